@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <chrono>
 #include <memory>
@@ -210,6 +211,18 @@ void DragSteps(benchmark::State& state, int point)
   state.counters["all_threads_cpu_ms_per_step"] = 1e3 * (vemlor::bench::allThreadsCpuSeconds() - cpuStart) / steps;
   state.counters["rebuilds_per_step"] = static_cast<double>(padProbe(*pad).overlay.rebuildCount() - rebuilds) / steps;
   state.counters["coarse_while_held"] = padProbe(*pad).overlay.coarse() ? 1 : 0;
+  // One more step outside the timing, counting the fragments the rasteriser shades for it.
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  x += 3.f;
+  pad->OnMouseDrag(x, y, 3.f, 0.f, mod);
+  p.g->Frame();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 samples = 0;
+  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &query);
+  state.counters["samples_per_step"] = static_cast<double>(samples);
   const auto wall = std::chrono::steady_clock::now();
   const double cpu = vemlor::bench::allThreadsCpuSeconds();
   pad->OnMouseUp(x, y, mod);

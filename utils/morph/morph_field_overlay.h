@@ -159,7 +159,7 @@ public:
   void rebuildFieldGrids(const MorphEngine& engine, const Scales& scales, bool cellMode);
   // The sampling pitch of a coarse rebuild for the engine's weighting model: the natural neighbour
   // costs ten times the others per sample.
-  static float coarsePitchFor(uint32_t model) { return model == 4 ? 16.f : 8.f; }
+  static float coarsePitchFor(uint32_t model) { return model == 4 ? 24.f : 12.f; }
   // The iso segments of every level over the sampled grid, then joined into lines for drawing.
   void marchIsoLevels(const MorphEngine& engine, const Scales& scales, bool refine);
   // Appends the 0, 1 or 2 iso segments of one cell at one level (marching squares).
