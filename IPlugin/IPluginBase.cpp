@@ -4,42 +4,20 @@
 #include <bit>
 #include <cstring>
 
+#include "IPlugin/IPluginFXPFormat.h"
 #include "IPlugin/IPluginFiles.h"
 #include "IPlugin/IPluginThreadRole.h"
 
 namespace plugkit {
 
+using namespace fxp;
+
 namespace {
 
-// The FXP program-file container: big-endian fields, a 56-byte header, then the variant's data.
-constexpr int32_t kMagicCcnK = MakeFourCC("CcnK");
-constexpr int32_t kMagicFPCh = MakeFourCC("FPCh"); // opaque state chunk
-constexpr int32_t kMagicFxCk = MakeFourCC("FxCk"); // normalised parameter values
-constexpr int32_t kMagicTffp = MakeFourCC("tffp"); // leads the state inside an FPCh chunk
-constexpr int32_t kFXPVersion = 1;
-constexpr int32_t kFrameworkVersionWord = 0x00010000;
-constexpr int kHeaderSize = 56;
-constexpr int kPrgNameSize = 28;
+// Where a program file's data starts: after the chunk's size field, and after "tffp" and the version word.
 constexpr int kChunkDataPos = 60;
 constexpr int kStateAfterTffpPos = 68;
 constexpr int kMinFileSize = 20;
-
-void PutBE32(IByteChunk& chunk, int32_t value)
-{
-  const uint32_t v = static_cast<uint32_t>(value);
-  const uint8_t bytes[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                            static_cast<uint8_t>(v)};
-  chunk.PutBytes(bytes, 4);
-}
-
-// Reads a big-endian 32-bit field at pos; the caller has checked that it fits.
-uint32_t GetBE32(const IByteChunk& chunk, int pos)
-{
-  const uint8_t* p = chunk.GetData() + pos;
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-bool FitsAt(const IByteChunk& chunk, int pos, int size) { return pos >= 0 && size <= chunk.Size() - pos; }
 
 void PutHeader(IByteChunk& image, int32_t byteSize, int32_t variant, int32_t fxID, int32_t fxVersion, int32_t numParams,
                const char* prgName)
@@ -47,13 +25,13 @@ void PutHeader(IByteChunk& image, int32_t byteSize, int32_t variant, int32_t fxI
   PutBE32(image, kMagicCcnK);
   PutBE32(image, byteSize);
   PutBE32(image, variant);
-  PutBE32(image, kFXPVersion);
+  PutBE32(image, kProgramVersion);
   PutBE32(image, fxID);
   PutBE32(image, fxVersion);
   PutBE32(image, numParams);
-  char name[kPrgNameSize] = {};
-  std::strncpy(name, prgName, kPrgNameSize - 1);
-  image.PutBytes(name, kPrgNameSize);
+  char name[kProgramNameSize] = {};
+  std::strncpy(name, prgName, kProgramNameSize - 1);
+  image.PutBytes(name, kProgramNameSize);
 }
 
 } // namespace
@@ -198,8 +176,8 @@ bool IPluginBase::SavePresetAsFXP(const char* path) const
   {
     PutHeader(image, 0, kMagicFxCk, mUniqueID, GetPluginVersion(true), NParams(), GetPresetName(mCurrentPresetIdx));
     for (int i = 0; i < NParams(); ++i)
-      PutBE32(image, static_cast<int32_t>(std::bit_cast<uint32_t>(static_cast<float>(GetParam(i)->GetNormalized()))));
-    if (image.Size() != kHeaderSize + 4 * NParams())
+      PutBEFloat(image, static_cast<float>(GetParam(i)->GetNormalized()));
+    if (image.Size() != kProgramHeaderSize + 4 * NParams())
       return false;
   }
   return WriteFileAtomic(path, image) == EFileResult::kOk;
@@ -214,20 +192,20 @@ bool IPluginBase::LoadStateFromFXP(const char* path)
   if (ReadFileCapped(path, kMaxPresetFileBytes, file) != EFileResult::kOk || file.Size() < kMinFileSize)
     return false;
 
-  const int32_t magic = static_cast<int32_t>(GetBE32(file, 0));
-  const int32_t variant = static_cast<int32_t>(GetBE32(file, 8));
-  const int32_t version = static_cast<int32_t>(GetBE32(file, 12));
-  const int32_t fxID = static_cast<int32_t>(GetBE32(file, 16));
-  if (magic != kMagicCcnK || version != kFXPVersion || fxID != mUniqueID)
+  const int32_t magic = GetBE32(file, 0);
+  const int32_t variant = GetBE32(file, 8);
+  const int32_t version = GetBE32(file, 12);
+  const int32_t fxID = GetBE32(file, 16);
+  if (magic != kMagicCcnK || version != kProgramVersion || fxID != mUniqueID)
     return false;
   // Too short for the whole header: nothing after it can be read.
-  if (file.Size() < kHeaderSize)
+  if (file.Size() < kProgramHeaderSize)
     return false;
 
   if (variant == kMagicFPCh && mStateChunks)
   {
     int statePos = -1;
-    const bool hasTffp = FitsAt(file, kChunkDataPos, 4) && GetBE32(file, kChunkDataPos) == uint32_t(kMagicTffp);
+    const bool hasTffp = FitsAt(file, kChunkDataPos, 4) && GetBE32(file, kChunkDataPos) == kMagicTffp;
     if (hasTffp && file.Size() >= kStateAfterTffpPos)
       statePos = kStateAfterTffpPos;
     else if (!hasTffp && file.Size() >= kChunkDataPos)
@@ -237,9 +215,9 @@ bool IPluginBase::LoadStateFromFXP(const char* path)
   }
   else if (variant == kMagicFxCk)
   {
-    int pos = kHeaderSize;
+    int pos = kProgramHeaderSize;
     for (int i = 0; i < NParams() && FitsAt(file, pos, 4); ++i, pos += 4)
-      GetParam(i)->SetNormalized(std::clamp<double>(std::bit_cast<float>(GetBE32(file, pos)), 0.0, 1.0));
+      GetParam(i)->SetNormalized(std::clamp<double>(GetBEFloat(file, pos), 0.0, 1.0));
     // The values reach the plug-in's change handlers as a state chunk's do.
     OnParamReset(EParamSource::kPresetRecall);
   }

@@ -16,6 +16,25 @@ function(vemlor_target_defaults target)
   endif()
 endfunction()
 
+# A test program built with AddressSanitizer is linked at a fixed address: as a position-independent
+# executable its instrumentation's millions of relative relocations cost every test's process about
+# 80 ms at start, and CTest starts one process per test.
+function(vemlor_test_program_defaults target)
+  if(VEMLOR_SANITIZE)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
+# With VEMLOR_UNITY_BUILD (scripts/test turns it on) a library compiles its files in batches, each
+# batch one translation unit that reads the shared headers once: the sanitizer and fuzz builds
+# compile every library again. So a file's internal names must not clash with another file's.
+function(vemlor_unity_build target)
+  if(VEMLOR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # A static library from every .cpp in a folder; a folder without one fails the configuration.
 function(vemlor_folder_library name dir)
   cmake_parse_arguments(ARG "" "" "LINK;EXCLUDE" ${ARGN})
@@ -28,6 +47,7 @@ function(vemlor_folder_library name dir)
   endif()
   add_library(${name} STATIC ${sources})
   vemlor_target_defaults(${name})
+  vemlor_unity_build(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
 
@@ -54,6 +74,7 @@ function(vemlor_folder_tests name dir)
   endif()
   add_executable(${name} ${sources})
   vemlor_target_defaults(${name})
+  vemlor_test_program_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vemlor_test_support GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   if(ARG_GL)
@@ -137,6 +158,7 @@ function(vemlor_editor_e2e_program name)
     ${PROJECT_SOURCE_DIR}/tests/plugin_it/chunk_model.cpp
     ${PROJECT_SOURCE_DIR}/tests/IGfx/Platforms/x11_test_support.cpp)
   vemlor_target_defaults(${name})
+  vemlor_test_program_defaults(${name})
   target_link_libraries(${name} PRIVATE vemlor_testhost vemlor_product plugkit_core plugkit_x11
     vemlor_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   get_target_property(vemlor_bundle Vemlor_vst3 VEMLOR_BUNDLE_DIR)

@@ -15,7 +15,7 @@ namespace zarvo {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoPrevious = std::numeric_limits<double>::quiet_NaN();
 
 // The status's high nibble; 0 for data bytes and system messages.
 int statusNibble(uint8_t status) { return status < 0x80 || (status >> 4) == 0xF ? 0 : status >> 4; }
@@ -71,9 +71,9 @@ AudioPath::AudioPath(const BlockParamRecord& record, NoteModeController& notes, 
   , mHost(host)
   , mView(host)
   , mUpdater(mModel, notes, mView)
-  , mMix{kNaN}
-  , mWetGain{kNaN}
-  , mDryGain{kNaN}
+  , mMix{kNoPrevious}
+  , mWetGain{kNoPrevious}
+  , mDryGain{kNoPrevious}
 {
   mMidiQueue.reserve(kMidiQueueCapacity);
 }
@@ -113,7 +113,7 @@ void AudioPath::reset() noexcept
   mSnapshotCurrent = false;
   mView.forget();
   mUpdater.current().markUnset();
-  mMix.previous = mWetGain.previous = mDryGain.previous = kNaN;
+  mMix.previous = mWetGain.previous = mDryGain.previous = kNoPrevious;
   mOversampler.reset();
   mDryDelay.reset(0);
   useFactor(static_cast<int>(mRecord.oversamplingFactor()), mPreparedRate);
@@ -170,7 +170,7 @@ void AudioPath::checkRateAndFactor(double sampleRate, int nFrames)
   mFactorFadeStep = 0.0;
   mLastHostRate = sampleRate;
   mUpdater.current().markUnset();
-  mMix.previous = mWetGain.previous = mDryGain.previous = kNaN;
+  mMix.previous = mWetGain.previous = mDryGain.previous = kNoPrevious;
   mUpdater.clearModulationCache();
   mNotes.clearModulationSmoothers();
 }

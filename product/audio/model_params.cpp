@@ -9,7 +9,7 @@ namespace zarvo {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 
 using PreFilter = VemlorModel::PreFilter;
 
@@ -135,9 +135,9 @@ void ParamSnapshot::setPreFilterMix(PreFilter which, const svf_coeffs& mix)
 
 void CurParams::markUnset()
 {
-  ramped.fill(kNaN);
+  ramped.fill(kUnset);
   breakInvert = -1;
-  dampingRelease = dampingThreshold = dampingHold = kNaN;
+  dampingRelease = dampingThreshold = dampingHold = kUnset;
   preAPassType = preBPassType = -1;
 }
 
@@ -256,7 +256,7 @@ std::array<double*, 3> ModelParamUpdater::stageCutoffs()
 
 void ModelParamUpdater::clearModulationCache()
 {
-  mModApplied.fill(kNaN);
+  mModApplied.fill(kUnset);
   mSettled = false;
 }
 

@@ -13,26 +13,17 @@
 #include "product/patch/settings_store.h"
 #include "utils/morph/morph_pad_control.h"
 
-namespace {
-
-zarvo::morph::MorphPadControl* openMorphPad(plugkit::gfx::IGfx* g)
-{
-  return g ? dynamic_cast<zarvo::morph::MorphPadControl*>(g->GetControlWithTag(vemlor::ui::kTagMorphPad)) : nullptr;
-}
-
-} // namespace
-
 void Vemlor::pulseEditAffordance()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (zarvo::morph::MorphPadControl* pad = openMorphPad(GetUI()))
+  if (zarvo::morph::MorphPadControl* pad = vemlor::ui::openMorphPad(GetUI()))
     pad->pulseEditAffordance();
 }
 
 void Vemlor::applyMorphAppearance(float lineBrightness, int isoLevels, float gridStep)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  zarvo::morph::MorphPadControl* pad = openMorphPad(GetUI());
+  zarvo::morph::MorphPadControl* pad = vemlor::ui::openMorphPad(GetUI());
   if (!pad)
     return;
   vemlor::ui::applyPadAppearance(*pad, lineBrightness, isoLevels, gridStep);

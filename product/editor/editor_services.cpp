@@ -8,16 +8,12 @@
 #include "IGfx/IGfxEditorDelegate.h"
 #include "IPlugin/IPluginThreadRole.h"
 #include "product/editor/layout.h"
+#include "product/editor/morph_page.h"
 #include "product/patch/preset_manager.h"
 #include "product/ui/tooltip_bubble_control.h"
 #include "utils/morph/morph_pad_control.h"
 
 namespace {
-
-zarvo::morph::MorphPadControl* openMorphPad(plugkit::gfx::IGfx* g)
-{
-  return g ? dynamic_cast<zarvo::morph::MorphPadControl*>(g->GetControlWithTag(vemlor::ui::kTagMorphPad)) : nullptr;
-}
 
 // Long enough to read two short lines.
 constexpr double kFileMessageHoldMs = 4000.0;
@@ -127,7 +123,7 @@ void EditorServices::reportFileResult(plugkit::EFileResult result, EFileContent 
   // A preset's message sits under the preset strip, where the file was chosen; the others over the pad.
   plugkit::gfx::IControl* strip =
     content == EFileContent::Preset ? g->GetControlWithTag(vemlor::ui::kTagPresetStrip) : nullptr;
-  plugkit::gfx::IControl* anchor = strip ? strip : openMorphPad(g);
+  plugkit::gfx::IControl* anchor = strip ? strip : vemlor::ui::openMorphPad(g);
   const plugkit::gfx::IRECT area =
     anchor ? anchor->GetRECT()
            : plugkit::gfx::IRECT(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));

@@ -23,7 +23,7 @@ constexpr float kLogoWidth = 54.f;
 // How far the logo pushes the content area's left edge.
 constexpr float kLogoAdvance = 47.f;
 constexpr float kColumnWidth = 55.f;
-constexpr float kRowHeight = 18.f;
+constexpr float kColumnRowHeight = 18.f;
 constexpr float kRandMutWidth = 30.f;
 // The header column's width plus the gap to the tabs' content.
 constexpr float kColumnAdvance = 75.f;
@@ -64,7 +64,7 @@ void attachTabs(LayoutPass& pass)
   const std::vector<const char*> labels = {"ALL ", "FREQS ", "USER "};
   const float x = pass.content.L;
   const float t = pass.content.T;
-  const IRECT r(x, t, x + kColumnWidth, t + kRowHeight * static_cast<float>(labels.size()));
+  const IRECT r(x, t, x + kColumnWidth, t + kColumnRowHeight * static_cast<float>(labels.size()));
   EditorModel& model = pass.model;
   auto* tabs = new TooltipTabSwitchControl(
     r,
@@ -81,14 +81,14 @@ void attachTabs(LayoutPass& pass)
   tabs->SetDirty(false);
 
   // The MORPH toggle on the row under the tabs.
-  const IRECT morph(x, r.B, x + kColumnWidth, r.B + kRowHeight);
+  const IRECT morph(x, r.B, x + kColumnWidth, r.B + kColumnRowHeight);
   pass.g.AttachControl(new IVToggleControl(morph, zarvo::par_morph_active, "", pass.styles.style3, "MORPH", "MORPH"));
 }
 
 void attachOversamplingAndRandomizers(LayoutPass& pass)
 {
   const float x = pass.content.L;
-  const IRECT oversampling(x, pass.content.B - kRowHeight, x + kColumnWidth, pass.content.B);
+  const IRECT oversampling(x, pass.content.B - kColumnRowHeight, x + kColumnWidth, pass.content.B);
   pass.g.AttachControl(makeLearnable<IVSwitchControl>(pass.model.ccMediator(), oversampling, zarvo::par_oversampling,
                                                       "", pass.styles.style3));
 

@@ -55,6 +55,11 @@ void setBrowserAppearance(zarvo::ui::PresetBrowserControl& browser)
 
 } // namespace
 
+zarvo::morph::MorphPadControl* openMorphPad(plugkit::gfx::IGfx* g)
+{
+  return g ? dynamic_cast<zarvo::morph::MorphPadControl*>(g->GetControlWithTag(kTagMorphPad)) : nullptr;
+}
+
 void applyPadAppearance(MorphPadControl& pad, float lineBrightness, int isoLevels, float gridStep)
 {
   pad.setFieldAppearance(clampUnit(lineBrightness),

@@ -1,6 +1,10 @@
 // What the morph page's construction shares with the plug-in's morph-page operations.
 #pragma once
 
+namespace plugkit::gfx {
+class IGfx;
+} // namespace plugkit::gfx
+
 namespace zarvo::morph {
 class MorphPadControl;
 } // namespace zarvo::morph
@@ -8,6 +12,9 @@ class MorphPadControl;
 namespace vemlor::ui {
 
 class EditorModel;
+
+// Main thread. The open editor's morph pad; null without an editor or a pad.
+zarvo::morph::MorphPadControl* openMorphPad(plugkit::gfx::IGfx* g);
 
 // Main thread. The field's appearance on the pad, clamped as stored settings may need: brightness
 // 0..1, iso setting 0..14 with its line count, grid step 0.02..1; the overlay is rebuilt at the

@@ -20,8 +20,6 @@ using zarvo::morph::MorphEngine;
 using zarvo::morph::MorphPadControl;
 using zarvo::ui::GlyphLabel;
 
-GlyphLabel icon(const char* utf8) { return GlyphLabel::glyph(utf8, kIconFont); }
-
 void markAllDirty(EditorModel& plugin)
 {
   if (plugkit::gfx::IGfx* g = plugin.GetUI())

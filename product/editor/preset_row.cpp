@@ -16,12 +16,10 @@ using zarvo::ui::GlyphLabel;
 
 namespace {
 
-constexpr float kRowHeight = 18.f;
+constexpr float kStripRowHeight = 18.f;
 // The strip's collapse toggle spans the tab column.
 constexpr float kCollapsedToggleWidth = 55.f;
 constexpr float kGlyphSpacing = 3.f;
-
-GlyphLabel icon(std::string_view utf8) { return GlyphLabel::glyph(utf8, kIconFont); }
 
 IVStyle withTransparent(IVStyle style, bool background)
 {
@@ -40,7 +38,7 @@ struct PresetRowGeometry
 
 PresetRowGeometry presetRowGeometry(const LayoutPass& pass)
 {
-  const float h = kRowHeight;
+  const float h = kStripRowHeight;
   const float u = 1.9f * h;
   const float v = 1.4f * h;
   const float gw = 2.f * u + v;

@@ -19,8 +19,6 @@ using zarvo::ui::UserTabPanel;
 
 namespace {
 
-GlyphLabel icon(const char* utf8) { return GlyphLabel::glyph(utf8, kIconFont); }
-
 // The panel reports new slots and the edit mode. The plug-in keeps the slots; entering or leaving
 // edit mode folds or restores the preset strip, and leaving it saves the default layout. A layout
 // replaced outside edit mode (a file dropped on the tab, a paste, a clear) is saved at once; what the

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "IGfx/IColor.h"
+#include <string_view>
+
 #include "IGfx/IText.h"
 #include "utils/ui/GlyphLabel.h"
 
@@ -26,6 +28,9 @@ inline constexpr plugkit::gfx::IText smallTxtWhite{16.f, plugkit::gfx::COLOR_WHI
                                                    plugkit::gfx::EAlign::Center, plugkit::gfx::EVAlign::Bottom};
 inline constexpr plugkit::gfx::IText smallIconsLight{18.f, plugkit::gfx::COLOR_LIGHT_GRAY, kIconFont,
                                                      plugkit::gfx::EAlign::Center, plugkit::gfx::EVAlign::Middle};
+
+// A label of one icon-font glyph.
+inline zarvo::ui::GlyphLabel icon(std::string_view utf8) { return zarvo::ui::GlyphLabel::glyph(utf8, kIconFont); }
 
 // One icon-font glyph each.
 extern const zarvo::ui::GlyphLabel iconCopy;
