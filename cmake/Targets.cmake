@@ -26,12 +26,17 @@ function(vemlor_test_program_defaults target)
   endif()
 endfunction()
 
-# With VEMLOR_UNITY_BUILD (scripts/test turns it on) a library compiles its files in batches, each
-# batch one translation unit that reads the shared headers once: the sanitizer and fuzz builds
-# compile every library again. So a file's internal names must not clash with another file's.
+# With VEMLOR_UNITY_BUILD (scripts/test turns it on) a library or test program compiles its files in
+# batches, each batch one translation unit that reads the shared headers once: scripts/test compiles
+# everything in four configurations. So a file's internal names must not clash with another file's
+# in the same target.
 function(vemlor_unity_build target)
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 16)
+  endif()
   if(VEMLOR_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
 endfunction()
 
@@ -65,9 +70,10 @@ endfunction()
 # unless given). The suites named after GL draw through the offscreen OpenGL context of
 # tests/support/offscreen_gl.h: they carry the label "gl" instead, in the same program. FONTS gives
 # the program the fonts' folders and the folder screenshots go to; OWN_PREFS keeps its preferences
-# in a folder of its own.
+# in a folder of its own. OWN_UNIT lists the files that stay out of the unity build's batches (their
+# internal names would clash with another file's).
 function(vemlor_folder_tests name dir)
-  cmake_parse_arguments(ARG "FONTS;OWN_PREFS" "LABEL" "LINK;GL" ${ARGN})
+  cmake_parse_arguments(ARG "FONTS;OWN_PREFS" "LABEL" "LINK;GL;OWN_UNIT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources OR VEMLOR_FUZZ)
     return()
@@ -75,6 +81,10 @@ function(vemlor_folder_tests name dir)
   add_executable(${name} ${sources})
   vemlor_target_defaults(${name})
   vemlor_test_program_defaults(${name})
+  vemlor_unity_build(${name} BATCH 8)
+  foreach(file IN LISTS ARG_OWN_UNIT)
+    set_source_files_properties(${dir}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vemlor_test_support GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   if(ARG_GL)
