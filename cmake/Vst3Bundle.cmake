@@ -55,9 +55,12 @@ function(vemlor_add_vst3_bundle target)
   # The entry points live in the SDK glue library: pull them in, and export nothing else.
   target_link_options(${target} PRIVATE
     LINKER:--version-script=${VEMLOR_VST3_EXPORTS}
-    LINKER:--no-undefined
     LINKER:--undefined=ModuleEntry
     LINKER:--undefined=ModuleExit)
+  # clang's sanitizer runtimes live in the program that loads the bundle, not in the bundle.
+  if(NOT (VEMLOR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
 
   if(ARG_NO_RESOURCES)
     return()

@@ -231,9 +231,9 @@ std::vector<Case> patchCases()
        p.automate(par_damping_thresh, -30.0);
      }},
   };
-  for (const auto& [name, apply] : variants)
-    cases.push_back({name,
-                     [apply](PluginInstance& p) {
+  for (const auto& variant : variants)
+    cases.push_back({variant.first,
+                     [apply = variant.second](PluginInstance& p) {
                        heavy(p);
                        oversampling(p, 4);
                        apply(p);

@@ -144,7 +144,7 @@ void UserTabPanel::notifyChanged()
     onChanged(mSlots, mUnlocked);
 }
 
-void UserTabPanel::changed()
+void UserTabPanel::slotsChanged()
 {
   notifyChanged();
   rebuild();

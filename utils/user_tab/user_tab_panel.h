@@ -255,7 +255,7 @@ private:
   bool fitsColumn(const Slot& slot, float size) const;
   // The slots as a layout would hold them: known ids only, no empty slot, canonical, within the limits.
   void sanitize(std::vector<Slot>& slots) const;
-  void changed();
+  void slotsChanged();
   void attachChild(plugkit::gfx::IControl* control);
   void releaseDying();
   void promptFile(bool save);

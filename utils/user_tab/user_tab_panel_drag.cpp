@@ -125,7 +125,7 @@ void UserTabPanel::endCellDrag(float x, float y, const IMouseMod& mods)
     return;
   }
   mHistory.push_back(before);
-  changed();
+  slotsChanged();
 }
 
 bool UserTabPanel::dropMark(DropMark& mark) const

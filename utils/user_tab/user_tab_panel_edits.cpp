@@ -24,7 +24,7 @@ void UserTabPanel::addSlot(int id)
     return;
   pushHistory();
   mSlots.push_back({id});
-  changed();
+  slotsChanged();
 }
 
 void UserTabPanel::addToSlot(int column, int id)
@@ -39,7 +39,7 @@ void UserTabPanel::addToSlot(int column, int id)
     slot.insert(slot.begin(), id);
   else
     slot.push_back(id);
-  changed();
+  slotsChanged();
 }
 
 void UserTabPanel::removeEntry(int column, int index)
@@ -51,7 +51,7 @@ void UserTabPanel::removeEntry(int column, int index)
   slot.erase(slot.begin() + index);
   if (slot.empty())
     mSlots.erase(mSlots.begin() + column);
-  changed();
+  slotsChanged();
 }
 
 void UserTabPanel::resetColumnWidth(int column)
@@ -70,7 +70,7 @@ void UserTabPanel::clearSlots()
     return;
   pushHistory();
   mSlots.clear();
-  changed();
+  slotsChanged();
 }
 
 void UserTabPanel::undo()
@@ -79,7 +79,7 @@ void UserTabPanel::undo()
     return;
   mSlots = std::move(mHistory.back());
   mHistory.pop_back();
-  changed();
+  slotsChanged();
 }
 
 void UserTabPanel::moveColumnTo(int from, int to)

@@ -30,7 +30,7 @@ bool UserTabPanel::applySection(const std::vector<std::string>& lines)
   sanitize(slots);
   pushHistory();
   mSlots = std::move(slots);
-  changed();
+  slotsChanged();
   return true;
 }
 

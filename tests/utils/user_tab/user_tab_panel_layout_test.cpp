@@ -153,8 +153,10 @@ TEST_F(PanelTest, EditModeFurniture)
   // Width buttons in the band below their columns, with the modifier's tip.
   const std::pair<size_t, const char*> widths[] = {{3, "1/4 width. click to remove"},
                                                    {5, "1/8 width. click to remove"}};
-  for (const auto& [column, tip] : widths)
+  for (const auto& width : widths)
   {
+    const size_t column = width.first;
+    const char* const tip = width.second;
     IControl* found = nullptr;
     panel->ForAllChildrenFunc([&](int, IControl* c) {
       if (std::string(c->GetTooltip()) == tip && c->GetRECT().MW() == cols[column].MW())
