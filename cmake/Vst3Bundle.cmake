@@ -58,7 +58,7 @@ function(vemlor_add_vst3_bundle target)
     LINKER:--undefined=ModuleEntry
     LINKER:--undefined=ModuleExit)
   # clang's sanitizer runtimes live in the program that loads the bundle, not in the bundle.
-  if(NOT (VEMLOR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+  if(NOT ((VEMLOR_SANITIZE OR VEMLOR_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
     target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
 
