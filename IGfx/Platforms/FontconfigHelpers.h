@@ -38,10 +38,15 @@ public:
   // Installed faces to draw what a loaded font has no glyph for (names of presets, folders and files
   // in any script): the system's sans-serif choice for Latin, Greek and Cyrillic and for the East
   // Asian scripts, each once, in that order. Found once per process; empty without fontconfig.
+  // Each file is mapped read-only once for the process (bytes null when it cannot be): every editor
+  // draws from the mapping instead of reading several MB (a CJK face) into a copy of its own at each
+  // open. The mapping shares the page cache's pages and copies nothing.
   struct FallbackFace
   {
     std::string path;
     int faceIdx = 0;
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
   };
   static const std::vector<FallbackFace>& FallbackFaces();
 };
