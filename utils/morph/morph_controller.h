@@ -16,6 +16,7 @@
 #include "IPlugin/IPluginEditorDelegate.h"
 #include "IPlugin/IPluginThreadRole.h"
 #include "utils/morph/morph_engine.h"
+#include "utils/morph/morph_field_overlay.h"
 #include "utils/morph/morph_file_router.h"
 #include "utils/morph/morph_host.h"
 #include "utils/morph/morph_session.h"
@@ -165,6 +166,8 @@ public:
   // What shows settings that arrive from elsewhere (a rig) on the open pad.
   const AppearanceCallback& appearanceChanged() const;
   void setAppearanceChanged(AppearanceCallback callback);
+  // The last closed pad's overlay, for the next pad of this engine.
+  MorphFieldOverlayShelf& overlayShelf() { return mOverlayShelf; }
 
   // ---- points and the parameters they drive
 
@@ -349,6 +352,7 @@ private:
   PointEditGesture mPointEditGesture;
   MorphZarvoAdapter::Appearance mAppearance{};
   AppearanceCallback mAppearanceChanged;
+  MorphFieldOverlayShelf mOverlayShelf;
 };
 
 template <typename PointOf>

@@ -36,7 +36,22 @@ MorphPadControl::MorphPadControl(const IRECT& bounds, const std::vector<int>& pa
   OnResize();
 }
 
-MorphPadControl::~MorphPadControl() = default;
+MorphPadControl::~MorphPadControl()
+{
+  if (!overlayShelf)
+    return;
+  // A pad gone before its first full rebuild leaves its predecessor's overlay, still good for the next.
+  if (predecessorOverlay && overlay.geometryChanges() == 0)
+    overlayShelf->put(std::move(predecessorOverlay));
+  else
+    overlayShelf->put(std::move(ownOverlay));
+}
+
+void MorphPadControl::keepOverlayOn(MorphFieldOverlayShelf& shelf)
+{
+  overlayShelf = &shelf;
+  predecessorOverlay = shelf.take();
+}
 
 void MorphPadControl::setAppearance(const Appearance& look) { static_cast<Appearance&>(*this) = look; }
 
