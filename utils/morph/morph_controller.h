@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -166,8 +167,9 @@ public:
   // What shows settings that arrive from elsewhere (a rig) on the open pad.
   const AppearanceCallback& appearanceChanged() const;
   void setAppearanceChanged(AppearanceCallback callback);
-  // The last closed pad's overlay, for the next pad of this engine.
-  MorphFieldOverlayShelf& overlayShelf() { return mOverlayShelf; }
+  // The last closed pad's overlay, for the next pad of this engine. Shared: a pad may go after the
+  // controller (the plug-in destroyed with its editor open).
+  const std::shared_ptr<MorphFieldOverlayShelf>& overlayShelf() const { return mOverlayShelf; }
 
   // ---- points and the parameters they drive
 
@@ -352,7 +354,7 @@ private:
   PointEditGesture mPointEditGesture;
   MorphZarvoAdapter::Appearance mAppearance{};
   AppearanceCallback mAppearanceChanged;
-  MorphFieldOverlayShelf mOverlayShelf;
+  std::shared_ptr<MorphFieldOverlayShelf> mOverlayShelf = std::make_shared<MorphFieldOverlayShelf>();
 };
 
 template <typename PointOf>

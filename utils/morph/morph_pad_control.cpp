@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace zarvo::morph {
 
@@ -47,10 +48,11 @@ MorphPadControl::~MorphPadControl()
     overlayShelf->put(std::move(ownOverlay));
 }
 
-void MorphPadControl::keepOverlayOn(MorphFieldOverlayShelf& shelf)
+void MorphPadControl::keepOverlayOn(std::shared_ptr<MorphFieldOverlayShelf> shelf)
 {
-  overlayShelf = &shelf;
-  predecessorOverlay = shelf.take();
+  overlayShelf = std::move(shelf);
+  if (overlayShelf)
+    predecessorOverlay = overlayShelf->take();
 }
 
 void MorphPadControl::setAppearance(const Appearance& look) { static_cast<Appearance&>(*this) = look; }

@@ -176,7 +176,7 @@ public:
   void setFieldAppearance(float lineBrightness, int isoLevels, float gridStep);
   // The shelf the pad takes its predecessor's overlay from, and leaves its own on when it goes: the
   // first frame takes that geometry instead of rebuilding when the field is the same (a reopen).
-  void keepOverlayOn(MorphFieldOverlayShelf& shelf);
+  void keepOverlayOn(std::shared_ptr<MorphFieldOverlayShelf> shelf);
   // The spread slider's position 0..1 before any drag.
   void setSpreadValue(float value) { spreadValue = value; }
   // Points the user at what to edit; the plug-in calls it when a control the field drives is touched.
@@ -300,7 +300,7 @@ private:
   float pulseAmount = 0.f;
   std::unique_ptr<MorphFieldOverlay> ownOverlay = std::make_unique<MorphFieldOverlay>();
   MorphFieldOverlay& overlay = *ownOverlay;
-  MorphFieldOverlayShelf* overlayShelf = nullptr;
+  std::shared_ptr<MorphFieldOverlayShelf> overlayShelf;
   std::unique_ptr<MorphFieldOverlay> predecessorOverlay; // from the shelf, until the first full rebuild
   zarvo::ui::SliderWidget sliderWidget;
 
