@@ -243,15 +243,14 @@ private:
 };
 
 // Where a pad leaves its overlay when it goes and the next pad of the same engine finds it: an
-// editor reopened on a field that did not change draws it without the full rebuild (about 9 ms, a
-// few times that with the natural neighbour). The price is the overlay's buffers (about 3 MB), held
-// while the editor is closed. Main thread.
+// editor reopened on a field that did not change draws it without the full rebuild (about 10 ms for
+// a new instance's field, 150 ms and more with the natural neighbour). The price is the overlay's
+// buffers (about 3 MB), held while the editor is closed. Main thread.
 class MorphFieldOverlayShelf
 {
 public:
   void put(std::unique_ptr<MorphFieldOverlay> overlay) { mKept = std::move(overlay); }
   std::unique_ptr<MorphFieldOverlay> take() { return std::move(mKept); }
-  bool holds() const { return mKept != nullptr; }
 
 private:
   std::unique_ptr<MorphFieldOverlay> mKept;

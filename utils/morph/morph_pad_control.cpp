@@ -41,7 +41,7 @@ MorphPadControl::~MorphPadControl()
 {
   if (!overlayShelf)
     return;
-  // A pad gone before its first full rebuild leaves its predecessor's overlay, still good for the next.
+  // A pad gone before its first frame leaves its predecessor's overlay, still good for the next.
   if (predecessorOverlay && overlay.geometryChanges() == 0)
     overlayShelf->put(std::move(predecessorOverlay));
   else
