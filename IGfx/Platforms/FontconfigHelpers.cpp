@@ -118,22 +118,26 @@ StaticStorage<FontconfigFontDescriptor>& FontconfigHelpers::DescriptorCache()
 }
 
 namespace {
-// The whole file, mapped read-only and never unmapped; false when it cannot be opened or mapped.
-bool MapWholeFile(const std::string& path, const unsigned char*& bytes, size_t& size)
+// The whole file, mapped read-only for as long as a face holds it; false when it cannot be opened or
+// mapped. A host that unloads and loads the module again must not find the old mappings left behind.
+bool MapWholeFile(FontconfigHelpers::FallbackFace& face)
 {
+  const std::string& path = face.path;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return false;
   struct stat st
   {};
   void* map = MAP_FAILED;
-  if (fstat(fd, &st) == 0 && st.st_size > 0)
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
   close(fd);
   if (map == MAP_FAILED)
     return false;
-  bytes = static_cast<const unsigned char*>(map);
-  size = static_cast<size_t>(st.st_size);
+  const size_t size = static_cast<size_t>(st.st_size);
+  face.bytes = static_cast<const unsigned char*>(map);
+  face.size = size;
+  face.mapping = std::shared_ptr<const void>(map, [size](const void* p) { munmap(const_cast<void*>(p), size); });
   return true;
 }
 } // namespace
@@ -169,10 +173,11 @@ const std::vector<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackF
           {
             face.bytes = f.bytes;
             face.size = f.size;
+            face.mapping = f.mapping;
           }
         }
         if (!known && !face.bytes)
-          MapWholeFile(face.path, face.bytes, face.size);
+          MapWholeFile(face);
         if (!known)
           found.push_back(std::move(face));
       }
