@@ -135,6 +135,41 @@ void BM_PadFrameGL(benchmark::State& state)
 }
 BENCHMARK(BM_PadFrameGL)->ArgNames({"scale", "finish"})->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The same frame with the field's layer drawn again at every frame (the line brightness alternates
+// between two values, which redraws the layer without rebuilding the overlay), as the first frame of
+// an editor draws it: what the layer costs the whole process beside BM_PadFrameGL's reused one.
+void BM_PadFieldLayerRedrawnGL(benchmark::State& state)
+{
+  GLPad p(static_cast<float>(state.range(0)));
+  if (!p.Ok())
+  {
+    state.SkipWithError("no surfaceless EGL context");
+    return;
+  }
+  MorphPadControl* pad = p.pad;
+  const uint64_t rebuilds = padProbe(*pad).overlay.rebuildCount();
+  const uint64_t layers = pad->fieldLayerDraws();
+  const double cpuStart = vemlor::bench::allThreadsCpuSeconds();
+  int frame = 0;
+  for (auto _ : state)
+  {
+    padProbe(*pad).overlay.lineBrightness = (frame++ % 2) ? 0.5f : 0.55f;
+    p.Frame();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["all_threads_cpu_ms_per_frame"] = 1e3 * (vemlor::bench::allThreadsCpuSeconds() - cpuStart) / frames;
+  state.counters["layer_draws_per_frame"] = static_cast<double>(pad->fieldLayerDraws() - layers) / frames;
+  if (padProbe(*pad).overlay.rebuildCount() != rebuilds)
+    state.SkipWithError("the overlay rebuilt inside the timing");
+}
+BENCHMARK(BM_PadFieldLayerRedrawnGL)
+  ->ArgNames({"scale"})
+  ->Arg(1)
+  ->Arg(2)
+  ->Unit(benchmark::kMillisecond)
+  ->MeasureProcessCPUTime()
+  ->UseRealTime();
+
 // The same frame with the panel background redrawn instead of the pad: what any frame of this size
 // costs the editor's thread (binding the framebuffer, the panel, showing the picture).
 void BM_PanelFrameGL(benchmark::State& state)

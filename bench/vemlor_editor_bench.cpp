@@ -15,10 +15,13 @@
 #include <string>
 
 #include "IGfx/IGfx.h"
+#include "IGfx/Platforms/FontconfigFont.h"
 #include "bench/thread_cpu.h"
 #include "IPlugin/IPluginPaths.h"
 #include "product/Vemlor.h"
+#include "product/editor/layout.h"
 #include "product/params/params.h"
+#include "tests/support/morph_pad_probe.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/host/test_host.h"
 // Xlib's macros (None, Bool) last: they clash with names in the headers above.
@@ -150,7 +153,8 @@ struct EditorBench
 // createView and attached, then run-loop turns until the editor has drawn its first frame; closed
 // outside the timing. Registered first, so that its first iteration is the first open of a fresh
 // process (run it alone with --benchmark_filter=EditorOpen for that); the counters give the first
-// open and the mean of the reopens, wall and CPU (every thread, and the main thread alone).
+// open and the mean of the reopens, wall and CPU (every thread, and the main thread alone), and
+// the bundle's font files read and the morph pad's full overlay rebuilds of each.
 void BM_EditorOpenUntilFirstFrame(benchmark::State& state)
 {
   EditorBench b;
@@ -159,10 +163,11 @@ void BM_EditorOpenUntilFirstFrame(benchmark::State& state)
     state.SkipWithError("no X display, or the plug-in was not made");
     return;
   }
-  double wall = 0.0, all = 0.0, main = 0.0;
+  double wall = 0.0, all = 0.0, main = 0.0, fontReads = 0.0, rebuilds = 0.0;
   int opens = 0;
   for (auto _ : state)
   {
+    const int readsStart = plugkit::gfx::FontconfigFont::FileReads();
     const auto wallStart = std::chrono::steady_clock::now();
     const double allStart = allThreadsCpuSeconds();
     const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -175,17 +180,24 @@ void BM_EditorOpenUntilFirstFrame(benchmark::State& state)
     const double w = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     const double a = 1e3 * (allThreadsCpuSeconds() - allStart);
     const double m = 1e3 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart);
+    const double reads = plugkit::gfx::FontconfigFont::FileReads() - readsStart;
+    auto* pad = dynamic_cast<zarvo::morph::MorphPadControl*>(b.ui()->GetControlWithTag(vemlor::ui::kTagMorphPad));
+    const double built = pad ? static_cast<double>(zarvo::morph::padProbe(*pad).overlay.rebuildCount()) : -1.0;
     if (opens++ == 0)
     {
       state.counters["first_wall_ms"] = w;
       state.counters["first_all_threads_cpu_ms"] = a;
       state.counters["first_main_thread_cpu_ms"] = m;
+      state.counters["first_font_file_reads"] = reads;
+      state.counters["first_overlay_rebuilds"] = built;
     }
     else
     {
       wall += w;
       all += a;
       main += m;
+      fontReads += reads;
+      rebuilds += built;
     }
     state.counters["height"] = b.ui()->Height();
     b.close();
@@ -196,6 +208,8 @@ void BM_EditorOpenUntilFirstFrame(benchmark::State& state)
     state.counters["reopen_wall_ms"] = wall / (opens - 1);
     state.counters["reopen_all_threads_cpu_ms"] = all / (opens - 1);
     state.counters["reopen_main_thread_cpu_ms"] = main / (opens - 1);
+    state.counters["reopen_font_file_reads"] = fontReads / (opens - 1);
+    state.counters["reopen_overlay_rebuilds"] = rebuilds / (opens - 1);
   }
 }
 BENCHMARK(BM_EditorOpenUntilFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

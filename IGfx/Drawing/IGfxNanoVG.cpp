@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "IGfx/IControl.h"
@@ -125,7 +126,9 @@ IGfxNanoVG::Bitmap::~Bitmap()
 
 StaticStorage<IFontData>& IGfxNanoVG::FontCache()
 {
-  static StaticStorage<IFontData> cache;
+  // Kept while no editor is open: the bundle's few fonts are a few hundred kB, and a reopen then
+  // neither reads their files nor parses them again.
+  static StaticStorage<IFontData> cache(StaticStorage<IFontData>::WhenUnused::keep);
   return cache;
 }
 
@@ -698,7 +701,8 @@ void IGfxNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
 namespace {
 
 // Glyphs a font lacks (a preset named in Chinese, Cyrillic or Greek) come from installed faces,
-// which each context reads once for itself.
+// which each context adds once for itself, from the process's mapping of their files (NanoVG does not
+// free it) or, where a file could not be mapped, by reading it.
 void AddFallbackFonts(NVGcontext* vg, int fontHandle)
 {
   if (!vg || fontHandle < 0)
@@ -706,10 +710,14 @@ void AddFallbackFonts(NVGcontext* vg, int fontHandle)
   const auto& faces = FontconfigHelpers::FallbackFaces();
   for (size_t i = 0; i < faces.size(); ++i)
   {
+    const FontconfigHelpers::FallbackFace& face = faces[i];
     const std::string id = "fallback-" + std::to_string(i);
     int handle = nvgFindFont(vg, id.c_str());
-    if (handle < 0)
-      handle = nvgCreateFontAtIndex(vg, id.c_str(), faces[i].path.c_str(), faces[i].faceIdx);
+    if (handle < 0 && face.bytes && face.size <= static_cast<size_t>(std::numeric_limits<int>::max()))
+      handle = nvgCreateFontMemAtIndex(vg, id.c_str(), const_cast<unsigned char*>(face.bytes),
+                                       static_cast<int>(face.size), 0, face.faceIdx);
+    else if (handle < 0)
+      handle = nvgCreateFontAtIndex(vg, id.c_str(), face.path.c_str(), face.faceIdx);
     if (handle >= 0 && handle != fontHandle)
       nvgAddFallbackFontId(vg, fontHandle, handle);
   }

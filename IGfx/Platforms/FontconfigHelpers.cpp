@@ -1,6 +1,10 @@
 #include "IGfx/Platforms/FontconfigHelpers.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -107,9 +111,36 @@ void FontconfigHelpers::CachePlatformFont(const char* fontID, PlatformFont& font
 
 StaticStorage<FontconfigFontDescriptor>& FontconfigHelpers::DescriptorCache()
 {
-  static StaticStorage<FontconfigFontDescriptor> cache;
+  // Kept with the fonts' bytes (IGfxNanoVG::FontCache): a descriptor missing at a reopen would read
+  // its font's file again for the em ratio.
+  static StaticStorage<FontconfigFontDescriptor> cache(StaticStorage<FontconfigFontDescriptor>::WhenUnused::keep);
   return cache;
 }
+
+namespace {
+// The whole file, mapped read-only for as long as a face holds it; false when it cannot be opened or
+// mapped. A host that unloads and loads the module again must not find the old mappings left behind.
+bool MapWholeFile(FontconfigHelpers::FallbackFace& face)
+{
+  const std::string& path = face.path;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st
+  {};
+  void* map = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED)
+    return false;
+  const size_t size = static_cast<size_t>(st.st_size);
+  face.bytes = static_cast<const unsigned char*>(map);
+  face.size = size;
+  face.mapping = std::shared_ptr<const void>(map, [size](const void* p) { munmap(const_cast<void*>(p), size); });
+  return true;
+}
+} // namespace
 
 const std::vector<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackFaces()
 {
@@ -135,7 +166,18 @@ const std::vector<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackF
         FallbackFace face{reinterpret_cast<const char*>(file), index & 0xFFFF};
         bool known = false;
         for (const FallbackFace& f : found)
+        {
           known = known || (f.path == face.path && f.faceIdx == face.faceIdx);
+          // Two faces of one collection share its mapping.
+          if (f.path == face.path && f.bytes)
+          {
+            face.bytes = f.bytes;
+            face.size = f.size;
+            face.mapping = f.mapping;
+          }
+        }
+        if (!known && !face.bytes)
+          MapWholeFile(face);
         if (!known)
           found.push_back(std::move(face));
       }

@@ -7,6 +7,7 @@
 #include "IGfx/StaticStorage.h"
 #include "IPlugin/TextString.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,16 @@ public:
   // Installed faces to draw what a loaded font has no glyph for (names of presets, folders and files
   // in any script): the system's sans-serif choice for Latin, Greek and Cyrillic and for the East
   // Asian scripts, each once, in that order. Found once per process; empty without fontconfig.
+  // Each file is mapped read-only once for the process (bytes null when it cannot be): every editor
+  // draws from the mapping instead of reading several MB (a CJK face) into a copy of its own at each
+  // open. The mapping shares the page cache's pages and copies nothing; it goes with the module.
   struct FallbackFace
   {
     std::string path;
     int faceIdx = 0;
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    std::shared_ptr<const void> mapping = nullptr; // unmaps the file when the last face of it goes
   };
   static const std::vector<FallbackFace>& FallbackFaces();
 };

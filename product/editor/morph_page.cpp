@@ -84,6 +84,7 @@ void attachMorphPage(LayoutPass& pass)
   style.colorSpec.SetColor(EVColor::BG, kPadBackground);
   auto* pad = new MorphPadControl(IRECT(kPadInset, kBandHeight, pass.W - kPadInset, pass.H - kPadInset),
                                   {zarvo::par_morph_x, zarvo::par_morph_y}, morph.engine(), style);
+  pad->keepOverlayOn(morph.overlayShelf());
   wireMorphPad(model, *pad);
 
   const zarvo::morph::MorphZarvoAdapter::Appearance& a = morph.appearance();

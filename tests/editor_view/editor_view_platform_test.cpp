@@ -49,7 +49,9 @@ TEST(EditorViewPlatform, DrawNowDrawsEveryControlAndPresentsBeforeReturning)
   ASSERT_TRUE(s.close());
 }
 
-TEST(EditorViewPlatform, FontDescriptorCacheLivesAsLongAsTheLastGraphicsContext)
+// Counted by every graphics context, and kept when the last one goes, with the fonts' bytes, for the
+// next editor.
+TEST(EditorViewPlatform, FontDescriptorCacheOutlivesTheLastGraphicsContext)
 {
   REQUIRE_X_DISPLAY();
   Cache& cache = FontconfigHelpers::DescriptorCache();
@@ -70,7 +72,7 @@ TEST(EditorViewPlatform, FontDescriptorCacheLivesAsLongAsTheLastGraphicsContext)
   EXPECT_NE(Cache::Accessor(cache).Find("cache-probe"), nullptr) << "the other editor still uses it";
   ASSERT_TRUE(s.close());
   EXPECT_EQ(Cache::Accessor(cache).Users(), 0);
-  EXPECT_EQ(Cache::Accessor(cache).Size(), 0) << "emptied with its last user";
+  EXPECT_NE(Cache::Accessor(cache).Find("cache-probe"), nullptr) << "kept for the next editor";
 }
 
 // An X server of the test's own, so its resources can be set without touching the shared one.

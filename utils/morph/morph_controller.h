@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -16,6 +17,7 @@
 #include "IPlugin/IPluginEditorDelegate.h"
 #include "IPlugin/IPluginThreadRole.h"
 #include "utils/morph/morph_engine.h"
+#include "utils/morph/morph_field_overlay.h"
 #include "utils/morph/morph_file_router.h"
 #include "utils/morph/morph_host.h"
 #include "utils/morph/morph_session.h"
@@ -165,6 +167,9 @@ public:
   // What shows settings that arrive from elsewhere (a rig) on the open pad.
   const AppearanceCallback& appearanceChanged() const;
   void setAppearanceChanged(AppearanceCallback callback);
+  // The last closed pad's overlay, for the next pad of this engine. Shared: a pad may go after the
+  // controller (the plug-in destroyed with its editor open).
+  const std::shared_ptr<MorphFieldOverlayShelf>& overlayShelf() const { return mOverlayShelf; }
 
   // ---- points and the parameters they drive
 
@@ -349,6 +354,7 @@ private:
   PointEditGesture mPointEditGesture;
   MorphZarvoAdapter::Appearance mAppearance{};
   AppearanceCallback mAppearanceChanged;
+  std::shared_ptr<MorphFieldOverlayShelf> mOverlayShelf = std::make_shared<MorphFieldOverlayShelf>();
 };
 
 template <typename PointOf>

@@ -184,6 +184,8 @@ bool MorphFieldOverlay::rebuildIfNeeded(const MorphEngine& engine, const IRECT& 
   signature = computeSignature(engine, rect);
   mInputs = inputsOf(engine, rect);
   ++mRebuildCount;
+  ++mGeometryChanges;
+  mBuiltFor = rect;
   mCoarse = coarse;
   mPitch = coarse ? std::max(samplePitch, coarsePitchFor(engine.editState().model)) : samplePitch;
 
@@ -246,6 +248,45 @@ bool MorphFieldOverlay::rebuildIfNeeded(const MorphEngine& engine, const IRECT& 
   rebuildContourLabels(engine, scales);
   if (cellMode)
     rebuildCellBorders(engine, scales);
+  return true;
+}
+
+bool MorphFieldOverlay::takeGeometryIfSame(MorphFieldOverlay& kept, const MorphEngine& engine, const IRECT& rect)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  // The rebuild reads the shown parts and the rectangle's size (kept's may differ in size alone, an
+  // aspect-keeping resize, from what it was built for) besides the inputs; the look
+  // (brightness, grid, greys, label size) is drawn from this overlay's own settings.
+  if (kept.mGeometryChanges == 0 || kept.mCoarse || std::isnan(kept.signature) || !(kept.mBuiltFor == rect) ||
+      kept.showCells != showCells || kept.showLabels != showLabels || !needsRebuild(engine, rect) ||
+      inputsOf(engine, rect) != kept.mInputs)
+    return false;
+  bounds = rect;
+  mBuiltFor = rect;
+  signature = kept.signature;
+  mInputs = kept.mInputs;
+  mCoarse = false;
+  mPitch = kept.mPitch;
+  cellsX = kept.cellsX;
+  cellsY = kept.cellsY;
+  cellBorderStrength = kept.cellBorderStrength;
+  mIsoPathsFor = kept.mIsoPathsFor;
+  // Swapped, not copied: no allocation, and kept's buffers keep their reserve for its next use.
+  isoSegments.swap(kept.isoSegments);
+  ridgeSegments.swap(kept.ridgeSegments);
+  linkSegments.swap(kept.linkSegments);
+  cellBorderSegments.swap(kept.cellBorderSegments);
+  contourLabels.swap(kept.contourLabels);
+  nodeValues.swap(kept.nodeValues);
+  nodeOwners.swap(kept.nodeOwners);
+  mBasins.swap(kept.mBasins);
+  mIsoEdges.swap(kept.mIsoEdges);
+  mIsoLevelEnds.swap(kept.mIsoLevelEnds);
+  mIsoPathPoints.swap(kept.mIsoPathPoints);
+  mIsoPathStarts.swap(kept.mIsoPathStarts);
+  // kept now holds this overlay's old state: it must rebuild before it is drawn or taken again.
+  kept.signature = std::numeric_limits<double>::quiet_NaN();
+  ++mGeometryChanges;
   return true;
 }
 

@@ -20,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "IGfx/IBlend.h"
@@ -133,9 +135,15 @@ public:
   // nodes (no crossing refinement, links, ridges, labels or cells), cheap enough for every frame;
   // the next full rebuild restores the whole overlay.
   bool rebuildIfNeeded(const MorphEngine& engine, const IRECT& rect, bool coarse = false);
+  // Takes the geometry of kept, instead of the full rebuild this overlay needs, when kept holds a
+  // full rebuild from exactly what this one would rebuild from now (the engine's inputs, this
+  // overlay's settings and the very rectangle); kept gets this overlay's old buffers. True when it took.
+  bool takeGeometryIfSame(MorphFieldOverlay& kept, const MorphEngine& engine, const IRECT& rect);
   bool coarse() const { return mCoarse; }
   // Rebuilds so far, and the basins of the last one after merging; for tests and benchmarks.
   uint64_t rebuildCount() const { return mRebuildCount; }
+  // Changes of the cached geometry: rebuilds and geometry taken from another overlay.
+  uint64_t geometryChanges() const { return mGeometryChanges; }
   const std::vector<Basin>& basins() const { return mBasins; }
 
   // The guide grid, then links, ridges, iso lines and cell borders with the given blend.
@@ -190,6 +198,8 @@ private:
 
   Inputs mInputs{};
   uint64_t mRebuildCount = 0;
+  uint64_t mGeometryChanges = 0;
+  IRECT mBuiltFor;      // the rectangle of the last rebuild; bounds follows every rebuildIfNeeded
   bool mCoarse = false; // the cached geometry is a coarse rebuild's
   float mPitch = 2.f;   // the sampling pitch of the cached geometry
   // Scratch reused across rebuilds.
@@ -230,6 +240,20 @@ private:
     bool keep = true;
   };
   std::vector<LabelPlace> mLabelPlaces;
+};
+
+// Where a pad leaves its overlay when it goes and the next pad of the same engine finds it: an
+// editor reopened on a field that did not change draws it without the full rebuild (about 10 ms for
+// a new instance's field, 150 ms and more with the natural neighbour). The price is the overlay's
+// buffers (about 3 MB), held while the editor is closed. Main thread.
+class MorphFieldOverlayShelf
+{
+public:
+  void put(std::unique_ptr<MorphFieldOverlay> overlay) { mKept = std::move(overlay); }
+  std::unique_ptr<MorphFieldOverlay> take() { return std::move(mKept); }
+
+private:
+  std::unique_ptr<MorphFieldOverlay> mKept;
 };
 
 } // namespace zarvo::morph

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace zarvo::morph {
 
@@ -36,7 +37,23 @@ MorphPadControl::MorphPadControl(const IRECT& bounds, const std::vector<int>& pa
   OnResize();
 }
 
-MorphPadControl::~MorphPadControl() = default;
+MorphPadControl::~MorphPadControl()
+{
+  if (!overlayShelf)
+    return;
+  // A pad gone before its first frame leaves its predecessor's overlay, still good for the next.
+  if (predecessorOverlay && overlay.geometryChanges() == 0)
+    overlayShelf->put(std::move(predecessorOverlay));
+  else
+    overlayShelf->put(std::move(ownOverlay));
+}
+
+void MorphPadControl::keepOverlayOn(std::shared_ptr<MorphFieldOverlayShelf> shelf)
+{
+  overlayShelf = std::move(shelf);
+  if (overlayShelf)
+    predecessorOverlay = overlayShelf->take();
+}
 
 void MorphPadControl::setAppearance(const Appearance& look) { static_cast<Appearance&>(*this) = look; }
 

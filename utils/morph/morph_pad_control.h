@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -173,6 +174,9 @@ public:
   void setCallbacks(Callbacks callbacks);
   // The overlay's line brightness 0..1, iso setting and grid step, as given; forces a rebuild.
   void setFieldAppearance(float lineBrightness, int isoLevels, float gridStep);
+  // The shelf the pad takes its predecessor's overlay from, and leaves its own on when it goes: the
+  // first frame takes that geometry instead of rebuilding when the field is the same (a reopen).
+  void keepOverlayOn(std::shared_ptr<MorphFieldOverlayShelf> shelf);
   // The spread slider's position 0..1 before any drag.
   void setSpreadValue(float value) { spreadValue = value; }
   // Points the user at what to edit; the plug-in calls it when a control the field drives is touched.
@@ -294,7 +298,10 @@ private:
   float flashAmount = 0.f;
   int pulseTarget = 0; // 1 sound lock button, 2 position lock button, 3 the points
   float pulseAmount = 0.f;
-  MorphFieldOverlay overlay;
+  std::unique_ptr<MorphFieldOverlay> ownOverlay = std::make_unique<MorphFieldOverlay>();
+  MorphFieldOverlay& overlay = *ownOverlay;
+  std::shared_ptr<MorphFieldOverlayShelf> overlayShelf;
+  std::unique_ptr<MorphFieldOverlay> predecessorOverlay; // from the shelf, until the first full rebuild
   zarvo::ui::SliderWidget sliderWidget;
 
   // Internals of input, arrangement, hover help, sliders and drawing.

@@ -179,6 +179,11 @@ void MorphPadControl::Draw(IGfx& g)
   // release redraws (OnMouseUp) with the full one.
   const bool held = pointDragStarted || (drag == Drag::fieldSlider && dragSlider == 0) || drag == Drag::spreadSlider ||
                     drag == Drag::contrastSlider || drag == Drag::apprSlider;
+  if (predecessorOverlay && !held)
+  {
+    overlay.takeGeometryIfSame(*predecessorOverlay, engine, r);
+    predecessorOverlay.reset();
+  }
   overlay.rebuildIfNeeded(engine, r, held);
   drawFieldLayer(g, text);
 
@@ -276,7 +281,7 @@ void MorphPadControl::drawField(IGfx& g, const IText& text)
 MorphPadControl::FieldLayerKey MorphPadControl::fieldLayerKey(const IText& text) const
 {
   FieldLayerKey k;
-  k.rebuilds = overlay.rebuildCount();
+  k.rebuilds = overlay.geometryChanges();
   k.bounds = overlay.bounds;
   k.background = GetColor(EVColor::BG);
   k.outline = border();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "IGfx/Platforms/FontconfigFont.h"
@@ -84,4 +85,20 @@ TEST(Fontconfig, DescriptorCacheHoldsOneEntryPerFontAndTheEmRatio)
   ASSERT_NE(d, nullptr);
   EXPECT_NEAR(d->emRatio, 0.8533, 1e-4);
   EXPECT_EQ(storage.Find("flat", 1.0), nullptr);
+}
+
+// Every editor adds the fallback faces from the process's mapping of their files, not from a read of
+// its own: the mapping holds each file's bytes.
+TEST(Fontconfig, FallbackFacesHoldTheirFilesBytes)
+{
+  const auto& faces = FontconfigHelpers::FallbackFaces();
+  ASSERT_FALSE(faces.empty()) << "the test machine has sans-serif faces";
+  for (const FontconfigHelpers::FallbackFace& face : faces)
+  {
+    SCOPED_TRACE(face.path);
+    ASSERT_NE(face.bytes, nullptr);
+    const Bytes file = ReadFile(face.path);
+    ASSERT_EQ(face.size, file.size());
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), face.bytes));
+  }
 }

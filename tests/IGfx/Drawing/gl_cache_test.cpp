@@ -36,13 +36,15 @@ TEST(GLCaches, TwoContextsShareOneParsedSVGAndOneCopyOfEachFont)
     EXPECT_EQ(sa.GetImage(), sb.GetImage());
     EXPECT_EQ(StaticStorage<SVGHolder>::Accessor(SharedSVGCache()).Size(), 1);
 
+    // A name of this test's own: the cache outlives the editors of the tests before it.
     const int readsBefore = FontconfigFont::FileReads();
-    EXPECT_TRUE(a.LoadFont("Roboto-Regular", Roboto().c_str()));
-    EXPECT_TRUE(b.LoadFont("Roboto-Regular", Roboto().c_str()));
+    const int fontsBefore = StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size();
+    EXPECT_TRUE(a.LoadFont("Roboto-shared", Roboto().c_str()));
+    EXPECT_TRUE(b.LoadFont("Roboto-shared", Roboto().c_str()));
     // Both editors find the font, but its file is read once and its bytes held once in the process.
     EXPECT_EQ(OffscreenGfx::sPlatformFontReads, 2);
     EXPECT_EQ(FontconfigFont::FileReads() - readsBefore, 1);
-    EXPECT_EQ(StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size(), 1);
+    EXPECT_EQ(StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size(), fontsBefore + 1);
     EXPECT_FALSE(a.LoadFont("Broken", "/no/such/font.ttf"));
 
     // A document that does not parse caches nothing and is tried again.
@@ -51,18 +53,28 @@ TEST(GLCaches, TwoContextsShareOneParsedSVGAndOneCopyOfEachFont)
     EXPECT_FALSE(a.LoadSVG("missing-file.svg").IsValid());
   }
   EXPECT_EQ(StaticStorage<SVGHolder>::Accessor(SharedSVGCache()).Size(), 0);
-  EXPECT_EQ(StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size(), 0);
+  // The font's bytes outlive the editors: the next one to load it reads no file.
+  {
+    OffscreenGfx c(d1, gl, 50, 50, 1.f);
+    const int readsBefore = FontconfigFont::FileReads();
+    EXPECT_TRUE(c.LoadFont("Roboto-shared", Roboto().c_str()));
+    EXPECT_EQ(FontconfigFont::FileReads(), readsBefore);
+  }
+  EXPECT_NE(StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Find("Roboto-shared"), nullptr);
 }
 
-TEST(GLCaches, AHundredEditorsOpenedAndClosedLeaveNothing)
+// Nothing but the fonts' bytes, each once, however many editors came and went.
+TEST(GLCaches, AHundredEditorsOpenedAndClosedLeaveOnlyTheFontsBytes)
 {
   OffscreenGL gl;
   SKIP_OR_FAIL_WITHOUT_GL(gl);
+  const int readsBefore = FontconfigFont::FileReads();
+  const int fontsBefore = StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size();
   for (int i = 0; i < 100; ++i)
   {
     FakeDelegate d(0);
     OffscreenGfx g(d, gl, 80, 60, i % 2 ? 2.f : 1.f);
-    ASSERT_TRUE(g.LoadFont("Roboto-Regular", Roboto().c_str()));
+    ASSERT_TRUE(g.LoadFont("Roboto-hundred", Roboto().c_str()));
     const ISVG svg = g.LoadSVG("disc.svg", static_cast<const void*>(kDisc), 0);
     auto* kept = new ILayerPtr;
     g.AttachControl(new LambdaControl(IRECT(0, 0, 80, 60), [&svg, kept](IGfx& gfx, const IRECT& r) {
@@ -73,7 +85,7 @@ TEST(GLCaches, AHundredEditorsOpenedAndClosedLeaveNothing)
       IShadow shadow;
       gfx.ApplyLayerDropShadow(*kept, shadow);
       gfx.DrawLayer(*kept);
-      gfx.DrawText(IText(12.f, COLOR_BLACK, "Roboto-Regular"), "cycle", r);
+      gfx.DrawText(IText(12.f, COLOR_BLACK, "Roboto-hundred"), "cycle", r);
     }));
     ASSERT_TRUE(g.Frame());
     if (i == 99)
@@ -82,5 +94,6 @@ TEST(GLCaches, AHundredEditorsOpenedAndClosedLeaveNothing)
     delete kept; // a control's layer goes before its context
   }
   EXPECT_EQ(StaticStorage<SVGHolder>::Accessor(SharedSVGCache()).Size(), 0);
-  EXPECT_EQ(StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size(), 0);
+  EXPECT_EQ(StaticStorage<IFontData>::Accessor(IGfxNanoVG::FontCache()).Size(), fontsBefore + 1);
+  EXPECT_EQ(FontconfigFont::FileReads() - readsBefore, 1);
 }

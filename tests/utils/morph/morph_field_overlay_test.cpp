@@ -281,4 +281,103 @@ TEST(MorphFieldOverlay, RepeatedRebuildReusesItsBuffers)
   }
 }
 
+// A pad's overlay left for the next pad (an editor closed and opened again): the next one takes the
+// geometry instead of rebuilding only when it would rebuild exactly that geometry, and what it takes
+// equals its own rebuild's.
+TEST(MorphFieldOverlay, TakesAKeptGeometryOnlyForTheSameField)
+{
+  struct TakeCase
+  {
+    const char* name;
+    // Between the kept overlay's rebuild and the new overlay's first frame.
+    std::function<void(MorphEngine&, MorphFieldOverlay& kept, MorphFieldOverlay& fresh, IRECT&)> change;
+    bool takes;
+  };
+  using O = MorphFieldOverlay;
+  const TakeCase cases[] = {
+    {"nothing changed", [](MorphEngine&, O&, O&, IRECT&) {}, true},
+    {"natural neighbour, nothing changed",
+     [](MorphEngine& e, O& k, O&, IRECT& r) {
+       e.edit({.model = 4});
+       k.rebuildIfNeeded(e, r);
+     },
+     true},
+    {"cells shown, nothing changed",
+     [](MorphEngine& e, O& k, O&, IRECT& r) {
+       e.edit({.sigma = 0.1});
+       k.rebuildIfNeeded(e, r);
+     },
+     true},
+    {"brightness and grid of the new one",
+     [](MorphEngine&, O&, O& f, IRECT&) {
+       f.lineBrightness = 0.9f;
+       f.gridStep = 0.2f;
+     },
+     true},
+    {"kept drawn smaller since, same aspect",
+     [](MorphEngine& e, O& k, O&, IRECT&) { EXPECT_FALSE(k.rebuildIfNeeded(e, IRECT(0, 0, 454, 202))); }, true},
+    {"point moved", [](MorphEngine& e, O&, O&, IRECT&) { editPoint(e, 2, [](auto& p) { p.x += 0.01; }); }, false},
+    {"model", [](MorphEngine& e, O&, O&, IRECT&) { e.edit({.model = 3}); }, false},
+    {"iso setting of the new one", [](MorphEngine&, O&, O& f, IRECT&) { f.setIsoLevels(9); }, false},
+    {"cells hidden in the new one",
+     [](MorphEngine& e, O& k, O& f, IRECT& r) {
+       e.edit({.sigma = 0.1});
+       k.rebuildIfNeeded(e, r);
+       f.showCells = false;
+     },
+     false},
+    {"aspect-keeping resize", [](MorphEngine&, O&, O&, IRECT& r) { r = IRECT(0, 0, 454, 202); }, false},
+    {"moved on the editor", [](MorphEngine&, O&, O&, IRECT& r) { r = IRECT(16, 0, 924, 404); }, false},
+    {"kept's last rebuild coarse",
+     [](MorphEngine& e, O& k, O&, IRECT& r) {
+       editPoint(e, 2, [](auto& p) { p.x += 0.01; });
+       k.rebuildIfNeeded(e, r, true);
+     },
+     false},
+    {"kept's settings changed since", [](MorphEngine&, O& k, O&, IRECT&) { k.setIsoLevels(k.isoLevels); }, false},
+  };
+  for (const TakeCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEngine engine;
+    spreadSixteen(engine);
+    IRECT rect = kPad;
+    MorphFieldOverlay kept;
+    ASSERT_TRUE(kept.rebuildIfNeeded(engine, rect));
+    MorphFieldOverlay fresh;
+    c.change(engine, kept, fresh, rect);
+
+    beginCounting();
+    const bool took = fresh.takeGeometryIfSame(kept, engine, rect);
+    const long allocations = endCounting();
+    EXPECT_EQ(took, c.takes);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(fresh.rebuildIfNeeded(engine, rect), !c.takes);
+    EXPECT_EQ(fresh.rebuildCount(), c.takes ? 0u : 1u);
+    EXPECT_EQ(fresh.geometryChanges(), 1u);
+    // Taken once: the kept overlay holds nothing usable afterwards.
+    if (took)
+    {
+      MorphFieldOverlay third;
+      EXPECT_FALSE(third.takeGeometryIfSame(kept, engine, rect));
+    }
+
+    MorphFieldOverlay rebuilt;
+    rebuilt.lineBrightness = fresh.lineBrightness;
+    rebuilt.gridStep = fresh.gridStep;
+    rebuilt.showCells = fresh.showCells;
+    rebuilt.setIsoLevels(fresh.isoLevels);
+    ASSERT_TRUE(rebuilt.rebuildIfNeeded(engine, rect));
+    EXPECT_EQ(fresh.isoSegments, rebuilt.isoSegments);
+    EXPECT_EQ(fresh.ridgeSegments, rebuilt.ridgeSegments);
+    EXPECT_EQ(fresh.linkSegments, rebuilt.linkSegments);
+    EXPECT_EQ(fresh.cellBorderSegments, rebuilt.cellBorderSegments);
+    EXPECT_EQ(fresh.contourLabels, rebuilt.contourLabels);
+    EXPECT_EQ(fresh.nodeValues, rebuilt.nodeValues);
+    EXPECT_EQ(fresh.nodeOwners, rebuilt.nodeOwners);
+    EXPECT_EQ(fresh.cellBorderStrength, rebuilt.cellBorderStrength);
+    EXPECT_EQ(fresh.bounds, rect);
+  }
+}
+
 } // namespace
