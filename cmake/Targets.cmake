@@ -37,6 +37,9 @@ function(vemlor_unity_build target)
   endif()
   if(VEMLOR_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+    # In a batch every file but the batch's own is an included one, so GCC takes a fixture of a file's
+    # anonymous namespace, the base of a test class, for a header's type that leaks its linkage.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
