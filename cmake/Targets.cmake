@@ -74,7 +74,7 @@ endfunction()
 # tests/support/offscreen_gl.h: they carry the label "gl" instead, in the same program. FONTS gives
 # the program the fonts' folders and the folder screenshots go to; OWN_PREFS keeps its preferences
 # in a folder of its own. OWN_UNIT lists the files that stay out of the unity build's batches (their
-# internal names would clash with another file's).
+# internal names would clash with another file's, or they replace the global allocation functions).
 function(vemlor_folder_tests name dir)
   cmake_parse_arguments(ARG "FONTS;OWN_PREFS" "LABEL" "LINK;GL;OWN_UNIT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
