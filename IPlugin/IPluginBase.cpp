@@ -1,7 +1,6 @@
 #include "IPlugin/IPluginBase.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "IPlugin/IPluginFXPFormat.h"
