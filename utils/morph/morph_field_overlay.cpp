@@ -257,9 +257,9 @@ bool MorphFieldOverlay::takeGeometryIfSame(MorphFieldOverlay& kept, const MorphE
   // The rebuild reads the shown parts and the rectangle's size (kept's may differ in size alone, an
   // aspect-keeping resize, from what it was built for) besides the inputs; the look
   // (brightness, grid, greys, label size) is drawn from this overlay's own settings.
-  if (kept.mGeometryChanges == 0 || kept.mCoarse || std::isnan(kept.signature) || !(kept.mBuiltFor == rect) ||
-      kept.showCells != showCells || kept.showLabels != showLabels || !needsRebuild(engine, rect) ||
-      inputsOf(engine, rect) != kept.mInputs)
+  // A NaN signature: never built, or handed its buffers on since.
+  if (kept.mCoarse || std::isnan(kept.signature) || !(kept.mBuiltFor == rect) || kept.showCells != showCells ||
+      kept.showLabels != showLabels || !needsRebuild(engine, rect) || inputsOf(engine, rect) != kept.mInputs)
     return false;
   bounds = rect;
   mBuiltFor = rect;
