@@ -37,8 +37,8 @@ void Populate(MorphEngine& engine, MorphPadControl& pad)
                  .x = 0.25 + 0.7 * static_cast<double>(i % 6) / 5.0,
                  .y = 0.15 + 0.7 * static_cast<double>(i / 6) / 2.0});
   }
-  pad.relaxAllPoints(0);
-  pad.applySelection((1u << 2) | (1u << 3) | (1u << 4));
+  padProbe(pad).relaxAllPoints(0);
+  padProbe(pad).applySelection((1u << 2) | (1u << 3) | (1u << 4));
   MorphPadControl::Callbacks callbacks;
   callbacks.onSaveBlend = [] {};
   callbacks.onCopyRig = [] {};
@@ -216,7 +216,7 @@ void DragSteps(benchmark::State& state, int point)
   float x = -1.f, y = -1.f;
   for (float py = kPad.T; py < kPad.B && x < 0.f; py += 2.f)
     for (float px = kPad.L; px < kPad.R; px += 2.f)
-      if (pad->pointAt(px, py) == point)
+      if (padProbe(*pad).pointAt(px, py) == point)
       {
         x = px;
         y = py;

@@ -39,6 +39,39 @@ struct MorphPadTestProbe
   bool marqueeActive() const { return drag == Drag::marquee; }
   bool userDragActive() const { return drag == Drag::position; }
 
+  // The pad's internal steps, called as its input handlers call them.
+  using Mask = MorphPadControl::Mask;
+  using IRECT = MorphPadControl::IRECT;
+  void applySelection(Mask mask) { pad.applySelection(mask); }
+  void capturePreDragPositions() { pad.capturePreDragPositions(); }
+  void teleportCenter(float& cx, float& cy) const { pad.teleportCenter(cx, cy); }
+  void modeCenter(const MorphPoint& point, float& cx, float& cy) const { pad.modeCenter(point, cx, cy); }
+  Mask marqueeMask() const { return pad.marqueeMask(); }
+  void moveDraggedPoints(int grabbed, float px, float py) { pad.moveDraggedPoints(grabbed, px, py); }
+  void moveUserPointTo(float x, float y) { pad.moveUserPointTo(x, y); }
+  void toggleActivation(int point) { pad.toggleActivation(point); }
+  bool toggleSelectAllPoints() { return pad.toggleSelectAllPoints(); }
+  void resetApprSlider(int index) { pad.resetApprSlider(index); }
+  void doAction(int index) { pad.doAction(index); }
+  IRECT actionBtnRect(int index) const { return pad.actionBtnRect(index); }
+  bool actionEnabled(int index) const { return pad.actionEnabled(index); }
+  void relaxAllPoints(Mask first) { pad.relaxAllPoints(first); }
+  void scaleSpreadGroup(float factor) { pad.scaleSpreadGroup(factor); }
+  void beginSpread() { pad.beginSpread(); }
+  IRECT apprSliderRect(int index) const { return pad.apprSliderRect(index); }
+  std::string apprSliderLabel(int index) const { return pad.apprSliderLabel(index); }
+  void setApprFromX(int index, float x, bool fine) { pad.setApprFromX(index, x, fine); }
+  void setSizeFromX(float x, bool fine) { pad.setSizeFromX(x, fine); }
+  IRECT fieldSliderRect(int index) const { return pad.fieldSliderRect(index); }
+  IRECT spreadSliderRect() const { return pad.spreadSliderRect(); }
+  bool spreadSliderShown() const { return pad.spreadSliderShown(); }
+  std::pair<float, float> widestTopGap() const { return pad.widestTopGap(); }
+  Mask displaySelection() const { return pad.displaySelection(); }
+  MorphPadControl::StatusLines statusLines() const { return pad.statusLines(); }
+  IRECT editButtonRect() const { return pad.editButtonRect(); }
+  void markerCenter(float& cx, float& cy) const { pad.markerCenter(cx, cy); }
+  int pointAt(float x, float y) const { return pad.pointAt(x, y); }
+
   MorphPadControl& pad;
   MorphPadControl::Callbacks& callbacks;
   MorphPadControl::Appearance& look;

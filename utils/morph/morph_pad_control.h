@@ -182,58 +182,10 @@ public:
   // Points the user at what to edit; the plug-in calls it when a control the field drives is touched.
   void pulseEditAffordance();
 
-  //---Selection, focus and animations
-  void applySelection(Mask mask);
-  void capturePreDragPositions();
-  void teleportCenter(float& cx, float& cy) const;
-  void modeCenter(const MorphPoint& point, float& cx, float& cy) const;
-  Mask marqueeMask() const;
-  void moveDraggedPoints(int grabbed, float px, float py);
-  void moveUserPointTo(float x, float y);
-  void toggleActivation(int point);
-  bool toggleSelectAllPoints();
-  void commitPointSound(Mask mask, const MorphValues& values, PointSoundSource source);
-  void resetApprSlider(int index);
-
-  //---Actions
-  void doAction(int index);
-  IRECT actionBtnRect(int index) const;
-  bool actionEnabled(int index) const;
-
-  //---Arrangement
-  void relaxAllPoints(Mask first);
-  void scaleSpreadGroup(float factor);
-  // Starts a spread of the selection about its centre.
-  void beginSpread();
-
-  //---Sliders
-  IRECT apprSliderRect(int index) const;
-  std::string apprSliderLabel(int index) const;
-  void setApprFromX(int index, float x, bool fine);
-  void setSizeFromX(float x, bool fine);
-  // The field's point-size (0), shape-contrast (1) and cutoff-contrast (2) sliders, in the settings
-  // mode along the bottom edge right of the appearance sliders; each setter maps x on its own slider.
-  static constexpr int kNumFieldSliders = 3;
-  IRECT fieldSliderRect(int index) const;
   // The iso-line count of an iso setting 0..14.
   static int isoLevelCountFor(int isoLevels) { return appearance::isoLevelCountFor(isoLevels); }
-  // The spread slider: outside the settings mode, while two or more points are selected.
-  IRECT spreadSliderRect() const;
-  bool spreadSliderShown() const;
-
-  //---What the drawing shows
-  static std::string fracLabel(float v);
-  std::pair<float, float> widestTopGap() const;
-  // What the rings and the status show: the marquee, an armed selection, or the engine's selection.
-  Mask displaySelection() const;
-  StatusLines statusLines() const;
-
-  // Fixed areas, in pixels of the pad's rectangle.
-  IRECT editButtonRect() const;
-  // Pixel centre of the morph position, kept 6·ps inside.
-  void markerCenter(float& cx, float& cy) const;
-  // The point under (x, y): the teleport point, else the nearest user point; -1 none.
-  int pointAt(float x, float y) const;
+  // The field's point-size (0), shape-contrast (1) and cutoff-contrast (2) sliders.
+  static constexpr int kNumFieldSliders = 3;
 
   // How often the field has been drawn into its cached layer; for tests and benchmarks. A backend
   // without offscreen bitmaps draws the field straight through each frame, and each counts.
@@ -303,6 +255,55 @@ private:
   std::shared_ptr<MorphFieldOverlayShelf> overlayShelf;
   std::unique_ptr<MorphFieldOverlay> predecessorOverlay; // from the shelf, until the first full rebuild
   zarvo::ui::SliderWidget sliderWidget;
+
+  //---Selection, focus and animations
+  void applySelection(Mask mask);
+  void capturePreDragPositions();
+  void teleportCenter(float& cx, float& cy) const;
+  void modeCenter(const MorphPoint& point, float& cx, float& cy) const;
+  Mask marqueeMask() const;
+  void moveDraggedPoints(int grabbed, float px, float py);
+  void moveUserPointTo(float x, float y);
+  void toggleActivation(int point);
+  bool toggleSelectAllPoints();
+  void commitPointSound(Mask mask, const MorphValues& values, PointSoundSource source);
+  void resetApprSlider(int index);
+
+  //---Actions
+  void doAction(int index);
+  IRECT actionBtnRect(int index) const;
+  bool actionEnabled(int index) const;
+
+  //---Arrangement
+  void relaxAllPoints(Mask first);
+  void scaleSpreadGroup(float factor);
+  // Starts a spread of the selection about its centre.
+  void beginSpread();
+
+  //---Sliders
+  IRECT apprSliderRect(int index) const;
+  std::string apprSliderLabel(int index) const;
+  void setApprFromX(int index, float x, bool fine);
+  void setSizeFromX(float x, bool fine);
+  // The field's point-size (0), shape-contrast (1) and cutoff-contrast (2) sliders, in the settings
+  // mode along the bottom edge right of the appearance sliders; each setter maps x on its own slider.
+  IRECT fieldSliderRect(int index) const;
+  // The spread slider: outside the settings mode, while two or more points are selected.
+  IRECT spreadSliderRect() const;
+  bool spreadSliderShown() const;
+
+  //---What the drawing shows
+  std::pair<float, float> widestTopGap() const;
+  // What the rings and the status show: the marquee, an armed selection, or the engine's selection.
+  Mask displaySelection() const;
+  StatusLines statusLines() const;
+
+  // Fixed areas, in pixels of the pad's rectangle.
+  IRECT editButtonRect() const;
+  // Pixel centre of the morph position, kept 6·ps inside.
+  void markerCenter(float& cx, float& cy) const;
+  // The point under (x, y): the teleport point, else the nearest user point; -1 none.
+  int pointAt(float x, float y) const;
 
   // Internals of input, arrangement, hover help, sliders and drawing.
   void cancelPendingSelect();

@@ -8,8 +8,6 @@ namespace zarvo::morph {
 
 using namespace plugkit::gfx;
 
-std::string MorphPadControl::fracLabel(float v) { return zarvo::morph::fracLabel(v); }
-
 void MorphPadControl::drawHistogram(IGfx& g, const IText& text)
 {
   const WeightHistogram::Style style{text, hoverColour(), GetColor(EVColor::BG), pointGlyph, pointGlyphFont};

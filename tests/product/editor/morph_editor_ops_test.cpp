@@ -62,7 +62,7 @@ TEST(MorphEditorOps, PreferencesWaitWhileASliderIsHeld)
   zarvo::morph::MorphPadControl* pad = s.pad();
   const std::string path = Vemlor::prefs().path();
   s.morph().engine().edit({.editing = true});
-  const plugkit::gfx::IRECT lines = pad->apprSliderRect(0);
+  const plugkit::gfx::IRECT lines = padProbe(*pad).apprSliderRect(0);
   plugkit::gfx::test::InputDriver input(s.G());
   input.Press(lines.L + 10.f, lines.MH());
   input.DragTo(lines.L + 60.f, lines.MH());

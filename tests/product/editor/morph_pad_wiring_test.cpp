@@ -10,6 +10,7 @@
 #include "tests/gfx_harness/fake_component_handler.h"
 #include "tests/gfx_harness/input_driver.h"
 #include "tests/support/field_edit.h"
+#include "tests/support/morph_pad_probe.h"
 
 namespace vemlor::ui::test {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(PadWiring, DraggingSeveralPointsIsOneUndoStepThatRestoresTheirPositions)
 
   float cx = 0.f;
   float cy = 0.f;
-  pad->modeCenter(engine().editState().points[2], cx, cy);
+  padProbe(*pad).modeCenter(engine().editState().points[2], cx, cy);
   plugkit::gfx::test::InputDriver input(s.G());
   input.Press(cx, cy);
   for (int step = 1; step <= 5; ++step)

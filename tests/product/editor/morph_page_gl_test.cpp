@@ -88,7 +88,7 @@ TEST_P(MorphPageGL, MorphPageUnderTheBand)
   // The morph position's marker in the light grey.
   float cx = 0.f;
   float cy = 0.f;
-  pad->markerCenter(cx, cy);
+  padProbe(*pad).markerCenter(cx, cy);
   EXPECT_TRUE(Near(At(cx, cy), colLightGray)) << Str(At(cx, cy));
 }
 
@@ -146,12 +146,12 @@ TEST_P(MorphPageGL, MorphPageInSettingsModeWithItsActionGlyphs)
   pad->callbacks().onSelectionChanged(1u << 2);
   pad->callbacks().onCopyPointSound(2);
   padProbe(*pad).hasCopiedSound = true;
-  const IRECT bake = pad->actionBtnRect(4);
+  const IRECT bake = padProbe(*pad).actionBtnRect(4);
   session->G().OnMouseOver(bake.MW(), bake.MH(), IMouseMod());
   Frame();
   gl.WritePNG(Name("editor_morph_page_settings"));
   // The edit button in the accent colour while the settings are shown.
-  const IRECT edit = pad->editButtonRect();
+  const IRECT edit = padProbe(*pad).editButtonRect();
   EXPECT_TRUE(Near(At(edit.L + 2.f, edit.T + 2.f), accentColor)) << Str(At(edit.L + 2.f, edit.T + 2.f));
 }
 

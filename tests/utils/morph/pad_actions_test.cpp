@@ -33,7 +33,7 @@ TEST(PadActions, ButtonRectanglesAtTwoHeights)
   for (const Case& c : cases)
   {
     PadSession p(IRECT(16.f, 200.f, 924.f, 200.f + c.height));
-    const IRECT r = p.pad->actionBtnRect(c.action);
+    const IRECT r = padProbe(*p.pad).actionBtnRect(c.action);
     EXPECT_NEAR(16.f + c.want.L, r.L, 1e-3) << c.name;
     EXPECT_NEAR(200.f + c.want.T, r.T, 1e-3) << c.name;
     EXPECT_NEAR(16.f + c.want.R, r.R, 1e-3) << c.name;
@@ -92,7 +92,7 @@ TEST(PadActions, EnableMatrix)
   {
     PadSession p;
     p.engine.edit({.editing = true});
-    p.pad->applySelection(c.selection);
+    padProbe(*p.pad).applySelection(c.selection);
     padProbe(*p.pad).hasCopiedSound = c.copied;
     padProbe(*p.pad).rigOnClipboard = c.rig;
     if (c.callbacks)
@@ -108,7 +108,7 @@ TEST(PadActions, EnableMatrix)
       padProbe(*p.pad).callbacks.canRedo = [&c] { return c.redo; };
     }
     for (int a = 0; a < 12; ++a)
-      EXPECT_EQ(c.want[static_cast<size_t>(a)], p.pad->actionEnabled(a)) << c.name << ", action " << a;
+      EXPECT_EQ(c.want[static_cast<size_t>(a)], padProbe(*p.pad).actionEnabled(a)) << c.name << ", action " << a;
   }
 }
 
@@ -118,17 +118,17 @@ TEST(PadActions, CopyThenPasteIntoThreePointsIsOneCommit)
   p.engine.edit({.editing = true});
   p.logCallbacks();
   p.engine.edit({.point = 5, .row = 0, .value = 0.125});
-  p.pad->applySelection(1u << 5);
-  p.s.Input().Click(p.pad->actionBtnRect(0).MW(), p.pad->actionBtnRect(0).MH());
+  padProbe(*p.pad).applySelection(1u << 5);
+  p.s.Input().Click(padProbe(*p.pad).actionBtnRect(0).MW(), padProbe(*p.pad).actionBtnRect(0).MH());
   EXPECT_TRUE(padProbe(*p.pad).hasCopiedSound);
   EXPECT_EQ(0, padProbe(*p.pad).flashActionIndex);
   p.advance(141.);
   EXPECT_EQ(-1, padProbe(*p.pad).flashActionIndex);
   EXPECT_EQ(0.f, padProbe(*p.pad).flashAmount);
 
-  p.pad->applySelection((1u << 1) | (1u << 2) | (1u << 3));
+  padProbe(*p.pad).applySelection((1u << 1) | (1u << 2) | (1u << 3));
   p.s.dlg.log.clear();
-  p.s.Input().Click(p.pad->actionBtnRect(1).MW(), p.pad->actionBtnRect(1).MH());
+  p.s.Input().Click(padProbe(*p.pad).actionBtnRect(1).MW(), padProbe(*p.pad).actionBtnRect(1).MH());
   const std::vector<std::string> want = {"commit 14 0.125000 0"};
   std::vector<std::string> commits;
   for (const std::string& l : p.padLog())
@@ -140,10 +140,10 @@ TEST(PadActions, CopyThenPasteIntoThreePointsIsOneCommit)
   PadSession q;
   q.engine.edit({.editing = true});
   q.engine.edit({.point = 5, .row = 7, .value = 0.75});
-  q.pad->applySelection(1u << 5);
-  q.pad->doAction(0);
-  q.pad->applySelection((1u << 1) | (1u << 2) | (1u << 3));
-  q.pad->doAction(1);
+  padProbe(*q.pad).applySelection(1u << 5);
+  padProbe(*q.pad).doAction(0);
+  padProbe(*q.pad).applySelection((1u << 1) | (1u << 2) | (1u << 3));
+  padProbe(*q.pad).doAction(1);
   for (size_t i : {1u, 2u, 3u})
     EXPECT_EQ(0.75, q.engine.editState().points[i].values[7]);
   EXPECT_EQ(0.0, q.engine.editState().points[4].values[7]);
@@ -170,8 +170,8 @@ TEST(PadActions, BakeStoresTheResolvedBlendAtTheMorphPosition)
     got = v;
     source = s;
   };
-  p.pad->applySelection((1u << 2) | (1u << 9));
-  p.pad->doAction(4);
+  padProbe(*p.pad).applySelection((1u << 2) | (1u << 9));
+  padProbe(*p.pad).doAction(4);
   EXPECT_EQ((1u << 2) | (1u << 9), mask);
   EXPECT_EQ(Pad::PointSoundSource::Bake, source);
   EXPECT_EQ(p.engine.resolvedAt(0.3, 0.6), got);
@@ -195,14 +195,14 @@ TEST(PadActions, RigOnTheClipboardIsPolledEveryTwentyRedraws)
   };
   redraw();
   EXPECT_EQ(1, asked);
-  EXPECT_FALSE(p.pad->actionEnabled(7));
+  EXPECT_FALSE(padProbe(*p.pad).actionEnabled(7));
   answer = true;
   for (int i = 0; i < 19; ++i)
     redraw();
   EXPECT_EQ(1, asked);
   redraw();
   EXPECT_EQ(2, asked);
-  EXPECT_TRUE(p.pad->actionEnabled(7));
+  EXPECT_TRUE(padProbe(*p.pad).actionEnabled(7));
 }
 
 TEST(PadHoverHelp, PartsInOrder)
@@ -283,18 +283,18 @@ TEST(PadSliders, ContrastAndAppearance)
   };
   for (const Iso& c : {Iso{0, 0}, Iso{1, 1}, Iso{5, 5}, Iso{6, 7}, Iso{10, 13}, Iso{14, 19}})
     EXPECT_EQ(c.levels, Pad::isoLevelCountFor(c.position)) << c.position;
-  p.pad->setApprFromX(1, L + 6.f, false);
-  EXPECT_EQ("iso 0", p.pad->apprSliderLabel(1));
-  p.pad->setApprFromX(2, L + 174.f, false);
+  padProbe(*p.pad).setApprFromX(1, L + 6.f, false);
+  EXPECT_EQ("iso 0", padProbe(*p.pad).apprSliderLabel(1));
+  padProbe(*p.pad).setApprFromX(2, L + 174.f, false);
   EXPECT_FLOAT_EQ(0.02f, padProbe(*p.pad).overlay.gridStep);
-  EXPECT_EQ("grid 50.0", p.pad->apprSliderLabel(2));
-  p.pad->setApprFromX(2, L + 93.f, false);
+  EXPECT_EQ("grid 50.0", padProbe(*p.pad).apprSliderLabel(2));
+  padProbe(*p.pad).setApprFromX(2, L + 93.f, false);
   EXPECT_FLOAT_EQ(1.f, padProbe(*p.pad).overlay.gridStep);
-  p.pad->resetApprSlider(0);
-  EXPECT_EQ("lines 42%", p.pad->apprSliderLabel(0));
+  padProbe(*p.pad).resetApprSlider(0);
+  EXPECT_EQ("lines 42%", padProbe(*p.pad).apprSliderLabel(0));
 
   // Point size: radii in field units and a relaxed layout.
-  p.pad->setSizeFromX(p.pad->fieldSliderRect(0).R, false);
+  padProbe(*p.pad).setSizeFromX(padProbe(*p.pad).fieldSliderRect(0).R, false);
   EXPECT_EQ(2.0, p.engine.pointScale());
   EXPECT_NEAR(36.0 / 404.0, p.engine.editState().snapRadius, 1e-9);
 }
@@ -323,7 +323,7 @@ TEST(PadSliders, PointSizeShapeAndCutoffContrastAreDraggedAsOneRepublishedEdit)
       p.place(i, 240.f + 40.f * static_cast<float>(i), 360.f, false);
     p.engine.edit({.editing = true});
     p.logCallbacks();
-    const IRECT r = p.pad->fieldSliderRect(c.index);
+    const IRECT r = padProbe(*p.pad).fieldSliderRect(c.index);
     ASSERT_GT(r.W(), 100.f);
     auto& in = p.s.Input();
     const auto at = [&](double f) { return r.L + static_cast<float>(f) * r.W(); };
@@ -367,10 +367,10 @@ TEST(PadSliders, FieldSlidersSitRightOfTheAppearanceSlidersWithinThePad)
 {
   PadSession p;
   const IRECT pad = p.pad->GetRECT();
-  const IRECT grid = p.pad->apprSliderRect(2);
+  const IRECT grid = padProbe(*p.pad).apprSliderRect(2);
   for (int i = 0; i < Pad::kNumFieldSliders; ++i)
   {
-    const IRECT r = p.pad->fieldSliderRect(i);
+    const IRECT r = padProbe(*p.pad).fieldSliderRect(i);
     EXPECT_EQ(grid.T, r.T);
     EXPECT_EQ(grid.B, r.B);
     EXPECT_EQ(168.f, r.W());
@@ -378,13 +378,13 @@ TEST(PadSliders, FieldSlidersSitRightOfTheAppearanceSlidersWithinThePad)
     EXPECT_LE(r.R, pad.R - 6.f);
     if (i > 0)
     {
-      EXPECT_EQ(p.pad->fieldSliderRect(i - 1).R + 6.f, r.L);
+      EXPECT_EQ(padProbe(*p.pad).fieldSliderRect(i - 1).R + 6.f, r.L);
     }
   }
   // A pad too narrow for them narrows them instead of letting them leave it.
   PadSession narrow(IRECT(16.f, 200.f, 516.f, 604.f));
-  EXPECT_LE(narrow.pad->fieldSliderRect(2).R, 516.f);
-  EXPECT_GT(narrow.pad->fieldSliderRect(2).W(), 0.f);
+  EXPECT_LE(padProbe(*narrow.pad).fieldSliderRect(2).R, 516.f);
+  EXPECT_GT(padProbe(*narrow.pad).fieldSliderRect(2).W(), 0.f);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(PadArrangement, CoincidentPairLeavesAlongTheGoldenAngle)
     PadSession p;
     p.place(3, 470.f, 400.f);
     p.place(7, 470.f, 400.f);
-    p.pad->relaxAllPoints(c.first);
+    padProbe(*p.pad).relaxAllPoints(c.first);
     const float theta = 2.3999631f * static_cast<float>(17 * 3 + 7);
     const float s = c.other > c.mover ? 1.f : -1.f;
     float x = 0.f;
@@ -105,11 +105,11 @@ TEST(PadArrangement, EdgesClampAndPinnedPointsSlideInwards)
     p.place(4, 470.f, 400.f);
     p.place(0, 470.f, 400.f);
     vemlor_test::editPoint(p.engine, 4, [&](auto& point) { point.x = 0.3; }); // apart from the teleport point
-    p.pad->capturePreDragPositions();
+    padProbe(*p.pad).capturePreDragPositions();
     float gx = 0.f;
     float gy = 0.f;
     p.centre(c.point, gx, gy);
-    p.pad->moveDraggedPoints(c.point, c.toX, c.toY);
+    padProbe(*p.pad).moveDraggedPoints(c.point, c.toX, c.toY);
     float x = 0.f;
     float y = 0.f;
     p.centre(c.point, x, y);
@@ -124,7 +124,7 @@ TEST(PadArrangement, EdgesClampAndPinnedPointsSlideInwards)
   PadSession p;
   p.place(2, 16.f + 38.f, 400.f);
   p.place(3, 16.f + 18.f, 400.f);
-  p.pad->relaxAllPoints(1u << 3);
+  padProbe(*p.pad).relaxAllPoints(1u << 3);
   float x3 = 0.f;
   float y3 = 0.f;
   p.centre(3, x3, y3);
@@ -152,7 +152,7 @@ TEST(PadArrangement, RandomLayoutsRelaxApartAndStayInside)
     if (layout % 5 == 0)
       for (size_t i = 2; i < 4; ++i)
         p.engine.edit({.point = i, .x = p.engine.editState().points[1].x, .y = p.engine.editState().points[1].y});
-    p.pad->relaxAllPoints(layout % 2 ? (1u << (1 + layout % 16)) : 0u);
+    padProbe(*p.pad).relaxAllPoints(layout % 2 ? (1u << (1 + layout % 16)) : 0u);
     ASSERT_LE(worstOverlap(p), 1.f) << "layout " << layout;
     ASSERT_TRUE(allInside(p)) << "layout " << layout;
   }
@@ -165,8 +165,8 @@ TEST(PadArrangement, DraggingASelectedPointMovesTheSelectionRigidly)
   p.place(5, 360.f, 340.f);
   p.place(9, 600.f, 450.f); // a neighbour outside the selection
   p.engine.edit({.selection = (1u << 2) | (1u << 5)});
-  p.pad->capturePreDragPositions();
-  p.pad->moveDraggedPoints(2, 400.f, 330.f);
+  padProbe(*p.pad).capturePreDragPositions();
+  padProbe(*p.pad).moveDraggedPoints(2, 400.f, 330.f);
   float x2, y2, x5, y5;
   p.centre(2, x2, y2);
   p.centre(5, x5, y5);
@@ -176,8 +176,8 @@ TEST(PadArrangement, DraggingASelectedPointMovesTheSelectionRigidly)
   EXPECT_NEAR(370.f, y5, 1e-3);
 
   // An unselected point moves alone.
-  p.pad->capturePreDragPositions();
-  p.pad->moveDraggedPoints(9, 700.f, 450.f);
+  padProbe(*p.pad).capturePreDragPositions();
+  padProbe(*p.pad).moveDraggedPoints(9, 700.f, 450.f);
   p.centre(2, x2, y2);
   EXPECT_NEAR(400.f, x2, 1e-3);
   float x9, y9;
@@ -190,13 +190,13 @@ TEST(PadArrangement, NeighboursYieldAndReturnWhenTheMoverPasses)
   PadSession p;
   p.place(2, 300.f, 400.f);
   p.place(6, 400.f, 400.f);
-  p.pad->capturePreDragPositions();
-  p.pad->moveDraggedPoints(2, 400.f, 400.f); // onto the neighbour
+  padProbe(*p.pad).capturePreDragPositions();
+  padProbe(*p.pad).moveDraggedPoints(2, 400.f, 400.f); // onto the neighbour
   float x6, y6;
   p.centre(6, x6, y6);
   EXPECT_NEAR(436.f, x6, 1e-3); // pushed aside along (1, 0)
   EXPECT_LE(worstOverlap(p), 1.f);
-  p.pad->moveDraggedPoints(2, 200.f, 300.f); // gone again
+  padProbe(*p.pad).moveDraggedPoints(2, 200.f, 300.f); // gone again
   p.centre(6, x6, y6);
   EXPECT_NEAR(400.f, x6, 1e-3);
   EXPECT_NEAR(400.f, y6, 1e-3);
@@ -209,13 +209,13 @@ TEST(PadArrangement, SpreadScalesTheGroupAboutItsCentre)
   p.place(2, 400.f, 400.f);
   p.place(3, 500.f, 400.f);
   p.engine.edit({.selection = (1u << 2) | (1u << 3)});
-  p.pad->beginSpread();
+  padProbe(*p.pad).beginSpread();
   EXPECT_FLOAT_EQ(450.f, padProbe(*p.pad).spreadCentre[0]);
   EXPECT_FLOAT_EQ(1.f, padProbe(*p.pad).spreadAtStart);
 
-  p.pad->scaleSpreadGroup(1.f); // no change: no edit opened
+  padProbe(*p.pad).scaleSpreadGroup(1.f); // no change: no edit opened
   EXPECT_FALSE(padProbe(*p.pad).pointsEditOpen);
-  p.pad->scaleSpreadGroup(2.f);
+  padProbe(*p.pad).scaleSpreadGroup(2.f);
   EXPECT_TRUE(padProbe(*p.pad).pointsEditOpen);
   float x2, y2, x3, y3;
   p.centre(2, x2, y2);
@@ -225,16 +225,16 @@ TEST(PadArrangement, SpreadScalesTheGroupAboutItsCentre)
   EXPECT_NEAR(200.f / (908.f - 36.f), padProbe(*p.pad).spreadFill, 1e-5);
 
   // Below 0.01 acts as 0.01: the pair collapses and is separated again.
-  p.pad->scaleSpreadGroup(0.f);
+  padProbe(*p.pad).scaleSpreadGroup(0.f);
   p.centre(2, x2, y2);
   p.centre(3, x3, y3);
   EXPECT_NEAR(36.f, std::hypot(x3 - x2, y3 - y2), 1.f);
 
   // An empty group changes nothing but the results.
-  p.pad->capturePreDragPositions();
+  padProbe(*p.pad).capturePreDragPositions();
   const auto before = p.engine.editState().points;
   padProbe(*p.pad).spreadGroup = 0;
-  p.pad->scaleSpreadGroup(3.f);
+  padProbe(*p.pad).scaleSpreadGroup(3.f);
   EXPECT_EQ(0.f, padProbe(*p.pad).spreadFill);
   for (size_t i = 0; i < 17; ++i)
     EXPECT_EQ(before[i].x, p.engine.editState().points[i].x);
@@ -248,10 +248,10 @@ TEST(PadArrangement, SpreadSliderDragIsOneEditAndReportsItsValue)
   padProbe(*p.pad).callbacks.onDragEndValue = [&reported](float v) { reported = v; };
   p.place(2, 400.f, 400.f);
   p.place(3, 500.f, 400.f);
-  p.pad->applySelection((1u << 2) | (1u << 3));
+  padProbe(*p.pad).applySelection((1u << 2) | (1u << 3));
   padProbe(*p.pad).spreadValue = 0.5f; // where the last spread left the slider
-  ASSERT_TRUE(p.pad->spreadSliderShown());
-  const IRECT r = p.pad->spreadSliderRect();
+  ASSERT_TRUE(padProbe(*p.pad).spreadSliderShown());
+  const IRECT r = padProbe(*p.pad).spreadSliderRect();
   p.s.Input().Press(r.L + 84.f, r.MH()); // the middle: factor 1
   float x2, y2;
   p.centre(2, x2, y2);
@@ -267,7 +267,7 @@ TEST(PadArrangement, SpreadSliderDragIsOneEditAndReportsItsValue)
   EXPECT_EQ(1, std::count(log.begin(), log.end(), "edit end"));
   // In the settings mode the contrast slider has that place.
   p.engine.edit({.editing = true});
-  EXPECT_FALSE(p.pad->spreadSliderShown());
+  EXPECT_FALSE(padProbe(*p.pad).spreadSliderShown());
 }
 
 TEST(PadArrangement, APressOnTheSpreadSliderMovesNoPointWhereverTheSliderStood)
@@ -295,8 +295,8 @@ TEST(PadArrangement, APressOnTheSpreadSliderMovesNoPointWhereverTheSliderStood)
     p.place(3, 500.f, 400.f);
     p.engine.edit({.selection = (1u << 2) | (1u << 3)});
     padProbe(*p.pad).spreadValue = c.stored;
-    ASSERT_TRUE(p.pad->spreadSliderShown());
-    const IRECT r = p.pad->spreadSliderRect();
+    ASSERT_TRUE(padProbe(*p.pad).spreadSliderShown());
+    const IRECT r = padProbe(*p.pad).spreadSliderRect();
     const auto before = p.engine.editState().points;
     plugkit::gfx::IMouseMod mod = shiftLeft();
     mod.S = c.fine;

@@ -36,22 +36,22 @@ TEST(PadControl, CentresClampLowerBoundFirst)
   float x = 0.f;
   float y = 0.f;
   p.engine.edit({.point = 3, .x = 0.5, .y = 0.5});
-  p.pad->modeCenter(p.engine.editState().points[3], x, y);
+  padProbe(*p.pad).modeCenter(p.engine.editState().points[3], x, y);
   EXPECT_FLOAT_EQ(118.f, x);
   EXPECT_FLOAT_EQ(300.f, y);
   // Not below the lower bound: limited to the upper one.
   vemlor_test::editPoint(p.engine, 3, [&](auto& point) { point.x = 1.0; });
-  p.pad->modeCenter(p.engine.editState().points[3], x, y);
+  padProbe(*p.pad).modeCenter(p.engine.editState().points[3], x, y);
   EXPECT_FLOAT_EQ(102.f, x);
   p.engine.edit({.point = 0, .x = 0.5, .y = 0.0});
-  p.pad->teleportCenter(x, y);
+  padProbe(*p.pad).teleportCenter(x, y);
   EXPECT_FLOAT_EQ(115.f, x);
   EXPECT_FLOAT_EQ(485.f, y);
 
   // A wide pad clamps each side by the point's half size.
   PadSession w;
   w.engine.edit({.point = 3, .x = 0.0, .y = 1.0});
-  w.pad->modeCenter(w.engine.editState().points[3], x, y);
+  padProbe(*w.pad).modeCenter(w.engine.editState().points[3], x, y);
   EXPECT_FLOAT_EQ(34.f, x);
   EXPECT_FLOAT_EQ(218.f, y);
 }
@@ -81,7 +81,7 @@ TEST(PadControl, FocusRule)
     PadSession p;
     p.engine.edit({.editing = c.editing});
     p.engine.edit({.moving = c.moving});
-    p.pad->applySelection(c.mask);
+    padProbe(*p.pad).applySelection(c.mask);
     EXPECT_EQ(c.focus, p.engine.editState().focus) << c.name;
     EXPECT_EQ(c.mask & 0x1FFFFu, p.engine.selection()) << c.name;
   }
@@ -92,7 +92,7 @@ TEST(PadControl, SelectionGoesToTheCallbackWhenSet)
   PadSession p;
   uint32_t got = 99;
   padProbe(*p.pad).callbacks.onSelectionChanged = [&got](uint32_t m) { got = m; };
-  p.pad->applySelection((1u << 3) | (1u << 30));
+  padProbe(*p.pad).applySelection((1u << 3) | (1u << 30));
   EXPECT_EQ(1u << 3, got);
   EXPECT_EQ(0u, p.engine.selection()); // the editor applies it, not the pad
 }

@@ -81,7 +81,7 @@ TEST(PadDrawing, LayerOrderAndSizesAtPointScaleTwo)
   p.place(3, 300.f, 300.f);
   p.place(5, 500.f, 300.f, false);
   p.place(0, 700.f, 300.f);
-  p.pad->applySelection(1u << 3);
+  padProbe(*p.pad).applySelection(1u << 3);
   const auto s = drawFrame(p);
   const IColor bg = plugkit::gfx::DEFAULT_STYLE.colorSpec.GetColor(plugkit::gfx::EVColor::BG);
   const IColor fr = plugkit::gfx::DEFAULT_STYLE.colorSpec.GetColor(plugkit::gfx::EVColor::FR);
@@ -150,7 +150,7 @@ TEST(PadDrawing, StatusLines)
     p.engine.edit({.moving = c.moving});
     p.engine.edit({.padOption = c.lock});
     p.engine.edit({.selection = c.selection});
-    const Pad::StatusLines got = p.pad->statusLines();
+    const Pad::StatusLines got = padProbe(*p.pad).statusLines();
     ASSERT_EQ(static_cast<int>(c.lines.size()), got.count) << c.name;
     for (size_t k = 0; k < c.lines.size(); ++k)
       EXPECT_EQ(c.lines[k], got.lines[k]) << c.name;
@@ -163,7 +163,7 @@ TEST(PadDrawing, StatusMovesToTheWidestGapWhenItMeetsTheButtons)
 {
   // A narrow pad: the centred status would run into the top-left band.
   PadSession p(IRECT(0.f, 0.f, 400.f, 300.f));
-  const auto gap = p.pad->widestTopGap();
+  const auto gap = padProbe(*p.pad).widestTopGap();
   EXPECT_FLOAT_EQ(180.f, gap.first);
   EXPECT_FLOAT_EQ(394.f, gap.second);
   p.s.recorder.Clear();
@@ -179,7 +179,7 @@ TEST(PadDrawing, StatusMovesToTheWidestGapWhenItMeetsTheButtons)
 
   // With a learn box the gaps are split around it.
   padProbe(*p.pad).callbacks.learnInfo = [] { return Pad::XYLearnInfo{1, -1, -1}; };
-  const auto split = p.pad->widestTopGap();
+  const auto split = padProbe(*p.pad).widestTopGap();
   EXPECT_FLOAT_EQ(180.f, split.first);
   EXPECT_FLOAT_EQ(292.f, split.second);
 }

@@ -159,7 +159,7 @@ protected:
 
 TEST_P(PadGL, PointsSelectionMarqueeAndHover)
 {
-  pad->applySelection((1u << 2) | (1u << 3));
+  padProbe(*pad).applySelection((1u << 2) | (1u << 3));
   g->OnMouseOver(kPad.L + 20.f, kPad.T + 14.f, IMouseMod()); // over the edit button
   padProbe(*pad).drag = zarvo::morph::MorphPadTestProbe::Drag::marquee;
   padProbe(*pad).marqueeStart = {kPad.L + 600.f, kPad.T + 120.f};
@@ -170,10 +170,10 @@ TEST_P(PadGL, PointsSelectionMarqueeAndHover)
   // An active point's disc in the accent colour, beside its number.
   float cx = 0.f;
   float cy = 0.f;
-  pad->modeCenter(engine.editState().points[1], cx, cy);
+  padProbe(*pad).modeCenter(engine.editState().points[1], cx, cy);
   EXPECT_TRUE(Near(At(cx + 11.f, cy - 11.f), kAccent)) << Str(At(cx + 11.f, cy - 11.f));
   // The marker's light fill at its centre.
-  pad->markerCenter(cx, cy);
+  padProbe(*pad).markerCenter(cx, cy);
   EXPECT_TRUE(Near(At(cx, cy), kLight)) << Str(At(cx, cy));
   // The field between points shows the pad's background.
   EXPECT_TRUE(Near(At(kPad.L + 300.f, kPad.T + 330.f), IColor(255, 45, 45, 45), 30));
@@ -182,14 +182,14 @@ TEST_P(PadGL, PointsSelectionMarqueeAndHover)
 TEST_P(PadGL, SettingsModeWithBarHistogramAndLearnBox)
 {
   engine.edit({.editing = true});
-  pad->applySelection(1u << 3);
+  padProbe(*pad).applySelection(1u << 3);
   padProbe(*pad).callbacks.onSaveBlend = [] {};
   padProbe(*pad).callbacks.onCopyRig = [] {};
   padProbe(*pad).callbacks.onImportRig = [] {};
   padProbe(*pad).callbacks.onExportRig = [] {};
   padProbe(*pad).callbacks.canUndo = [] { return true; };
   padProbe(*pad).callbacks.learnInfo = [] { return MorphPadControl::XYLearnInfo{0, 7, -1}; };
-  const IRECT bake = pad->actionBtnRect(4);
+  const IRECT bake = padProbe(*pad).actionBtnRect(4);
   g->OnMouseOver(bake.MW(), bake.MH(), IMouseMod());
   Frame();
   gl.WritePNG(Name("morph_pad_settings"));
@@ -210,8 +210,8 @@ TEST_P(PadGL, FieldSlidersAlongTheBottomInTheSettingsMode)
   engine.edit({.shapeContrast = 0.5});
   engine.edit({.cutoffContrast = 0.25});
   pad->OnResize();
-  const IRECT shape = pad->fieldSliderRect(1);
-  const IRECT cutoff = pad->fieldSliderRect(2);
+  const IRECT shape = padProbe(*pad).fieldSliderRect(1);
+  const IRECT cutoff = padProbe(*pad).fieldSliderRect(2);
   g->OnMouseOver(shape.L + 0.75f * shape.W(), shape.MH(), IMouseMod());
   Frame();
   gl.WritePNG(Name("morph_pad_field_sliders"));
@@ -230,24 +230,24 @@ TEST_P(PadGL, PointScaleTwoAndBothLocks)
   engine.edit({.moving = true});
   engine.edit({.padOption = true});
   pad->OnResize();
-  pad->relaxAllPoints(0);
+  padProbe(*pad).relaxAllPoints(0);
   padProbe(*pad).pulseTarget = 3;
   padProbe(*pad).pulseAmount = 0.6f;
   Frame();
   gl.WritePNG(Name("morph_pad_scale2_locks"));
   float cx = 0.f;
   float cy = 0.f;
-  pad->modeCenter(engine.editState().points[4], cx, cy);
+  padProbe(*pad).modeCenter(engine.editState().points[4], cx, cy);
   EXPECT_TRUE(Near(At(cx + 24.f, cy - 24.f), kAccent)) << Str(At(cx + 24.f, cy - 24.f));
 }
 
 TEST_P(PadGL, HoverHelpInTheEditorsBubble)
 {
   engine.edit({.editing = true});
-  pad->applySelection((1u << 2) | (1u << 3));
+  padProbe(*pad).applySelection((1u << 2) | (1u << 3));
   auto* bubble = new vemlor::ui::TooltipBubbleControl();
   g->AttachBubbleControl(bubble);
-  const IRECT copy = pad->actionBtnRect(0);
+  const IRECT copy = padProbe(*pad).actionBtnRect(0);
   g->OnMouseOver(copy.MW(), copy.MH(), IMouseMod());
   ASSERT_STRNE("", pad->hoveredTooltip());
   // What the editor's idle routine does with the hovered control.
@@ -282,7 +282,7 @@ TEST_P(PadGL, FieldLayerIsRedrawnOnlyWhenTheFieldChanges)
   const Case cases[] = {
     {"plain frame", [] {}, false},
     {"morph position", [this] { pad->SetValue(0.2, 0); }, false},
-    {"selection", [this] { pad->applySelection(1u << 4); }, false},
+    {"selection", [this] { padProbe(*pad).applySelection(1u << 4); }, false},
     {"hover", [this] { g->OnMouseOver(kPad.L + 400.f, kPad.T + 200.f, IMouseMod()); }, false},
     {"point moved", [this] { vemlor_test::editPoint(engine, 2, [&](auto& point) { point.x = 0.4; }); }, true},
     {"point deactivated", [this] { engine.edit({.point = 5, .active = false}); }, true},
@@ -326,7 +326,7 @@ TEST_P(PadGL, DragShowsACoarseOverlayAndTheReleaseTheFullOne)
     float x = -1.f, y = -1.f;
     for (float py = kPad.T; py < kPad.B && x < 0.f; py += 1.f)
       for (float px = kPad.L; px < kPad.R; px += 1.f)
-        if (pad->pointAt(px, py) == 6)
+        if (padProbe(*pad).pointAt(px, py) == 6)
         {
           x = px;
           y = py;

@@ -132,7 +132,7 @@ TEST(PadInput, ModeButtons)
 {
   PadSession p;
   p.place(4, 300.f, 300.f);
-  p.pad->applySelection(1u << 4);
+  padProbe(*p.pad).applySelection(1u << 4);
   auto& in = p.s.Input();
   // Sound lock on: no focus; off again: the single selected point is the focus.
   in.Click(16.f + 120.f, 210.f);
@@ -278,7 +278,7 @@ TEST(PadInput, DoubleClickResetsSlidersInTheSettingsMode)
   EXPECT_TRUE(std::isnan(padProbe(*p.pad).overlay.signature));
   p.s.Input().DoubleClick(16.f + 50.f, 604.f - 40.f);
   EXPECT_FLOAT_EQ(0.42f, padProbe(*p.pad).overlay.lineBrightness);
-  p.pad->resetApprSlider(5);
+  padProbe(*p.pad).resetApprSlider(5);
   EXPECT_NEAR(1.f / 11.f, padProbe(*p.pad).overlay.gridStep, 1e-7);
 }
 

@@ -17,7 +17,7 @@ TEST(PadSelection, DelayedSelectionCommitsAfter150ms)
   p.s.Input().Click(300.f, 300.f);
   EXPECT_EQ(4, padProbe(*p.pad).pendingSelectPoint);
   EXPECT_EQ(0u, p.engine.selection());
-  EXPECT_EQ(1u << 4, p.pad->displaySelection()); // the rings show it at once
+  EXPECT_EQ(1u << 4, padProbe(*p.pad).displaySelection()); // the rings show it at once
   p.advance(149.);
   EXPECT_EQ(0u, p.engine.selection());
   p.advance(2.);
@@ -41,7 +41,7 @@ TEST(PadSelection, ArmedSelectionIsCancelled)
        p.s.Input().Release(300.f, 300.f);
      },
      0u},
-    {"select all", [](PadSession& p) { EXPECT_TRUE(p.pad->toggleSelectAllPoints()); }, (1u << 4) | (1u << 6)},
+    {"select all", [](PadSession& p) { EXPECT_TRUE(padProbe(*p.pad).toggleSelectAllPoints()); }, (1u << 4) | (1u << 6)},
     {"new press", [](PadSession& p) { p.s.Input().Press(500.f, 300.f); }, 0u},
   };
   for (const Case& c : cases)
@@ -62,12 +62,12 @@ TEST(PadSelection, ClickOnTheOnlySelectedPointDeselectsAtOnce)
 {
   PadSession p;
   p.place(4, 300.f, 300.f);
-  p.pad->applySelection(1u << 4);
+  padProbe(*p.pad).applySelection(1u << 4);
   p.s.Input().Click(300.f, 300.f);
   EXPECT_EQ(0u, p.engine.selection());
   EXPECT_EQ(-1, padProbe(*p.pad).pendingSelectPoint);
   // With shift it arms a toggle.
-  p.pad->applySelection(1u << 4);
+  padProbe(*p.pad).applySelection(1u << 4);
   p.s.Input().Click(300.f, 300.f, shiftLeft());
   EXPECT_TRUE(padProbe(*p.pad).pendingSelectAdd);
   p.advance(200.);
@@ -83,10 +83,10 @@ TEST(PadSelection, MarqueeTakesPointsInsideHalfOpen)
   p.place(0, 300.f, 350.f);
   padProbe(*p.pad).marqueeStart = {400.f, 360.f};
   padProbe(*p.pad).marqueeEnd = {200.f, 280.f}; // corners in any order
-  EXPECT_EQ((1u << 0) | (1u << 2) | (1u << 3), p.pad->marqueeMask());
+  EXPECT_EQ((1u << 0) | (1u << 2) | (1u << 3), padProbe(*p.pad).marqueeMask());
   padProbe(*p.pad).marqueeStart = {0.f, 0.f};
   padProbe(*p.pad).marqueeEnd = {0.f, 0.f};
-  EXPECT_EQ(0u, p.pad->marqueeMask());
+  EXPECT_EQ(0u, padProbe(*p.pad).marqueeMask());
 
   // Shift on the empty field drags a band; the release selects what it holds.
   PadSession q;
@@ -95,8 +95,8 @@ TEST(PadSelection, MarqueeTakesPointsInsideHalfOpen)
   q.s.Input().Press(180.f, 280.f, shiftLeft());
   EXPECT_TRUE(padProbe(*q.pad).marqueeActive());
   q.s.Input().DragTo(280.f, 320.f, shiftLeft());
-  EXPECT_EQ((1u << 2) | (1u << 3), q.pad->displaySelection());
-  EXPECT_EQ("editing 2 morph points", q.pad->statusLines().lines[0]);
+  EXPECT_EQ((1u << 2) | (1u << 3), padProbe(*q.pad).displaySelection());
+  EXPECT_EQ("editing 2 morph points", padProbe(*q.pad).statusLines().lines[0]);
   q.s.Input().Release(280.f, 320.f, shiftLeft());
   EXPECT_FALSE(padProbe(*q.pad).marqueeActive());
   EXPECT_EQ((1u << 2) | (1u << 3), q.engine.selection());
@@ -135,7 +135,7 @@ TEST(PadSelection, ActivationTable)
     for (int i : c.active)
       p.engine.edit({.point = static_cast<size_t>(i), .active = true});
     p.engine.edit({.selection = c.selection});
-    p.pad->toggleActivation(c.clicked);
+    padProbe(*p.pad).toggleActivation(c.clicked);
     std::vector<int> got;
     for (int i = 0; i < 17; ++i)
       if (p.engine.editState().points[static_cast<size_t>(i)].active)
@@ -151,7 +151,7 @@ TEST(PadSelection, DoubleClickOnAMemberTogglesTheWholeSelection)
   p.place(2, 200.f, 300.f);
   p.place(3, 300.f, 300.f);
   p.place(4, 400.f, 300.f);
-  p.pad->applySelection((1u << 2) | (1u << 3));
+  padProbe(*p.pad).applySelection((1u << 2) | (1u << 3));
   // The first click arms a collapse to point 3; the double click acts on the selection as it was.
   p.s.Input().Click(300.f, 300.f);
   EXPECT_EQ((1u << 2) | (1u << 3), padProbe(*p.pad).pendingCollapseMask);
@@ -168,9 +168,9 @@ TEST(PadSelection, MovingTheMorphPositionCallsBackInOrder)
 {
   PadSession p;
   p.logCallbacks();
-  p.pad->moveUserPointTo(16.f + 454.f, 200.f + 202.f); // the current position: nothing
+  padProbe(*p.pad).moveUserPointTo(16.f + 454.f, 200.f + 202.f); // the current position: nothing
   EXPECT_TRUE(p.padLog().empty());
-  p.pad->moveUserPointTo(16.f + 227.f, 200.f + 101.f);
+  padProbe(*p.pad).moveUserPointTo(16.f + 227.f, 200.f + 101.f);
   const std::vector<std::string> want = {"gesture begin", "edit begin", "send 0 0.25",
                                          "send 1 0.75",   "edit end",   "gesture end"};
   EXPECT_EQ(want, p.padLog());
@@ -179,17 +179,17 @@ TEST(PadSelection, MovingTheMorphPositionCallsBackInOrder)
 TEST(PadSelection, SelectAllAndItsRefusals)
 {
   PadSession p;
-  EXPECT_FALSE(p.pad->toggleSelectAllPoints()); // no active user point
+  EXPECT_FALSE(padProbe(*p.pad).toggleSelectAllPoints()); // no active user point
   p.place(2, 200.f, 300.f);
   p.place(7, 300.f, 300.f);
   p.place(0, 500.f, 300.f); // the teleport point is not a user point
-  EXPECT_TRUE(p.pad->toggleSelectAllPoints());
+  EXPECT_TRUE(padProbe(*p.pad).toggleSelectAllPoints());
   EXPECT_EQ((1u << 2) | (1u << 7), p.engine.selection());
-  EXPECT_TRUE(p.pad->toggleSelectAllPoints());
+  EXPECT_TRUE(padProbe(*p.pad).toggleSelectAllPoints());
   EXPECT_EQ(0u, p.engine.selection());
   p.engine.edit({.moving = true});
   p.engine.edit({.padOption = true});
-  EXPECT_FALSE(p.pad->toggleSelectAllPoints());
+  EXPECT_FALSE(padProbe(*p.pad).toggleSelectAllPoints());
 }
 
 } // namespace

@@ -57,9 +57,9 @@ struct PadSession
   void centre(int i, float& x, float& y) const
   {
     if (i == 0)
-      pad->teleportCenter(x, y);
+      padProbe(*pad).teleportCenter(x, y);
     else
-      pad->modeCenter(engine.editState().points[static_cast<size_t>(i)], x, y);
+      padProbe(*pad).modeCenter(engine.editState().points[static_cast<size_t>(i)], x, y);
   }
 
   // Every callback writes a line into the delegate's log.
