@@ -135,7 +135,6 @@ public:
   // Entering edit mode forgets the undo history.
   void setUnlocked(bool unlocked);
   void toggleLock() { setUnlocked(!mUnlocked); }
-  void notifyChanged();
   void rebuild();
   void clearChildren();
 
@@ -143,11 +142,6 @@ public:
   bool slotHasWidthMod(const Slot& slot) const { return UserTabLayout::slotHasWidthMod(slot); }
   int widthModIndex(const Slot& slot) const { return UserTabLayout::widthModIndex(slot); }
   float slotWidthWeight(const Slot& slot) const { return UserTabLayout::slotWidthWeight(slot); }
-  // Holds an id of 0 or above that the registry knows.
-  bool slotHasRealControl(const Slot& slot) const;
-  // The sum of the entries' height shares, 1 for each id the registry lacks.
-  float slotHeightSum(const Slot& slot) const;
-  bool hasControl(int id) const;
   // 1 for an id the registry lacks.
   float controlSize(int id) const;
 
@@ -163,8 +157,6 @@ public:
   }
   std::vector<std::string> serializeSlots() const { return serializeSlotIds(mSlots, idToToken); }
   std::string serializeLayout() const;
-  // Replaces the layout (one undo step) with the slots the lines of a "user-tab" section give.
-  bool applySection(const std::vector<std::string>& lines);
   // False, changing nothing, for a text that is no layout file or has no "user-tab" section.
   bool applySlots(std::string_view text);
   bool saveLayout(const std::string& path) const;
@@ -180,7 +172,6 @@ public:
   void resetColumnWidth(int column);
   void clearSlots();
   void undo();
-  void pushHistory() { mHistory.push_back(mSlots); }
   // Move primitives for drag and drop: no undo step, report or rebuild of their own. Targets name gaps
   // in the order before the move; cell positions count the cells of cellRects().
   void moveColumnTo(int from, int to);
@@ -191,21 +182,13 @@ public:
   //---Picker
   // Opens the menu of the catalogue for a column, or for a new column (-1), over rect.
   void showParamPicker(int column, const IRECT& rect);
-  void buildPickerMenu(plugkit::gfx::IPopupMenu& menu, int column, const std::vector<int>& excluded) const;
   plugkit::gfx::IPopupMenu& pickerMenu() { return mMenu; }
   int pickerColumn() const { return mPickerColumn; }
 
   //---Drag and drop
-  void beginCellDrag(int column, int index, const IRECT& rect, bool wholeColumn);
-  void updateCellDrag(float x, float y, const plugkit::gfx::IMouseMod& mods);
-  void endCellDrag(float x, float y, const plugkit::gfx::IMouseMod& mods);
-  // The first column whose rectangle spans x (edges included), -1 when none does.
-  int columnAtX(float x) const;
   const DragState& dragState() const { return mDrag; }
   // The outline and line the indicator draws for a valid drag; false without one.
   bool dropMark(DropMark& mark) const;
-  void setHovered(CellOverlay* overlay, const IRECT& rect);
-  void clearHovered(const CellOverlay* overlay);
   const CellOverlay* hoveredOverlay() const { return mHoveredOverlay; }
   const IRECT& hoveredRect() const { return mHoveredRect; }
 
@@ -213,11 +196,42 @@ public:
   const std::vector<IRECT>& columnRects() const { return mColumnRects; }
   const std::vector<std::vector<std::pair<int, IRECT>>>& cellRects() const { return mCellRects; }
   const std::vector<IRECT>& widthModRects() const { return mWidthModRects; }
+
+  const plugkit::gfx::IVStyle& style() const { return mStyle; }
+  const plugkit::gfx::IColor& accentColor() const { return mAccentColor; }
+
+  const Appearance& appearance() const { return *this; }
+  // Read at the next rebuild; attaching rebuilds.
+  void setAppearance(const Appearance& look) { static_cast<Appearance&>(*this) = look; }
+
+private:
+  friend struct UserTabPanelTestProbe;
+
+  IdToToken idToToken;
+  TokenToId tokenToId;
+
+  //---The panel's own steps and its overlays'
+  void notifyChanged();
+  // Holds an id of 0 or above that the registry knows.
+  bool slotHasRealControl(const Slot& slot) const;
+  // The sum of the entries' height shares, 1 for each id the registry lacks.
+  float slotHeightSum(const Slot& slot) const;
+  bool hasControl(int id) const;
+  // Replaces the layout (one undo step) with the slots the lines of a "user-tab" section give.
+  bool applySection(const std::vector<std::string>& lines);
+  void pushHistory() { mHistory.push_back(mSlots); }
+  void buildPickerMenu(plugkit::gfx::IPopupMenu& menu, int column, const std::vector<int>& excluded) const;
+  void beginCellDrag(int column, int index, const IRECT& rect, bool wholeColumn);
+  void updateCellDrag(float x, float y, const plugkit::gfx::IMouseMod& mods);
+  void endCellDrag(float x, float y, const plugkit::gfx::IMouseMod& mods);
+  // The first column whose rectangle spans x (edges included), -1 when none does.
+  int columnAtX(float x) const;
+  void setHovered(CellOverlay* overlay, const IRECT& rect);
+  void clearHovered(const CellOverlay* overlay);
   // Where the drag hint of the given width goes in band: centred, or, when the width buttons below the
   // columns are in the way, in the free stretch of the band nearest the centre that holds it.
   IRECT dragHintRect(const IRECT& band, float textWidth) const;
-
-  //---Buttons; each returns a new control that rebuild attaches
+  // Buttons; each returns a new control that rebuild attaches.
   plugkit::gfx::IControl* makeButton(const IRECT& rect, const GlyphLabel& glyph, const char* text,
                                      const plugkit::gfx::IVStyle& style, std::function<void()> action, bool toolbar);
   plugkit::gfx::IControl* makeLockBtn(const IRECT& rect);
@@ -232,25 +246,12 @@ public:
   plugkit::gfx::IControl* makeCellOverlay(const IRECT& rect, int column, int index, bool wholeColumn);
   // "3/4 width. click to remove" for a width modifier, empty for any other id.
   static std::string colWidthTip(int id);
-
-  const plugkit::gfx::IVStyle& style() const { return mStyle; }
   const plugkit::gfx::IVStyle& largeStyle() const { return mLargeStyle; }
   const plugkit::gfx::IVStyle& buttonStyle() const { return mButtonStyle; }
   const plugkit::gfx::IVStyle& glyphStyle() const { return mGlyphStyle; }
-  const plugkit::gfx::IColor& accentColor() const { return mAccentColor; }
   // The colour of hovered glyphs: highlightColor when set, else the accent colour.
   plugkit::gfx::IColor glyphHighlight() const { return hasHighlight ? highlightColor : mAccentColor; }
   const IRECT& baseRect() const { return mBaseRect; }
-
-  const Appearance& appearance() const { return *this; }
-  // Read at the next rebuild; attaching rebuilds.
-  void setAppearance(const Appearance& look) { static_cast<Appearance&>(*this) = look; }
-
-private:
-  friend struct UserTabPanelTestProbe;
-
-  IdToToken idToToken;
-  TokenToId tokenToId;
 
   bool fitsColumn(const Slot& slot, float size) const;
   // The slots as a layout would hold them: known ids only, no empty slot, canonical, within the limits.
