@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -164,22 +165,24 @@ const std::vector<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackF
       {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FallbackFace face{reinterpret_cast<const char*>(file), index & 0xFFFF};
-        bool known = false;
-        for (const FallbackFace& f : found)
-        {
-          known = known || (f.path == face.path && f.faceIdx == face.faceIdx);
-          // Two faces of one collection share its mapping.
-          if (f.path == face.path && f.bytes)
-          {
-            face.bytes = f.bytes;
-            face.size = f.size;
-            face.mapping = f.mapping;
-          }
-        }
-        if (!known && !face.bytes)
-          MapWholeFile(face);
+        const bool known = std::any_of(found.begin(), found.end(), [&](const FallbackFace& f) {
+          return f.path == face.path && f.faceIdx == face.faceIdx;
+        });
         if (!known)
+        {
+          // Two faces of one collection share its mapping.
+          const auto sibling = std::find_if(found.begin(), found.end(),
+                                            [&](const FallbackFace& f) { return f.path == face.path && f.bytes; });
+          if (sibling != found.end())
+          {
+            face.bytes = sibling->bytes;
+            face.size = sibling->size;
+            face.mapping = sibling->mapping;
+          }
+          else
+            MapWholeFile(face);
           found.push_back(std::move(face));
+        }
       }
       if (match)
         FcPatternDestroy(match);

@@ -348,10 +348,11 @@ private:
   IRECT contrastSliderRect() const;
 
   // Everything the field's picture depends on besides the pad's rectangle and the draw scale, which
-  // the layer checks itself. The overlay's geometry enters through its rebuild count and sizes.
+  // the layer checks itself. The overlay's geometry enters through its count of geometry changes
+  // and its sizes.
   struct FieldLayerKey
   {
-    uint64_t rebuilds = ~uint64_t{0};
+    uint64_t geometryChanges = ~uint64_t{0};
     IRECT bounds;
     IColor background;
     IColor outline;

@@ -281,7 +281,7 @@ void MorphPadControl::drawField(IGfx& g, const IText& text)
 MorphPadControl::FieldLayerKey MorphPadControl::fieldLayerKey(const IText& text) const
 {
   FieldLayerKey k;
-  k.rebuilds = overlay.geometryChanges();
+  k.geometryChanges = overlay.geometryChanges();
   k.bounds = overlay.bounds;
   k.background = GetColor(EVColor::BG);
   k.outline = border();
@@ -301,8 +301,9 @@ MorphPadControl::FieldLayerKey MorphPadControl::fieldLayerKey(const IText& text)
 
 void MorphPadControl::drawFieldLayer(IGfx& g, const IText& text)
 {
-  // The field changes only when the overlay rebuilds or its look, the pad's rectangle or the draw
-  // scale changes; every other frame it is one bitmap instead of thousands of line segments.
+  // The field changes only when the overlay's geometry (rebuilt or taken over), its look, the pad's
+  // rectangle or the draw scale changes; every other frame it is one bitmap instead of thousands of
+  // line segments.
   // A coarse overlay changes at nearly every step of a drag and has few lines: drawn straight, it
   // saves clearing and compositing a layer of the pad's size at each step.
   if (overlay.coarse())
