@@ -189,7 +189,7 @@ TEST_F(PopupMenuControlTest, SecondRequestWhileOpenOrClosingIsRefusedWithNoChoic
   s.G().CreatePopupMenu(*other, second, IRECT(300, 20, 360, 40));
   EXPECT_EQ(&first, &popup->GetPanel(0)->mMenu);
   EXPECT_EQ((Strings{"popup null"}), Answers(other));
-  EXPECT_EQ((Strings{"end 2"}), s.dlg.log);
+  EXPECT_TRUE(s.dlg.log.empty()) << "no press began an edit, so none ends";
 
   Advance(60);
   Click(Cell(0, 1));
@@ -201,6 +201,14 @@ TEST_F(PopupMenuControlTest, SecondRequestWhileOpenOrClosingIsRefusedWithNoChoic
   s.G().CreatePopupMenu(*other, second, IRECT(300, 20, 360, 40));
   EXPECT_EQ((Strings{"popup null"}), Answers(other));
   EXPECT_EQ(IPopupMenuControl::kCollapsing, popup->GetState());
+
+  // Refused for a press on the other control: the edit the press began ends once.
+  other->events.clear();
+  other->onPress = [&second](RecordingControl& self) { self.GetUI()->CreatePopupMenu(self, second, self.GetRECT()); };
+  s.dlg.log.clear();
+  s.Input().Click(330, 30);
+  EXPECT_EQ((Strings{"popup null"}), Answers(other));
+  EXPECT_EQ((Strings{"begin 2", "end 2"}), s.dlg.log);
 }
 
 TEST_F(PopupMenuControlTest, PressWhereNothingCanBeChosenReturnsNoChoice)
@@ -514,7 +522,8 @@ TEST_F(PopupMenuControlTest, PromptedEnumSetsTheParameterThroughTheMenu)
   Hover(Cell(0, 2));
   Click(Cell(0, 2));
   EXPECT_DOUBLE_EQ(1., knob->GetValue());
-  EXPECT_EQ((Strings{"send 3 1", "end 3"}), s.dlg.log);
+  // Prompted without a press: the choice is an edit of its own.
+  EXPECT_EQ((Strings{"begin 3", "send 3 1", "end 3"}), s.dlg.log);
 }
 
 } // namespace
