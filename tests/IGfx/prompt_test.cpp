@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "IGfx/Controls/IPopupMenuControl.h"
 #include "IPlugin/IPluginParameter.h"
 #include "tests/gfx_harness/editor_session.h"
 #include "tests/gfx_harness/recording_control.h"
@@ -122,20 +121,7 @@ TEST_F(PromptTest, ContextMenuEndsOnlyTheEditItsPressBegan)
     }
     if (c.inEditor)
     {
-      auto* popup = static_cast<IPopupMenuControl*>(e.G().GetPopupMenuControl());
-      e.platform.nowMs += 101.;
-      e.G().Tick();
-      e.platform.nowMs += 101.;
-      e.G().Tick();
-      ASSERT_EQ(IPopupMenuControl::kExpanded, popup->GetState()) << c.name;
-      if (c.chosen >= 0)
-      {
-        const IRECT cell = *popup->GetPanel(0)->mCells[static_cast<size_t>(c.chosen)];
-        e.Input().Hover(cell.MW(), cell.MH());
-        e.Input().Click(cell.MW(), cell.MH());
-      }
-      else
-        e.Input().Click(600, 150);
+      ASSERT_TRUE(e.AnswerEditorMenu(c.chosen)) << c.name;
     }
     EXPECT_EQ(1, ctrl->Count("context " + std::to_string(c.chosen))) << c.name;
     EXPECT_EQ((Strings{"begin 3", "end 3"}), e.dlg.log) << c.name;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "IGfx/Controls/IPopupMenuControl.h"
 #include "IGfx/Controls/IVMenuButtonControl.h"
 #include "IPlugin/IPluginParameter.h"
 #include "tests/IGfx/Controls/extras_test_util.h"
@@ -97,13 +96,7 @@ TEST_F(MenuButton, AChoiceIsOneHostGestureAndADismissalSendsNothing)
     }
     if (c.inEditor)
     {
-      auto* popup = static_cast<IPopupMenuControl*>(e.G().GetPopupMenuControl());
-      e.platform.nowMs += 101.;
-      e.G().Tick();
-      ASSERT_EQ(IPopupMenuControl::kExpanded, popup->GetState()) << c.name;
-      const IRECT cell = c.chosen >= 0 ? *popup->GetPanel(0)->mCells[static_cast<size_t>(c.chosen)] : IRECT();
-      e.Input().Hover(cell.MW(), cell.MH());
-      e.Input().Click(c.chosen >= 0 ? cell.MW() : 600.f, c.chosen >= 0 ? cell.MH() : 150.f);
+      ASSERT_TRUE(e.AnswerEditorMenu(c.chosen)) << c.name;
     }
     EXPECT_EQ(c.host, e.handler->Log()) << c.name;
     EXPECT_DOUBLE_EQ(c.chosen >= 0 ? c.chosen : 1., e.dlg.GetParam(3)->Value()) << c.name;
