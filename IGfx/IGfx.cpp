@@ -193,6 +193,7 @@ void IGfx::ForgetControl(IControl* control)
 {
   if (ControlIsCaptured(control))
     ReleaseMouseCapture();
+  std::erase_if(mPressEdits, [control](const auto& press) { return press.second == control; });
   if (control == mMouseOver)
   {
     mMouseOver = nullptr;
@@ -201,7 +202,12 @@ void IGfx::ForgetControl(IControl* control)
   if (control == mInTextEntry)
     mInTextEntry = nullptr;
   if (control == mInPopupMenu)
+  {
+    // The menu will never complete for it: the press's edits end now rather than never.
+    if (std::exchange(mPopupEndsPressEdits, false))
+      EndEdits(LinkedParams(*control));
     mInPopupMenu = nullptr;
+  }
   std::erase_if(mCtrlTags, [control](const auto& entry) { return entry.second == control; });
   // Children must not point at a deleted container.
   for (IControl* c : mControls)
@@ -244,6 +250,7 @@ void IGfx::RemoveAllControls()
   mMouseOverIdx = -1;
   mInTextEntry = nullptr;
   mInPopupMenu = nullptr;
+  mPopupEndsPressEdits = false;
   if (mPopupControl)
     ReleaseControl(std::exchange(mPopupControl, nullptr));
   if (mTextEntryControl)
@@ -529,6 +536,10 @@ void IGfx::CreateTextEntry(IControl& control, const IText& text, const IRECT& bo
 
 void IGfx::DoCreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx, bool isContext)
 {
+  // The menu takes the press away from the control, and with it the edits the press began: the
+  // menu's completion ends them.
+  const bool fromPress =
+    std::erase_if(mPressEdits, [&control](const auto& press) { return press.second == &control; }) > 0;
   ReleaseMouseCapture();
   if (mPopupControl && mPopupControl->IsOpenOrClosing())
   {
@@ -537,15 +548,18 @@ void IGfx::DoCreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& b
     IControl* openOwner = std::exchange(mInPopupMenu, &control);
     const int openValIdx = std::exchange(mPopupMenuValIdx, valIdx);
     const bool openIsContext = std::exchange(mIsContextMenu, isContext);
+    const bool openEndsPressEdits = std::exchange(mPopupEndsPressEdits, fromPress);
     SetControlValueAfterPopupMenu(nullptr);
     mInPopupMenu = openOwner;
     mPopupMenuValIdx = openValIdx;
     mIsContextMenu = openIsContext;
+    mPopupEndsPressEdits = openEndsPressEdits;
     return;
   }
   mInPopupMenu = &control;
   mPopupMenuValIdx = valIdx;
   mIsContextMenu = isContext;
+  mPopupEndsPressEdits = fromPress;
   if (mPopupControl)
   {
     mPopupControl->CreatePopupMenu(menu, bounds);
@@ -578,25 +592,29 @@ void IGfx::SetControlValueAfterPopupMenu(IPopupMenu* menu)
   IControl* owner = mInPopupMenu;
   if (!owner)
     return;
+  const bool endsPressEdits = std::exchange(mPopupEndsPressEdits, false);
   // Taken first: the owner's handler may remove it.
-  std::vector<int> linkedParams;
-  for (int i = 0; i < owner->NVals(); ++i)
-  {
-    if (owner->GetParamIdx(i) >= 0)
-      linkedParams.push_back(owner->GetParamIdx(i));
-  }
+  const std::vector<int> linkedParams = LinkedParams(*owner);
   if (mIsContextMenu)
   {
-    // A context menu began no edit (the right click opened it instead); its choice is numbered as in
-    // the host's menu, which counts submenu entries and their ends.
+    // The choice is numbered as in the host's menu, which counts submenu entries and their ends. A
+    // right click on a parameter opens the menu without an edit; only a press's own edit ends here.
     owner->OnContextSelection(menu ? ContextMenuTag(mPromptPopupMenu, *menu) : -1);
-    mInPopupMenu = nullptr;
-    return;
   }
-  owner->OnPopupMenuSelection(menu && menu->GetChosenItemIdx() > -1 ? menu : nullptr, mPopupMenuValIdx);
-  // The click that opened the menu began an edit of every linked parameter.
-  for (int paramIdx : linkedParams)
-    mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
+  else
+  {
+    IPopupMenu* chosen = menu && menu->GetChosenItemIdx() > -1 ? menu : nullptr;
+    // Opened without a press (after a click's flash has ended its edit, or from the keyboard), the
+    // menu brackets a choice in an edit of its own.
+    const bool ownEdit = chosen && !endsPressEdits;
+    if (ownEdit)
+      BeginEdits(owner);
+    owner->OnPopupMenuSelection(chosen, mPopupMenuValIdx);
+    if (ownEdit)
+      EndEdits(linkedParams);
+  }
+  if (endsPressEdits)
+    EndEdits(linkedParams);
   mInPopupMenu = nullptr;
 }
 

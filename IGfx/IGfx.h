@@ -178,7 +178,9 @@ public:
   void DoCreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx, bool isContext);
   // Results, from the platform or the in-editor controls.
   void SetControlValueAfterTextEdit(const char* str);
-  // menu is null when nothing came back. Ends the host edit of every parameter of the owner.
+  // menu is null when nothing came back. A menu opened by a press ends the host edit that the press
+  // began for every parameter of the owner; any other menu brackets a choice in an edit of its own
+  // and sends nothing when dismissed.
   void SetControlValueAfterPopupMenu(IPopupMenu* menu);
   void DeleteFromPopupMenu(IPopupMenu& menu, int itemIdx);
   IPopupMenu& GetPromptMenu() { return mPromptPopupMenu; }
@@ -596,6 +598,9 @@ private:
 
   // Input
   void BeginEdits(IControl* control);
+  void EndEdits(const std::vector<int>& paramIdxs);
+  // The parameters linked to the control's values, in value order.
+  static std::vector<int> LinkedParams(const IControl& control);
   void RefreshMouseOver(float x, float y, const IMouseMod& mod);
   IControl* CapturedControl(uint64_t touchId) const;
   bool HandleQwertyKey(const IKeyPress& key, bool isUp);
@@ -625,10 +630,14 @@ private:
   IRECTList mGestureRegions;
   std::unordered_map<int, IGestureRegionFunc> mGestureRegionFuncs;
   std::unordered_map<uint64_t, IControl*> mCapturedMap;
+  // Presses (by touch) whose host edits are open and will end at their release.
+  std::unordered_map<uint64_t, IControl*> mPressEdits;
   IControl* mMouseOver = nullptr;
   IControl* mInTextEntry = nullptr;
   IControl* mInPopupMenu = nullptr;
   bool mIsContextMenu = false;
+  // The open menu took over the host edits of the press that opened it.
+  bool mPopupEndsPressEdits = false;
   int mTextEntryValIdx = -1;
   int mPopupMenuValIdx = -1;
   int mMouseOverIdx = -1;

@@ -193,17 +193,33 @@ int IGfx::GetMouseControlIdx(float x, float y, bool mouseOver)
 void IGfx::ReleaseMouseCapture()
 {
   mCapturedMap.clear();
+  // No release will reach these presses any more.
+  mPressEdits.clear();
   if (mCursorHidden)
     HideMouseCursor(false, true);
 }
 
+std::vector<int> IGfx::LinkedParams(const IControl& control)
+{
+  std::vector<int> params;
+  for (int i = 0; i < control.NVals(); ++i)
+  {
+    if (control.GetParamIdx(i) >= 0)
+      params.push_back(control.GetParamIdx(i));
+  }
+  return params;
+}
+
 void IGfx::BeginEdits(IControl* control)
 {
-  for (int i = 0; i < control->NVals(); ++i)
-  {
-    if (control->GetParamIdx(i) >= 0)
-      mDelegate.BeginInformHostOfParamChangeFromUI(control->GetParamIdx(i));
-  }
+  for (int paramIdx : LinkedParams(*control))
+    mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+}
+
+void IGfx::EndEdits(const std::vector<int>& paramIdxs)
+{
+  for (int paramIdx : paramIdxs)
+    mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
 }
 
 void IGfx::OnMouseDown(const std::vector<IMouseInfo>& points)
@@ -228,6 +244,7 @@ void IGfx::OnMouseDown(const std::vector<IMouseInfo>& points)
       return;
     }
     BeginEdits(control);
+    mPressEdits[p.ms.touchID] = control;
     control->OnMouseDown(p.x, p.y, p.ms);
   }
 }
@@ -239,16 +256,12 @@ void IGfx::OnMouseUp(const std::vector<IMouseInfo>& points)
     IControl* control = CapturedControl(p.ms.touchID);
     if (!control)
       continue;
-    // Taken first: the release handler may remove the control, and its edits still end.
-    std::vector<int> linkedParams;
-    for (int i = 0; i < control->NVals(); ++i)
-    {
-      if (control->GetParamIdx(i) >= 0)
-        linkedParams.push_back(control->GetParamIdx(i));
-    }
+    // Taken first: the release handler may remove the control, and its edits still end. A menu the
+    // handler opens is no longer the press's: the release ends the press's edits itself.
+    const std::vector<int> linkedParams = LinkedParams(*control);
+    mPressEdits.erase(p.ms.touchID);
     control->OnMouseUp(p.x, p.y, p.ms);
-    for (int paramIdx : linkedParams)
-      mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
+    EndEdits(linkedParams);
     mCapturedMap.erase(p.ms.touchID);
   }
   if (mResizingInProcess)
@@ -300,6 +313,7 @@ void IGfx::OnTouchCancelled(const std::vector<IMouseInfo>& points)
     {
       control->OnTouchCancelled(p.x, p.y, p.ms);
       mCapturedMap.erase(p.ms.touchID);
+      mPressEdits.erase(p.ms.touchID);
     }
   }
 }

@@ -131,6 +131,11 @@ IRECT* IPopupMenuControl::MenuPanel::HitTestCells(float x, float y) const
   return nullptr;
 }
 
+void IPopupMenuControl::MenuPanel::ScrollTo(int offset)
+{
+  mScrollItemOffset = std::clamp(offset, 0, std::max(mMenu.NItems() - NCells(), 0));
+}
+
 int IPopupMenuControl::MenuPanel::CellIndex(const IRECT* cell) const
 {
   for (int i = 0; i < NCells(); ++i)
@@ -200,21 +205,39 @@ void IPopupMenuControl::CreatePopupMenu(IPopupMenu& menu, const IRECT& anchorAre
   Expand(anchorArea);
 }
 
-void IPopupMenuControl::GetPanelDimensions(IPopupMenu& menu, float& width, float& height) const
+void IPopupMenuControl::RowText(const IPopupMenu& menu, int itemIdx, TextString& text)
+{
+  menu.GetPrefixText(itemIdx, text);
+  if (const IPopupMenu::Item* item = menu.GetItem(itemIdx))
+    text.Append(item->GetText());
+}
+
+IRECT IPopupMenuControl::MeasureRows(const IPopupMenu& menu) const
 {
   IRECT span;
-  int nSeparators = 0;
-  for (int i = 0; i < menu.NItems(); ++i)
+  IGfx* g = GetUI();
+  TextString text;
+  for (int i = 0; g && i < menu.NItems(); ++i)
   {
-    const IPopupMenu::Item* item = menu.GetItem(i);
-    if (item->GetIsSeparator())
-      ++nSeparators;
+    // Measured as drawn, numbering included, so the widest row fits its cell.
+    RowText(menu, i, text);
     IRECT r;
-    if (IGfx* g = GetUI())
-      g->MeasureText(mText, item->GetText(), r);
+    g->MeasureText(mText, text.Get(), r);
     if (!r.Empty())
       span = span.Union(r);
   }
+  return span;
+}
+
+void IPopupMenuControl::GetPanelDimensions(IPopupMenu& menu, float& width, float& height) const
+{
+  int nSeparators = 0;
+  for (int i = 0; i < menu.NItems(); ++i)
+  {
+    if (menu.GetItem(i)->GetIsSeparator())
+      ++nSeparators;
+  }
+  const IRECT span = MeasureRows(menu);
   const int n = menu.NItems();
   width = span.W() + 2.f * mTextXPad + mTickWidth + mArrowWidth;
   height = static_cast<float>(std::max(n - 1, 0)) * mCellGap + static_cast<float>(nSeparators) * mSeparatorSize +
@@ -223,15 +246,7 @@ void IPopupMenuControl::GetPanelDimensions(IPopupMenu& menu, float& width, float
 
 IRECT IPopupMenuControl::GetLargestCellRectForMenu(IPopupMenu& menu, float x, float y) const
 {
-  IRECT span;
-  for (int i = 0; i < menu.NItems(); ++i)
-  {
-    IRECT r;
-    if (IGfx* g = GetUI())
-      g->MeasureText(mText, menu.GetItem(i)->GetText(), r);
-    if (!r.Empty())
-      span = span.Union(r);
-  }
+  const IRECT span = MeasureRows(menu);
   return IRECT(x, y, x + span.W() + 2.f * mTextXPad + mTickWidth + mArrowWidth, y + span.H());
 }
 
@@ -561,13 +576,10 @@ bool IPopupMenuControl::ScrollByArrow(bool step)
   if (!panel || !panel->mScroller)
     return false;
   const int i = panel->CellIndex(mMouseCellBounds);
-  const int maxOffset = panel->mMenu.NItems() - panel->NCells();
   const bool up = i == 0 && (!step || panel->IsUpArrowCell(i));
   const bool down = i >= 0 && i == panel->NCells() - 1 && (!step || panel->IsDownArrowCell(i));
-  if (up)
-    panel->mScrollItemOffset = std::clamp(panel->mScrollItemOffset - 1, 0, std::max(panel->NCells() - 1, 0));
-  else if (down)
-    panel->mScrollItemOffset = std::min(panel->mScrollItemOffset + 1, maxOffset);
+  if (up || down)
+    panel->ScrollTo(panel->mScrollItemOffset + (up ? -1 : 1));
   return up || down;
 }
 
@@ -589,9 +601,8 @@ void IPopupMenuControl::OnMouseWheel(float x, float y, const IMouseMod&, float d
   MenuPanel* panel = mActiveMenuPanel;
   if (!panel || !panel->mScroller)
     return;
-  const int maxOffset = std::max(panel->mMenu.NItems() - panel->NCells(), 0);
   const int steps = std::max(1, static_cast<int>(std::lround(std::fabs(d))));
-  panel->mScrollItemOffset = std::clamp(panel->mScrollItemOffset + (d > 0.f ? -steps : steps), 0, maxOffset);
+  panel->ScrollTo(panel->mScrollItemOffset + (d > 0.f ? -steps : steps));
   // The pointer now rests on another item.
   FindHoveredCell(x, y);
   SetDirty(false);
@@ -739,6 +750,7 @@ bool IPopupMenuControl::OnKeyDown(float, float, const IKeyPress& key)
 
 void IPopupMenuControl::Draw(IGfx& g)
 {
+  TextString rowText;
   for (auto& panelPtr : mMenuPanels)
   {
     MenuPanel& panel = *panelPtr;
@@ -775,7 +787,8 @@ void IPopupMenuControl::Draw(IGfx& g)
       }
       if (!(mState == kConfirming && panel.mClickedCell))
         DrawCellBackground(g, cell, item, sel, blend);
-      DrawCellText(g, cell, item, sel, blend);
+      RowText(panel.mMenu, itemIdx, rowText);
+      DrawCellText(g, cell, item, rowText.Get(), sel, blend);
       if (item->GetChecked())
         DrawTick(g, cell, item, sel, blend);
       if (item->GetSubmenu())
@@ -836,14 +849,14 @@ void IPopupMenuControl::DrawCellBackground(IGfx& g, const IRECT& bounds, const I
     g.FillRect(mItemMouseoverColor, bounds.GetPadded(-mPadding, 0.f, mPadding, 0.f), blend);
 }
 
-void IPopupMenuControl::DrawCellText(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, bool sel,
-                                     const IBlend* blend)
+void IPopupMenuControl::DrawCellText(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, const char* str,
+                                     bool sel, const IBlend* blend)
 {
   IText text = mText;
   text.mAlign = EAlign::Near;
   text.mFGColor = sel ? mTextMouseoverColor : (!item->GetEnabled() ? mDisabledItemColor : mItemColor);
   const IRECT r(bounds.L + mTickWidth + mTextXPad, bounds.T, bounds.R - mTextXPad, bounds.B);
-  g.DrawText(text, item->GetText(), r, blend);
+  g.DrawText(text, str, r, blend);
 }
 
 void IPopupMenuControl::DrawTick(IGfx& g, const IRECT& bounds, const IPopupMenu::Item*, bool sel, const IBlend* blend)

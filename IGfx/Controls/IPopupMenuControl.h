@@ -41,6 +41,8 @@ public:
     // Whether cell i shows a scroll arrow rather than an item.
     bool IsUpArrowCell(int i) const;
     bool IsDownArrowCell(int i) const;
+    // The first item shown becomes offset, kept between 0 and the items that do not fit.
+    void ScrollTo(int offset);
 
     IPopupMenu& mMenu;
     std::vector<std::unique_ptr<IRECT>> mCells;
@@ -111,7 +113,9 @@ protected:
   virtual void DrawPanelShadow(IGfx& g, MenuPanel& panel);
   virtual void DrawCellBackground(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, bool sel,
                                   const IBlend* blend);
-  virtual void DrawCellText(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, bool sel, const IBlend* blend);
+  // str: the row as shown, the menu's numbering (when it has one) before the item's text.
+  virtual void DrawCellText(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, const char* str, bool sel,
+                            const IBlend* blend);
   virtual void DrawTick(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, bool sel, const IBlend* blend);
   virtual void DrawSubMenuArrow(IGfx& g, const IRECT& bounds, const IPopupMenu::Item* item, bool sel,
                                 const IBlend* blend);
@@ -122,6 +126,10 @@ protected:
 private:
   friend class MenuPanel;
 
+  // The item's text as a row shows it: the menu's numbering for the item, then its text.
+  static void RowText(const IPopupMenu& menu, int itemIdx, TextString& text);
+  // The union of every row's measured text.
+  IRECT MeasureRows(const IPopupMenu& menu) const;
   void Animate(double progress);
   // The shown panel under (x, y) takes the hover; null hover when there is none.
   void FindHoveredCell(float x, float y);

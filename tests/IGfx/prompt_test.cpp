@@ -40,36 +40,101 @@ TEST_F(PromptTest, EnumPromptShowsItsTextsWithTheCurrentOneChecked)
   EXPECT_EQ((Strings{"LP", "HP", "BP"}), m.items);
   EXPECT_EQ((std::vector<int>{0, IPopupMenu::Item::kChecked, 0}), m.flags);
   EXPECT_EQ(IRECT(100, 50, 160, 80), m.bounds); // the whole control
-  // The choice is a plain value: item 2 of 0..2.
+  // The choice is a plain value: item 2 of 0..2. No press began an edit, so the choice is one.
   EXPECT_DOUBLE_EQ(1., menuCtrl->GetValue());
-  EXPECT_EQ((Strings{"send 3 1", "end 3"}), s.dlg.log);
+  EXPECT_EQ((Strings{"begin 3", "send 3 1", "end 3"}), s.dlg.log);
+  EXPECT_EQ((Strings{"begin 3", "perform 3 1", "end 3"}), s.handler->Log());
 }
 
-TEST_F(PromptTest, DismissedMenuStillEndsEveryLinkedEdit)
+TEST_F(PromptTest, DismissedMenuStillEndsEveryEditItsPressBegan)
 {
   struct Case
   {
     const char* name;
     bool async;
+    bool fromPress;
+    Strings log;
   };
-  for (const Case& c : {Case{"at once", false}, Case{"later", true}})
+  const Case cases[] = {
+    {"pressed, at once", false, true, {"begin 3", "begin 5", "end 3", "end 5"}},
+    {"pressed, later", true, true, {"begin 3", "begin 5", "end 3", "end 5"}},
+    {"no press: nothing begun, nothing ended", false, false, {}},
+    {"no press, later", true, false, {}},
+  };
+  for (const Case& c : cases)
   {
     auto* both = new RecordingControl(IRECT(300, 50, 360, 80), std::vector<int>{3, 5}, "both");
     s.G().AttachControl(both);
     both->DisablePrompt(false);
+    both->onPress = [](RecordingControl& self) { self.PromptUserInput(0); };
     s.dlg.log.clear();
     s.platform.popupAnswers.push_back({-1, c.async});
-    s.G().PromptUserInput(*both, both->GetRECT(), 0);
+    if (c.fromPress)
+      s.Input().Click(330, 60);
+    else
+      s.G().PromptUserInput(*both, both->GetRECT(), 0);
     if (c.async)
     {
-      EXPECT_TRUE(s.dlg.log.empty()) << c.name;
       EXPECT_TRUE(s.G().CompletePendingPopup()) << c.name;
     }
     EXPECT_EQ(1, both->Count("popup null")) << c.name;
-    EXPECT_EQ((Strings{"end 3", "end 5"}), s.dlg.log) << c.name;
+    EXPECT_EQ(c.log, s.dlg.log) << c.name;
     EXPECT_EQ(nullptr, s.G().GetControlInPopupMenu()) << c.name;
     s.G().RemoveControl(both);
   }
+}
+
+TEST_F(PromptTest, ContextMenuEndsOnlyTheEditItsPressBegan)
+{
+  struct Case
+  {
+    const char* name;
+    bool inEditor; // the editor's own menu, else the platform's
+    bool async;
+    int chosen;
+  };
+  const Case cases[] = {
+    {"platform, at once, chosen", false, false, 1},
+    {"platform, at once, dismissed", false, false, -1},
+    {"platform, later", false, true, 0},
+    {"in-editor, chosen", true, false, 1},
+    {"in-editor, dismissed", true, false, -1},
+  };
+  IPopupMenu menu("", 0, false, {"a", "b"});
+  for (const Case& c : cases)
+  {
+    EditorSession e;
+    e.dlg.GetParam(3)->InitEnum("mode", 1, {"LP", "HP", "BP"});
+    auto* ctrl = e.Attach<RecordingControl>(IRECT(100, 50, 160, 80), 3);
+    ctrl->onPress = [&menu](RecordingControl& self) {
+      self.GetUI()->DoCreatePopupMenu(self, menu, self.GetRECT(), 0, true);
+    };
+    if (c.inEditor)
+      e.G().AttachPopupMenuControl();
+    else
+      e.platform.popupAnswers.push_back({c.chosen, c.async});
+    e.dlg.log.clear();
+    e.Input().Click(130, 60);
+    if (c.async)
+    {
+      EXPECT_TRUE(e.G().CompletePendingPopup()) << c.name;
+    }
+    if (c.inEditor)
+    {
+      ASSERT_TRUE(e.AnswerEditorMenu(c.chosen)) << c.name;
+    }
+    EXPECT_EQ(1, ctrl->Count("context " + std::to_string(c.chosen))) << c.name;
+    EXPECT_EQ((Strings{"begin 3", "end 3"}), e.dlg.log) << c.name;
+    EXPECT_EQ((Strings{"begin 3", "end 3"}), e.handler->Log()) << c.name;
+  }
+
+  // A right click on a parameter opens the menu without an edit, so its completion ends none.
+  s.handler->offersMenus = false;
+  menuCtrl->contextItems = {{"A", 0}, {"B", 0}};
+  s.platform.popupAnswers.push_back({1, false});
+  s.Input().Click(130, 60, InputDriver::Right());
+  EXPECT_EQ(1, menuCtrl->Count("context 1"));
+  EXPECT_TRUE(s.dlg.log.empty());
 }
 
 TEST_F(PromptTest, ContextMenuCompletionPassesTheChosenIndex)

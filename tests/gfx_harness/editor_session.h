@@ -34,6 +34,9 @@ public:
   }
   // Closes and reopens the editor; the input driver follows the new context.
   void Reopen();
+  // Lets the open in-editor menu finish fading in, then chooses row `row` of its first panel (hovered,
+  // then clicked), or clicks beside every panel for -1. False when no in-editor menu is showing.
+  bool AnswerEditorMenu(int row);
 
   HeadlessPlatform platform;
   DrawRecorder recorder;

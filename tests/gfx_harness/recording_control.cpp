@@ -21,6 +21,8 @@ void RecordingControl::OnMouseDown(float x, float y, const IMouseMod& mod)
   events.push_back(fmt::format("down {:g} {:g}", x, y));
   if (baseMouseDown)
     IControl::OnMouseDown(x, y, mod);
+  if (onPress)
+    onPress(*this);
 }
 
 void RecordingControl::OnMouseUp(float, float, const IMouseMod&) { events.push_back("up"); }

@@ -2,6 +2,7 @@
 // path primitives, so frame tests see exactly which controls were drawn.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
   bool handlesKeys = false;
   // Also forward a press to the base (which prompts on a right click).
   bool baseMouseDown = false;
+  // Runs on every press after it is recorded (a control that opens a menu when pressed, say).
+  std::function<void(RecordingControl&)> onPress;
   int Count(const std::string& prefix) const;
 
 private:

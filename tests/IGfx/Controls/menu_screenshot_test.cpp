@@ -37,9 +37,16 @@ protected:
   void SetUp() override
   {
     SKIP_OR_FAIL_WITHOUT_GL(gl);
-    gfx = std::make_unique<ClockedGfx>(delegate, gl, 400, 200, GetParam());
+    MakeEditor(200);
+  }
+  // A fresh editor of the given height with its "Mode" button, the menus' owner.
+  void MakeEditor(int height)
+  {
+    input.reset();
+    gfx.reset();
+    gfx = std::make_unique<ClockedGfx>(delegate, gl, 400, height, GetParam());
     ASSERT_TRUE(gfx->LoadFont("Roboto-Regular", (std::string(VEMLOR_ROBOTO_DIR) + "/Roboto-Regular.ttf").c_str()));
-    gfx->AttachControl(new LambdaControl(IRECT(0, 0, 400, 200), [](IGfx& g, const IRECT& r) {
+    gfx->AttachControl(new LambdaControl(IRECT(0, 0, 400, static_cast<float>(height)), [](IGfx& g, const IRECT& r) {
       g.FillRect(IColor(255, 60, 64, 72), r);
       g.FillRoundRect(IColor(255, 110, 118, 130), IRECT(20, 20, 100, 40), 3.f);
       g.DrawText(IText(13.f, COLOR_WHITE), "Mode", IRECT(20, 20, 100, 40));
@@ -170,6 +177,52 @@ TEST_P(MenuScreenshots, LongMenuScrolledByTheWheel)
   Advance(500);
   ASSERT_NE(nullptr, menu.GetChosenItem());
   EXPECT_EQ(menu.GetChosenItemIdx(), 7 + cells / 2);
+}
+
+TEST_P(MenuScreenshots, NumberedMenuWithNumberedSubmenu)
+{
+  MakeEditor(280); // room for ten rows and the panel's shadow
+  gfx->AttachPopupMenuControl();
+  IPopupMenu menu("", 2);
+  for (const char* name : {"Init", "Warm bass", "Glass lead", "Acid line", "Tape drive", "Wide pad", "Broken radio",
+                           "Soft clip", "Bright comb"})
+    menu.AddItem(name);
+  menu.GetItem(1)->SetChecked(true);
+  auto* sub = new IPopupMenu("", 1);
+  for (const char* name : {"Low", "Mid", "High"})
+    sub->AddItem(name);
+  menu.AddItem("More shapes", sub);
+  gfx->CreatePopupMenu(*owner, menu, owner->GetRECT());
+  Advance(0);
+  Advance(101);
+  const auto* root = Popup()->GetPanel(0);
+  ASSERT_FALSE(root->mScroller);
+  ASSERT_EQ(10, root->NCells());
+  const IRECT tenth = *root->mCells[9];
+  input->Hover(tenth.MW(), tenth.MH());
+  Advance(0);
+  Advance(201);
+  ASSERT_EQ(2, Popup()->NPanels());
+  const IRECT mid = *Popup()->GetPanel(1)->mCells[1];
+  input->Hover(mid.MW(), mid.MH());
+  Advance(16);
+  gl.WritePNG(Name("popup_menu_numbered"));
+
+  // Every row's text, numbering included, ends before its cell's right padding: plain rows show the
+  // panel there, hovered rows their blue.
+  for (int p = 0; p < Popup()->NPanels(); ++p)
+  {
+    for (const auto& cell : Popup()->GetPanel(p)->mCells)
+    {
+      const bool hovered = *cell == tenth || *cell == mid;
+      const RGBA want = hovered ? RGBA{0, 0, 242, 255} : RGBA{242, 242, 242, 255};
+      const RGBA got = At(cell->R - 3.f, cell->T + 2.f);
+      EXPECT_TRUE(Near(got, want)) << "panel " << p << " row at " << cell->T << " " << Str(got);
+    }
+  }
+  // The cells are as wide as the widest row with its number.
+  IRECT extent;
+  EXPECT_GE(tenth.W() + 0.01f, gfx->MeasureText(DEFAULT_TEXT, "10: More shapes", extent) + 28.f);
 }
 
 TEST_P(MenuScreenshots, TextEntryWithSelectionAndWithCaret)

@@ -189,7 +189,7 @@ TEST_F(PopupMenuControlTest, SecondRequestWhileOpenOrClosingIsRefusedWithNoChoic
   s.G().CreatePopupMenu(*other, second, IRECT(300, 20, 360, 40));
   EXPECT_EQ(&first, &popup->GetPanel(0)->mMenu);
   EXPECT_EQ((Strings{"popup null"}), Answers(other));
-  EXPECT_EQ((Strings{"end 2"}), s.dlg.log);
+  EXPECT_TRUE(s.dlg.log.empty()) << "no press began an edit, so none ends";
 
   Advance(60);
   Click(Cell(0, 1));
@@ -201,6 +201,14 @@ TEST_F(PopupMenuControlTest, SecondRequestWhileOpenOrClosingIsRefusedWithNoChoic
   s.G().CreatePopupMenu(*other, second, IRECT(300, 20, 360, 40));
   EXPECT_EQ((Strings{"popup null"}), Answers(other));
   EXPECT_EQ(IPopupMenuControl::kCollapsing, popup->GetState());
+
+  // Refused for a press on the other control: the edit the press began ends once.
+  other->events.clear();
+  other->onPress = [&second](RecordingControl& self) { self.GetUI()->CreatePopupMenu(self, second, self.GetRECT()); };
+  s.dlg.log.clear();
+  s.Input().Click(330, 30);
+  EXPECT_EQ((Strings{"popup null"}), Answers(other));
+  EXPECT_EQ((Strings{"begin 2", "end 2"}), s.dlg.log);
 }
 
 TEST_F(PopupMenuControlTest, PressWhereNothingCanBeChosenReturnsNoChoice)
@@ -309,6 +317,116 @@ TEST_F(PopupMenuControlTest, TallMenuScrollsByHoveringItsArrows)
   EXPECT_EQ(7, panel->mScrollItemOffset);
 }
 
+TEST_F(PopupMenuControlTest, OneArrowStepFromTheEndOfALongMenuMovesOneRow)
+{
+  IPopupMenu menu;
+  for (int i = 0; i < 40; ++i)
+    menu.AddItem(("Item " + std::to_string(i)).c_str());
+  OpenFully(menu);
+  const auto* panel = popup->GetPanel(0);
+  ASSERT_TRUE(panel->mScroller);
+  ASSERT_EQ(11, panel->NCells());
+  const int last = 40 - 11;
+  for (int i = 0; i < 50; ++i)
+    Hover(Cell(0, 10));
+  ASSERT_EQ(last, panel->mScrollItemOffset);
+
+  struct Step
+  {
+    const char* what;
+    int cell;
+    int offset;
+  };
+  const Step steps[] = {{"up from the end", 0, last - 1},
+                        {"up again", 0, last - 2},
+                        {"down", 10, last - 1},
+                        {"down to the end", 10, last},
+                        {"down at the end stays", 10, last}};
+  for (const Step& st : steps)
+  {
+    Hover(Cell(0, st.cell));
+    EXPECT_EQ(st.offset, panel->mScrollItemOffset) << st.what;
+  }
+  // A press on the up arrow steps one row too.
+  s.Input().Press(Cell(0, 0).MW(), Cell(0, 0).MH());
+  EXPECT_EQ(last - 1, panel->mScrollItemOffset);
+  EXPECT_EQ(IPopupMenuControl::kExpanded, popup->GetState());
+}
+
+TEST_F(PopupMenuControlTest, NumberedMenusDrawTheirPrefixBeforeEachItem)
+{
+  struct Case
+  {
+    int prefix;
+    Strings firstAndTenth;
+    float width; // the widest row as drawn + 28
+  };
+  // The recording backend measures 7 units per byte.
+  const Case cases[] = {
+    {0, {"Saw", "Saw"}, 7.f * 6.f + 28.f},        // "Square"
+    {1, {"1: Saw", "10: Saw"}, 7.f * 9.f + 28.f}, // "5: Square"
+    {2, {"01: Saw", "10: Saw"}, 7.f * 10.f + 28.f},
+    {3, {"001: Saw", "010: Saw"}, 7.f * 11.f + 28.f},
+  };
+  for (const Case& c : cases)
+  {
+    IPopupMenu menu("", c.prefix);
+    for (int i = 0; i < 10; ++i)
+      menu.AddItem(i == 4 ? "Square" : "Saw");
+    OpenFully(menu);
+    EXPECT_FLOAT_EQ(c.width, Cell(0, 0).W()) << "prefix " << c.prefix;
+    const Strings texts = DrawnTexts();
+    ASSERT_EQ(10u, texts.size()) << "prefix " << c.prefix;
+    EXPECT_EQ(c.firstAndTenth[0], texts[0]) << "prefix " << c.prefix;
+    EXPECT_EQ(c.firstAndTenth[1], texts[9]) << "prefix " << c.prefix;
+    const char* fifth[] = {"Square", "5: Square", "05: Square", "005: Square"};
+    EXPECT_EQ(fifth[c.prefix], texts[4]) << "prefix " << c.prefix;
+
+    // The choice is still the item's own index.
+    Hover(Cell(0, 9));
+    Click(Cell(0, 9));
+    EXPECT_EQ(9, menu.GetChosenItemIdx()) << "prefix " << c.prefix;
+    for (int i = 0; i < 3; ++i)
+      Advance(101);
+  }
+}
+
+TEST_F(PopupMenuControlTest, NumberingCountsWithinEachLevelAndFollowsTheScroll)
+{
+  IPopupMenu menu("", 1);
+  menu.AddItem("Basic");
+  auto* sub = new IPopupMenu("", 2);
+  sub->AddItem("Saw");
+  sub->AddSeparator();
+  sub->AddItem("Square");
+  menu.AddItem("More", sub);
+  OpenFully(menu);
+  Hover(Cell(0, 1));
+  Advance(0);
+  Advance(201);
+  ASSERT_EQ(2, popup->NPanels());
+  // A separator takes its number, as a native menu counts it.
+  EXPECT_EQ((Strings{"1: Basic", "2: More", "01: Saw", "03: Square"}), DrawnTexts());
+  Hover(Cell(1, 2));
+  Click(Cell(1, 2));
+  EXPECT_EQ(2, sub->GetChosenItemIdx());
+  EXPECT_EQ((Strings{"popup 2"}), Answers(owner));
+  for (int i = 0; i < 3; ++i)
+    Advance(101);
+
+  // Scrolled by three rows, the rows keep their items' numbers.
+  IPopupMenu tall("", 2);
+  for (int i = 0; i < 20; ++i)
+    tall.AddItem("Item");
+  OpenFully(tall);
+  for (int i = 0; i < 3; ++i)
+    s.Input().Wheel(Cell(0, 5).MW(), Cell(0, 5).MH(), -1.f);
+  const Strings texts = DrawnTexts();
+  ASSERT_EQ(9u, texts.size()); // both arrows show
+  EXPECT_EQ("05: Item", texts.front());
+  EXPECT_EQ("13: Item", texts.back());
+}
+
 TEST_F(PopupMenuControlTest, PressOnAScrollArrowScrollsAndChoosesNothing)
 {
   IPopupMenu menu;
@@ -404,7 +522,8 @@ TEST_F(PopupMenuControlTest, PromptedEnumSetsTheParameterThroughTheMenu)
   Hover(Cell(0, 2));
   Click(Cell(0, 2));
   EXPECT_DOUBLE_EQ(1., knob->GetValue());
-  EXPECT_EQ((Strings{"send 3 1", "end 3"}), s.dlg.log);
+  // Prompted without a press: the choice is an edit of its own.
+  EXPECT_EQ((Strings{"begin 3", "send 3 1", "end 3"}), s.dlg.log);
 }
 
 } // namespace
