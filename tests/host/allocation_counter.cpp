@@ -1,5 +1,5 @@
 // Replaces the allocation functions of the program that links it; each forwards to glibc's own.
-#include "tests/host/allocation_counter.h"
+#include "tests/host/allocation_tally.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,15 +15,7 @@ void __libc_free(void* pointer);
 
 namespace {
 
-// Initial-exec TLS: reading it never allocates, so it is safe inside malloc.
-thread_local bool tCounting __attribute__((tls_model("initial-exec"))) = false;
-thread_local std::size_t tCount __attribute__((tls_model("initial-exec"))) = 0;
-
-inline void noteAllocation() noexcept
-{
-  if (tCounting)
-    ++tCount;
-}
+using vemlor::testhost::noteAllocation;
 
 void* allocateOrThrow(std::size_t size)
 {
@@ -43,21 +35,8 @@ void* allocateAlignedOrThrow(std::size_t size, std::align_val_t alignment)
 
 } // namespace
 
-namespace vemlor::testhost {
-
-void beginCountingAllocations() noexcept
-{
-  tCount = 0;
-  tCounting = true;
-}
-
-std::size_t endCountingAllocations() noexcept
-{
-  tCounting = false;
-  return tCount;
-}
-
-} // namespace vemlor::testhost
+// The replaced functions below see every allocation from the start.
+void vemlor::testhost::watchAllocations() noexcept {}
 
 extern "C" {
 

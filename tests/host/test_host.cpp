@@ -5,6 +5,8 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "public.sdk/source/common/memorystream.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -91,6 +93,44 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
     bundle->classList.push_back(c);
   }
   return bundle;
+}
+
+namespace {
+
+// Built with AddressSanitizer, the host keeps the system libraries the bundle brought in (fontconfig,
+// the GL driver) loaded after the bundle goes: what they keep for the life of the process is then
+// still theirs by name, which LeakSanitizer's list of system libraries passes over. Elsewhere the
+// bundle's unloading stays as a host's.
+void keepSystemLibrariesLoaded()
+{
+#ifdef VEMLOR_TESTHOST_UNDER_ASAN
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+    [](dl_phdr_info* info, size_t, void* out) {
+      const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+      if (name.starts_with("/usr/lib/") || name.starts_with("/lib/"))
+        static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+      return 0;
+    },
+    &loaded);
+  // Outside the walk: it holds the loader's lock.
+  for (const std::string& path : loaded)
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+} // namespace
+
+HostModule::UnloadReport Bundle::close()
+{
+  keepSystemLibrariesLoaded();
+  return module->unload();
+}
+
+Bundle::~Bundle()
+{
+  if (module)
+    keepSystemLibrariesLoaded();
 }
 
 const ClassInfo* Bundle::findClass(const std::string& category) const

@@ -61,7 +61,8 @@ public:
   const std::string& libraryPath() const { return module->getLibraryPath(); }
 
   // Releases the factory, exits and closes the module.
-  Steinberg::Vst::HostModule::UnloadReport close() { return module->unload(); }
+  Steinberg::Vst::HostModule::UnloadReport close();
+  ~Bundle();
 
 private:
   std::unique_ptr<Steinberg::Vst::HostModule> module;

@@ -109,9 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Fixture, HostCatches,
                                            MisbehaviourCase{"LeaksFpMode64", kSample64, fx::kLeakFpMode, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// LeakSanitizer's exemption for one block, in a program built with it (a weak reference: null in any other).
+extern "C" void __lsan_ignore_object(const void* block) __attribute__((weak));
+
 TEST_F(FixtureTest, TeardownReportsAReferenceThePluginKept)
 {
   plugin->controller()->setParamNormalized(fx::kKeepReference, 1.0);
+  // The component outlives the test on purpose: that is what the report must show.
+  if (__lsan_ignore_object)
+    __lsan_ignore_object(plugin->component());
   const TeardownReport report = plugin->teardown();
   EXPECT_EQ(report.componentReferencesLeft, 1u);
   EXPECT_TRUE(report.hostReferencesHeld.empty());
