@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <atomic>
 #include <thread>
@@ -103,6 +104,24 @@ TEST(VST3Conformance, ParametersAndUnitsPassTheScanRules)
     EXPECT_NE(controller.getParameterInfo(-1, outside), kResultTrue);
     EXPECT_NE(controller.getParameterInfo(count, outside), kResultTrue);
     EXPECT_TRUE(s.plugin->teardown().clean());
+  }
+}
+
+// A host of SDK 3.7 or later gives a plug-in only the transport fields it asked for.
+TEST(VST3Conformance, ThePlugInAsksForTheTransportFieldsItReads)
+{
+  using Needs = IProcessContextRequirements;
+  constexpr uint32 kRead = Needs::kNeedTempo | Needs::kNeedTimeSignature | Needs::kNeedProjectTimeMusic |
+                           Needs::kNeedBarPositionMusic | Needs::kNeedCycleMusic | Needs::kNeedTransportState;
+  for (const BundleCase& b : kBundles)
+  {
+    SCOPED_TRACE(b.name);
+    HostSession s(b.path);
+    ASSERT_TRUE(s) << s.error;
+    EXPECT_EQ(s.plugin->processContextRequirements(), std::optional<uint32>(kRead));
+    FUnknownPtr<IProcessContextRequirements> fromController(s.plugin->controller());
+    ASSERT_TRUE(fromController) << "one object answers for component and controller";
+    EXPECT_EQ(fromController->getProcessContextRequirements(), kRead);
   }
 }
 
