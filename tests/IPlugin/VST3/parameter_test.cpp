@@ -511,7 +511,15 @@ TEST(VST3Parameters, OutOfRangeValuesFromTheHostCountAsTheNearestValueInRange)
         std::fill(std::begin(buffer.text), std::end(buffer.text), char16{'x'});
         std::fill(std::begin(buffer.guard), std::end(buffer.guard), char16{'g'});
         ASSERT_EQ(s.controller().getParamStringByValue(id, v, buffer.text), kResultTrue);
-        EXPECT_TRUE(std::all_of(std::begin(buffer.guard), std::end(buffer.guard), [](char16 c) { return c == 'g'; }));
+        const bool guardKept =
+          std::all_of(std::begin(buffer.guard), std::end(buffer.guard), [](char16 c) { return c == 'g'; });
+        EXPECT_TRUE(guardKept);
+        if (guardKept)
+        {
+          // Exactly the host's 128 characters on the heap, where AddressSanitizer sees every byte beyond.
+          std::vector<char16> exact(128, char16{'x'});
+          EXPECT_EQ(s.controller().getParamStringByValue(id, v, exact.data()), kResultTrue);
+        }
         EXPECT_NE(std::find(std::begin(buffer.text), std::end(buffer.text), char16{0}), std::end(buffer.text));
         EXPECT_EQ(toUtf8(buffer.text, 128), s.valueText(id, inRange(v)));
 
