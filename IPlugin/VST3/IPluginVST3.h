@@ -41,7 +41,7 @@ public:
 
   // Main thread: the host is told (restartComponent) when the value differs from the one it last
   // heard; called from another thread, the value is stored and the host told at the next idle tick.
-  // A tail change is told to nobody: hosts read the tail when they activate the plug-in.
+  // A tail change sends no restart: hosts read the tail when they activate the plug-in.
   void SetLatency(int samples) override;
   // Main thread: the millisecond clock that decides when idle work polled from host calls is due
   // (a monotonic one unless a test drives its own).
