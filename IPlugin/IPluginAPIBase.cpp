@@ -226,8 +226,8 @@ void IPluginAPIBase::OnTimer(Timer&)
 
 const char* IPluginAPIBase::GetAPIStr() const
 {
-  // Format codes hosts and tools share; 0 is the framework's "unknown".
-  static constexpr const char* kNames[] = {"", "VST3", "AU", "AUv3", "AAX", "APP", "WAM", "WEB", "CLAP"};
+  // Format codes hosts and tools share; a code outside them has no name.
+  static constexpr const char* kNames[] = {"VST2", "VST3", "AU", "AUv3", "AAX", "APP", "WAM", "WEB", "CLAP"};
   const int code = static_cast<int>(mPlugAPI);
   return code >= 0 && code < static_cast<int>(std::size(kNames)) ? kNames[code] : "";
 }

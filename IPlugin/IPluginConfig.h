@@ -56,7 +56,7 @@ constexpr VersionText MakeVersionText(int32_t packed)
 // The host API a binding drives the plug-in through.
 enum EAPI : int32_t
 {
-  kAPIUnknown = 0,
+  kAPIVST2 = 0,
   kAPIVST3 = 1,
 };
 

@@ -54,7 +54,6 @@ IPluginVST3::IPluginVST3(const InstanceInfo&, const Config& config)
 {
   BindParameters(parameters);
   mHostLatency.store(GetLatency(), std::memory_order_relaxed);
-  mHostTail.store(GetTailSize(), std::memory_order_relaxed);
   CreateTimer();
 }
 
@@ -65,12 +64,6 @@ void IPluginVST3::SetLatency(int samples)
   PLUGKIT_ASSERT_MAIN_THREAD();
   IPluginProcessor::SetLatency(samples);
   AnnounceIfChanged(GetLatency(), mHostLatency, kLatencyChanged);
-}
-
-void IPluginVST3::SetTailSize(int samples)
-{
-  IPluginProcessor::SetTailSize(samples);
-  AnnounceIfChanged(GetTailSize(), mHostTail, kTailChanged);
 }
 
 void IPluginVST3::SetIdleClock(std::function<uint64_t()> clock)
@@ -376,7 +369,6 @@ uint32 PLUGIN_API IPluginVST3::getLatencySamples()
 uint32 PLUGIN_API IPluginVST3::getTailSamples()
 {
   const int tail = GetTailSize();
-  mHostTail.store(tail, std::memory_order_relaxed);
   return tail == INT_MAX ? kInfiniteTail : static_cast<uint32>(std::max(tail, 0));
 }
 
@@ -458,9 +450,8 @@ tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler)
   if (handler)
   {
     mParamValuesUnannounced = true;
-    // A new host reads latency and tail when it activates the plug-in: only later changes are news.
+    // A new host reads the latency when it activates the plug-in: only later changes are news.
     mHostLatency.store(GetLatency(), std::memory_order_relaxed);
-    mHostTail.store(GetTailSize(), std::memory_order_relaxed);
   }
   return result;
 }
@@ -476,7 +467,6 @@ void IPluginVST3::OnBindingIdle()
   // What waited for a host's restart call to return, when more came than one round sends.
   RestartComponent(0);
   AnnounceIfChanged(GetLatency(), mHostLatency, kLatencyChanged);
-  AnnounceIfChanged(GetTailSize(), mHostTail, kTailChanged);
 }
 
 tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)

@@ -31,22 +31,18 @@ class IPluginVST3 : public IPluginAPIBase,
                     public IPluginVST3ControllerBase,
                     public Steinberg::Vst::SingleComponentEffect,
                     public Steinberg::Vst::IMidiMapping,
-                    public Steinberg::Vst::ChannelContext::IInfoListener
+                    public Steinberg::Vst::ChannelContext::IInfoListener,
+                    public Steinberg::Vst::IProcessContextRequirements
 {
 public:
-  // The restart flag that tells the host the tail changed. The SDK in use defines none: this bit lies
-  // outside every flag it defines, so a host that does not know it ignores it and reads the tail when
-  // it next activates the plug-in.
-  static constexpr Steinberg::int32 kTailChanged = 1 << 30;
-
   // Main thread: the idle timer runs from here on, polled from host calls until a run loop is known.
   IPluginVST3(const InstanceInfo& info, const Config& config);
   ~IPluginVST3() override;
 
   // Main thread: the host is told (restartComponent) when the value differs from the one it last
   // heard; called from another thread, the value is stored and the host told at the next idle tick.
+  // A tail change sends no restart: hosts read the tail when they activate the plug-in.
   void SetLatency(int samples) override;
-  void SetTailSize(int samples) override;
   // Main thread: the millisecond clock that decides when idle work polled from host calls is due
   // (a monotonic one unless a test drives its own).
   void SetIdleClock(std::function<uint64_t()> clock);
@@ -129,10 +125,14 @@ public:
   //---ChannelContext::IInfoListener
   Steinberg::tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
 
+  //---IProcessContextRequirements: the transport fields the process call reads.
+  Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override { return kProcessContextNeeds; }
+
   OBJ_METHODS(IPluginVST3, SingleComponentEffect)
   DEFINE_INTERFACES
   DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
   DEF_INTERFACE(Steinberg::Vst::ChannelContext::IInfoListener)
+  DEF_INTERFACE(Steinberg::Vst::IProcessContextRequirements)
   END_DEFINE_INTERFACES(SingleComponentEffect)
   REFCOUNT_METHODS(SingleComponentEffect)
 
@@ -144,7 +144,7 @@ private:
   // Main thread: the idle timer leaves the host's run loop.
   void DetachRunLoop();
   // Main thread: tells the host to re-read every value when the values it last read may be stale,
-  // and the latency and tail it has not heard yet.
+  // and the latency it has not heard yet.
   void OnBindingIdle() override;
   // Main thread: restarts the host's view of one value when it differs from what the host last heard.
   void AnnounceIfChanged(int value, std::atomic<int>& heard, Steinberg::int32 restartFlag);
@@ -167,9 +167,8 @@ private:
   bool mParamValuesUnannounced = false;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.
   int mStaleInHostState = -1;
-  // The latency and tail the host last heard, through a restart or its own query (any thread).
+  // The latency the host last heard, through a restart or its own query (any thread).
   std::atomic<int> mHostLatency{0};
-  std::atomic<int> mHostTail{0};
   // Main thread: a restart call into the host is under way; the flags asked for meanwhile.
   bool mInRestart = false;
   Steinberg::int32 mRestartsDeferred = 0;

@@ -1,5 +1,6 @@
 #include "IPlugin/VST3/IPluginVST3View.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "IGfx/IGfx.h"
@@ -151,16 +152,26 @@ tresult PLUGIN_API IPluginVST3View::canResize()
   return mOwner.HasUI() && mOwner.GetHostResizeEnabled() ? kResultTrue : kResultFalse;
 }
 
+float IPluginVST3View::WindowScale() const
+{
+  if (const gfx::IGfx* ui = mOwner.GetUI())
+    return ui->GetDrawScale() * ui->GetScreenScale();
+  const float drawScale = mOwner.GetLastScale() > 0.f ? mOwner.GetLastScale() : 1.f;
+  return drawScale * mScreenScale;
+}
+
 tresult PLUGIN_API IPluginVST3View::checkSizeConstraint(ViewRect* r)
 {
   if (!r)
     return kInvalidArgument;
-  int width = r->getWidth(), height = r->getHeight();
-  if (!mOwner.ConstrainEditorResize(width, height))
-  {
-    r->right = r->left + width;
-    r->bottom = r->top + height;
-  }
+  // The host asks in window pixels; the limits are in editor units, which the draw scale and the
+  // screen scale enlarge.
+  const float scale = WindowScale();
+  const auto pixels = [scale](int units) { return Trunc(scale * static_cast<float>(units)); };
+  const int width = std::clamp(r->getWidth(), pixels(mOwner.GetMinWidth()), pixels(mOwner.GetMaxWidth()));
+  const int height = std::clamp(r->getHeight(), pixels(mOwner.GetMinHeight()), pixels(mOwner.GetMaxHeight()));
+  r->right = r->left + width;
+  r->bottom = r->top + height;
   return kResultOk;
 }
 

@@ -50,6 +50,8 @@ public:
 private:
   // The editor's size in device pixels: the open editor's, else the last known one.
   void CurrentSize(int& width, int& height) const;
+  // Window pixels per editor unit: the draw scale (the last one while closed) times the screen scale.
+  float WindowScale() const;
   Steinberg::tresult Key(bool down, Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers);
 
   IPluginVST3& mOwner;

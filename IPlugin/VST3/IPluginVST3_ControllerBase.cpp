@@ -97,9 +97,8 @@ void IPluginVST3ControllerBase::Initialize(IPluginAPIBase& plug, EditControllerE
   const auto addControllerParam = [&](const char* title, int cc, ParamValue defaultValue) {
     String128 title16{};
     UTF8ToUTF16(title, title16, 128);
-    auto* param = new Parameter(title16, IPluginVST3ProcessorBase::kMidiCCParamStartId + static_cast<ParamID>(cc),
-                                nullptr, defaultValue, 0, ParameterInfo::kNoFlags, channelUnit);
-    mParameters->addParameter(param);
+    mParameters->addParameter(new IPluginVST3ControllerParameter(
+      title16, IPluginVST3ProcessorBase::kMidiCCParamStartId + static_cast<ParamID>(cc), defaultValue, channelUnit));
   };
   for (int cc = 0; cc < 128; ++cc)
     addControllerParam(IMidiMsg::CCNameStr(cc), cc, 0.0);

@@ -8,6 +8,9 @@
 
 namespace plugkit {
 
+// A normalised value from the host as a 0..1 fraction: NaN counts as 0, anything else is clamped.
+inline double HostUnitValue(double value) { return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0; }
+
 class IPluginVST3HostValues
 {
 public:

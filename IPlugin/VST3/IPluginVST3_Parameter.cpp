@@ -1,8 +1,5 @@
 #include "IPlugin/VST3/IPluginVST3_Parameter.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
 #include "IPlugin/VST3/IPluginVST3_Strings.h"
 
@@ -32,7 +29,7 @@ IPluginVST3Parameter::IPluginVST3Parameter(IParam& param, ParamID id, UnitID uni
 void IPluginVST3Parameter::toString(ParamValue valueNormalized, String128 string) const
 {
   TextString display;
-  mParam.GetDisplay(valueNormalized, true, display, true);
+  mParam.GetDisplay(HostUnitValue(valueNormalized), true, display, true);
   UTF8ToUTF16(display.Get(), string, 128);
 }
 
@@ -41,16 +38,19 @@ bool IPluginVST3Parameter::fromString(const TChar* string, ParamValue& valueNorm
   const std::optional<double> plain = mParam.ReadDisplay(UTF16ToUTF8(string, 128));
   if (!plain)
     return false;
-  valueNormalized = mParam.ToNormalized(*plain);
+  valueNormalized = HostUnitValue(mParam.ToNormalized(*plain));
   return true;
 }
 
 ParamValue IPluginVST3Parameter::toPlain(ParamValue valueNormalized) const
 {
-  return mParam.FromNormalized(valueNormalized);
+  return mParam.FromNormalized(HostUnitValue(valueNormalized));
 }
 
-ParamValue IPluginVST3Parameter::toNormalized(ParamValue plainValue) const { return mParam.ToNormalized(plainValue); }
+ParamValue IPluginVST3Parameter::toNormalized(ParamValue plainValue) const
+{
+  return HostUnitValue(mParam.ToNormalized(plainValue));
+}
 
 IPluginVST3BypassParameter::IPluginVST3BypassParameter()
   : StringListParameter(STR16("Bypass"), IPluginVST3ProcessorBase::kBypassParamId, nullptr,
@@ -62,7 +62,46 @@ IPluginVST3BypassParameter::IPluginVST3BypassParameter()
 
 void IPluginVST3BypassParameter::toString(ParamValue valueNormalized, String128 string) const
 {
-  StringListParameter::toString(std::isnan(valueNormalized) ? 0.0 : std::clamp(valueNormalized, 0.0, 1.0), string);
+  StringListParameter::toString(HostUnitValue(valueNormalized), string);
+}
+
+ParamValue IPluginVST3BypassParameter::toPlain(ParamValue valueNormalized) const
+{
+  return StringListParameter::toPlain(HostUnitValue(valueNormalized));
+}
+
+ParamValue IPluginVST3BypassParameter::toNormalized(ParamValue plainValue) const
+{
+  return HostUnitValue(StringListParameter::toNormalized(plainValue));
+}
+
+IPluginVST3ControllerParameter::IPluginVST3ControllerParameter(const TChar* title, ParamID id, ParamValue defaultValue,
+                                                               UnitID unitId)
+  : Parameter(title, id, nullptr, defaultValue, 0, ParameterInfo::kNoFlags, unitId)
+{}
+
+void IPluginVST3ControllerParameter::toString(ParamValue valueNormalized, String128 string) const
+{
+  Parameter::toString(HostUnitValue(valueNormalized), string);
+}
+
+bool IPluginVST3ControllerParameter::fromString(const TChar* string, ParamValue& valueNormalized) const
+{
+  ParamValue read = 0.0;
+  if (!Parameter::fromString(string, read))
+    return false;
+  valueNormalized = HostUnitValue(read);
+  return true;
+}
+
+ParamValue IPluginVST3ControllerParameter::toPlain(ParamValue valueNormalized) const
+{
+  return HostUnitValue(valueNormalized);
+}
+
+ParamValue IPluginVST3ControllerParameter::toNormalized(ParamValue plainValue) const
+{
+  return HostUnitValue(plainValue);
 }
 
 } // namespace plugkit

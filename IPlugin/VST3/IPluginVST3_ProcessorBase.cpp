@@ -17,9 +17,6 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-// A host value as a 0..1 fraction; NaN counts as 0.
-double Unit(double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); }
-
 uint8_t SevenBits(double unitValue)
 {
   return static_cast<uint8_t>(std::clamp(static_cast<int>(unitValue * 127.0), 0, 127));
@@ -169,7 +166,7 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
 
 void IPluginVST3ProcessorBase::ProcessMidiControllerParam(int cc, int channel, double value, int sampleOffset)
 {
-  const double v = Unit(value);
+  const double v = HostUnitValue(value);
   IMidiMsg msg;
   msg.mOffset = sampleOffset;
   if (cc == kPitchBendCC)
@@ -217,7 +214,7 @@ void IPluginVST3ProcessorBase::ProcessMidiIn(IEventList* events)
       case Event::kNoteOnEvent:
         msg.mStatus = static_cast<uint8_t>(0x90 + Channel(e.noteOn.channel));
         msg.mData1 = DataByte(e.noteOn.pitch);
-        msg.mData2 = SevenBits(Unit(e.noteOn.velocity));
+        msg.mData2 = SevenBits(HostUnitValue(e.noteOn.velocity));
         ReceiveMidiMsg(msg);
         break;
       case Event::kNoteOffEvent:
@@ -229,7 +226,7 @@ void IPluginVST3ProcessorBase::ProcessMidiIn(IEventList* events)
       case Event::kPolyPressureEvent:
         msg.mStatus = static_cast<uint8_t>(0xA0 + Channel(e.polyPressure.channel));
         msg.mData1 = DataByte(e.polyPressure.pitch);
-        msg.mData2 = SevenBits(Unit(e.polyPressure.pressure));
+        msg.mData2 = SevenBits(HostUnitValue(e.polyPressure.pressure));
         ReceiveMidiMsg(msg);
         break;
       case Event::kDataEvent:

@@ -51,6 +51,17 @@ public:
   void Process(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::ProcessSetup& setup,
                Steinberg::Vst::BusList& audioInputs, Steinberg::Vst::BusList& audioOutputs);
 
+  // The context fields PrepareProcessContext reads, as the host's requirement flags: tempo, time
+  // signature, project time in quarters, bar position, cycle and the transport state. The project
+  // time in samples needs no flag; system time, continuous time, clock, chord and frame rate go unread.
+  static constexpr Steinberg::uint32 kProcessContextNeeds =
+    Steinberg::Vst::IProcessContextRequirements::kNeedTempo |
+    Steinberg::Vst::IProcessContextRequirements::kNeedTimeSignature |
+    Steinberg::Vst::IProcessContextRequirements::kNeedProjectTimeMusic |
+    Steinberg::Vst::IProcessContextRequirements::kNeedBarPositionMusic |
+    Steinberg::Vst::IProcessContextRequirements::kNeedCycleMusic |
+    Steinberg::Vst::IProcessContextRequirements::kNeedTransportState;
+
   // Audio thread: a context the host passes is kept, so a call without one keeps the last; the time
   // information comes from the kept context, the offline flag from the set-up's process mode.
   void PrepareProcessContext(const Steinberg::Vst::ProcessData& data, const Steinberg::Vst::ProcessSetup& setup);

@@ -30,8 +30,8 @@ inline Config ExtrasConfig(bool stateChunks, int nParams, int nPresets, int32_t 
 class ExtrasPlugin : public IPluginAPIBase
 {
 public:
-  ExtrasPlugin(const Config& config, const std::function<void(ExtrasPlugin&)>& initParams)
-    : IPluginAPIBase(config, kAPIVST3)
+  ExtrasPlugin(const Config& config, const std::function<void(ExtrasPlugin&)>& initParams, EAPI api = kAPIVST3)
+    : IPluginAPIBase(config, api)
   {
     initParams(*this);
   }

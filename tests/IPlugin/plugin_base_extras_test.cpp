@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extras_plugin.h"
@@ -53,6 +54,18 @@ TEST(PluginBaseExtras, VersionsAndBuildInfo)
   EXPECT_EQ(std::string(text.Get()),
             std::string("v1.3.0 VST3 (") + IPluginAPIBase::GetArchStr() + "), built on Dec 10 2026 at 17:34 ");
   EXPECT_EQ(plug->GetHostVersion(true), 0) << "no host identified";
+}
+
+TEST(PluginBaseExtras, APITextNamesEveryFormatCode)
+{
+  const std::pair<int, const char*> cases[] = {{0, "VST2"}, {1, "VST3"}, {2, "AU"},  {3, "AUv3"},
+                                               {4, "AAX"},  {5, "APP"},  {6, "WAM"}, {7, "WEB"},
+                                               {8, "CLAP"}, {9, ""},     {-1, ""}};
+  for (const auto& [code, text] : cases)
+  {
+    const ExtrasPlugin plug(ExtrasConfig(false, 3, 0), BoolEnumDouble, static_cast<EAPI>(code));
+    EXPECT_STREQ(plug.GetAPIStr(), text) << "code " << code;
+  }
 }
 
 // Parameter ranges and groups.

@@ -225,6 +225,7 @@ tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
   if (restarting)
     ++reentered;
+  foreignFlags |= flags & ~kSdkRestartFlags;
   const tresult result = record({HandlerCall::Kind::RestartComponent, 0, 0, flags});
   if (whileRestarting && !restarting)
   {

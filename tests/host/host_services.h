@@ -114,6 +114,10 @@ public:
   std::function<void(int32 flags)> whileRestarting;
   // Restart calls that arrived while one was still under way: such a host would deadlock.
   int reenteredRestarts() const { return reentered; }
+  // Every restart flag the SDK defines; a host may take any other bit for something of its own.
+  static constexpr int32 kSdkRestartFlags = (Steinberg::Vst::kRoutingInfoChanged << 1) - 1;
+  // The bits outside kSdkRestartFlags of every restart since the handler was made (clearCalls keeps them).
+  int32 foreignRestartFlags() const { return foreignFlags; }
 
   tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
   tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
@@ -132,6 +136,7 @@ private:
   std::vector<HandlerCall> recorded;
   bool restarting = false;
   int reentered = 0;
+  int32 foreignFlags = 0;
 };
 
 // The frame of an open view: it resizes the view when asked and records each request.

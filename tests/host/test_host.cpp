@@ -178,6 +178,15 @@ std::unique_ptr<Plugin> Plugin::adopt(IComponent* component, Host& host, std::st
     error = "the component is not its own controller (only single-component plug-ins are hosted)";
     return nullptr;
   }
+  // Asked once, between initialize and the first activation, as the SDK has hosts do.
+  IProcessContextRequirements* requirements = nullptr;
+  if (plugin->componentPtr->queryInterface(IProcessContextRequirements::iid, reinterpret_cast<void**>(&requirements)) ==
+        kResultOk &&
+      requirements)
+  {
+    plugin->contextRequirements = requirements->getProcessContextRequirements();
+    requirements->release();
+  }
   plugin->controllerPtr->setComponentHandler(&host.handler());
   return plugin;
 }

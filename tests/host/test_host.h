@@ -116,6 +116,8 @@ public:
   Steinberg::Vst::IComponent* component() { return componentPtr; }
   Steinberg::Vst::IAudioProcessor* processor() { return processorPtr; }
   Steinberg::Vst::IEditController* controller() { return controllerPtr; }
+  // The process-context fields the plug-in asked for, or none when it offers no requirements interface.
+  std::optional<Steinberg::uint32> processContextRequirements() const { return contextRequirements; }
 
   // Main thread: set-up, bus activation, setActive and setProcessing; false names no error itself,
   // lastError() does.
@@ -175,6 +177,7 @@ private:
   Steinberg::Vst::IComponent* componentPtr = nullptr;
   Steinberg::Vst::IAudioProcessor* processorPtr = nullptr;
   Steinberg::Vst::IEditController* controllerPtr = nullptr;
+  std::optional<Steinberg::uint32> contextRequirements;
   bool initialized = false;
   bool processing = false;
   std::optional<TeardownReport> teardownReport;

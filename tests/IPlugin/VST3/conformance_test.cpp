@@ -5,6 +5,7 @@
 #include "tests/IPlugin/VST3/host_session.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,12 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <atomic>
 #include <thread>
 #include <set>
+#include <string>
 
 namespace vemlor::testhost {
 namespace {
@@ -103,6 +106,24 @@ TEST(VST3Conformance, ParametersAndUnitsPassTheScanRules)
     EXPECT_NE(controller.getParameterInfo(-1, outside), kResultTrue);
     EXPECT_NE(controller.getParameterInfo(count, outside), kResultTrue);
     EXPECT_TRUE(s.plugin->teardown().clean());
+  }
+}
+
+// A host of SDK 3.7 or later gives a plug-in only the transport fields it asked for.
+TEST(VST3Conformance, ThePlugInAsksForTheTransportFieldsItReads)
+{
+  using Needs = IProcessContextRequirements;
+  constexpr uint32 kRead = Needs::kNeedTempo | Needs::kNeedTimeSignature | Needs::kNeedProjectTimeMusic |
+                           Needs::kNeedBarPositionMusic | Needs::kNeedCycleMusic | Needs::kNeedTransportState;
+  for (const BundleCase& b : kBundles)
+  {
+    SCOPED_TRACE(b.name);
+    HostSession s(b.path);
+    ASSERT_TRUE(s) << s.error;
+    EXPECT_EQ(s.plugin->processContextRequirements(), std::optional<uint32>(kRead));
+    FUnknownPtr<IProcessContextRequirements> fromController(s.plugin->controller());
+    ASSERT_TRUE(fromController) << "one object answers for component and controller";
+    EXPECT_EQ(fromController->getProcessContextRequirements(), kRead);
   }
 }
 
@@ -396,6 +417,44 @@ bool openAndCloseEditor(HostSession& s, HostWindow& parent)
   view->setFrame(nullptr);
   view->release();
   return ok && parent.children().empty();
+}
+
+// The host asks in window pixels: the editor's limits of 470..3760 x 100..2480 units grow with the
+// content scale the host gives.
+TEST(VST3Conformance, SizeConstraintsScaleWithTheHostsContentScale)
+{
+  struct SizeCase
+  {
+    float contentScale; // 0: the host gives none
+    int width, height;
+    int wantWidth, wantHeight;
+  };
+  const SizeCase cases[] = {
+    {0.f, 600, 150, 600, 150},     {0.f, 100, 50, 470, 100},   {0.f, 7520, 4960, 3760, 2480},
+    {2.f, 7520, 4960, 7520, 4960}, {2.f, 600, 150, 940, 200},  {2.f, 8000, 6000, 7520, 4960},
+    {2.f, 1000, 300, 1000, 300},   {1.5f, 600, 100, 705, 150},
+  };
+  for (const SizeCase& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.contentScale) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    HostSession s(VEMLOR_BUNDLE_PATH);
+    ASSERT_TRUE(s) << s.error;
+    IPlugView* view = s.controller().createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    if (c.contentScale > 0.f)
+    {
+      FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+      ASSERT_TRUE(scaling);
+      EXPECT_EQ(scaling->setContentScaleFactor(c.contentScale), kResultOk);
+    }
+    ViewRect rect(10, 20, 10 + c.width, 20 + c.height);
+    EXPECT_EQ(view->checkSizeConstraint(&rect), kResultOk);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.getWidth(), c.wantWidth);
+    EXPECT_EQ(rect.getHeight(), c.wantHeight);
+    view->release();
+  }
 }
 
 TEST(VST3Conformance, EditorOpensAndClosesTwiceAndWhileProcessing)

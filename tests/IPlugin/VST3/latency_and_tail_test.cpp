@@ -18,7 +18,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using Kind = HandlerCall::Kind;
 
-constexpr int32 kTailChanged = plugkit::IPluginVST3::kTailChanged;
 const double kSilence = std::pow(10.0, -90.0 / 20.0); // -90 dBFS
 constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 512;
@@ -213,7 +212,7 @@ TEST(VemlorTail, APatchThatSustainsItselfHasAnInfiniteTail)
   EXPECT_GT(ringAfterNoise(*s.plugin, 3.0), 2.9) << "still sounding at the end";
 }
 
-TEST(VemlorTail, TheHostHearsWhenTheTailChanges)
+TEST(VemlorTail, ATailChangeAloneRestartsNothingAndTheHostReadsTheNewTail)
 {
   HostSession s(VEMLOR_BUNDLE_PATH);
   ASSERT_TRUE(s) << s.error;
@@ -224,15 +223,10 @@ TEST(VemlorTail, TheHostHearsWhenTheTailChanges)
   s.host.handler().clearCalls();
 
   set(s, zarvo::par_main_resonance, 1.0);
-  EXPECT_EQ(restarts(s, kTailChanged), 1);
   EXPECT_EQ(s.plugin->processor()->getTailSamples(), kInfiniteTail);
-  set(s, zarvo::par_main_resonance, 1.0);
-  EXPECT_EQ(restarts(s, kTailChanged), 1) << "an unchanged tail is not announced again";
-
   set(s, zarvo::par_damping_release, 100.0);
-  EXPECT_EQ(restarts(s, kTailChanged), 2);
   EXPECT_NE(s.plugin->processor()->getTailSamples(), kInfiniteTail) << "the damping detector ends the ring";
-  EXPECT_EQ(restarts(s, kLatencyChanged), 0);
+  EXPECT_EQ(restarts(s, ~0), 0) << "hosts read the tail when they activate";
 }
 
 } // namespace

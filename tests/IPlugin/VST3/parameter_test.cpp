@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vemlor::testhost {
@@ -472,6 +475,71 @@ TEST(VemlorParameters, HostWritesOfNormalisedValues)
     SCOPED_TRACE(row.name);
     EXPECT_EQ(s.controller().setParamNormalized(row.id, row.value) == kResultOk, row.accepted);
     EXPECT_EQ(s.controller().getParamNormalized(row.id), row.readBack);
+  }
+}
+
+// Values no host should send, and texts that read as them: every parameter the plug-in made answers
+// as for the nearest value in 0..1 (NaN as 0), and writes nothing past the host's 128 characters.
+TEST(VST3Parameters, OutOfRangeValuesFromTheHostCountAsTheNearestValueInRange)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double hostile[] = {std::nan(""), inf, -inf, 1e308, -1e308, -1.0, 2.0};
+  const char* hostileTexts[] = {"nan", "inf", "-inf", "1e308", "-1e308", "-1", "2"};
+  const auto inRange = [](double v) { return v > 0.0 ? std::min(v, 1.0) : 0.0; };
+  // The plug-in's own parameters, bypass and the 130 MIDI-controller parameters.
+  const std::pair<const char*, size_t> bundles[] = {{VEMLOR_BUNDLE_PATH, 79u + 1u + 130u},
+                                                    {ECHO_BUNDLE_PATH, 3u + 1u + 130u}};
+  for (const auto& [bundle, count] : bundles)
+  {
+    SCOPED_TRACE(bundle);
+    HostSession s(bundle);
+    ASSERT_TRUE(s) << s.error;
+    const auto infos = s.parameters();
+    ASSERT_EQ(infos.size(), count);
+    for (const auto& [id, info] : infos)
+    {
+      SCOPED_TRACE("parameter id " + std::to_string(id));
+      for (double v : hostile)
+      {
+        SCOPED_TRACE("value " + std::to_string(v));
+        // The host's buffer, and a guard behind it that must stay untouched.
+        struct
+        {
+          String128 text;
+          char16 guard[256];
+        } buffer;
+        std::fill(std::begin(buffer.text), std::end(buffer.text), char16{'x'});
+        std::fill(std::begin(buffer.guard), std::end(buffer.guard), char16{'g'});
+        ASSERT_EQ(s.controller().getParamStringByValue(id, v, buffer.text), kResultTrue);
+        const bool guardKept =
+          std::all_of(std::begin(buffer.guard), std::end(buffer.guard), [](char16 c) { return c == 'g'; });
+        EXPECT_TRUE(guardKept);
+        if (guardKept)
+        {
+          // Exactly the host's 128 characters on the heap, where AddressSanitizer sees every byte beyond.
+          std::vector<char16> exact(128, char16{'x'});
+          EXPECT_EQ(s.controller().getParamStringByValue(id, v, exact.data()), kResultTrue);
+        }
+        EXPECT_NE(std::find(std::begin(buffer.text), std::end(buffer.text), char16{0}), std::end(buffer.text));
+        EXPECT_EQ(toUtf8(buffer.text, 128), s.valueText(id, inRange(v)));
+
+        const double plain = s.controller().normalizedParamToPlain(id, v);
+        EXPECT_EQ(plain, s.controller().normalizedParamToPlain(id, inRange(v)));
+        const double normalized = s.controller().plainParamToNormalized(id, v);
+        EXPECT_GE(normalized, 0.0);
+        EXPECT_LE(normalized, 1.0);
+      }
+      for (const char* text : hostileTexts)
+      {
+        SCOPED_TRACE(text);
+        ParamValue read = 0.5;
+        if (s.readText(id, text, read) == kResultTrue)
+        {
+          EXPECT_GE(read, 0.0);
+          EXPECT_LE(read, 1.0);
+        }
+      }
+    }
   }
 }
 
