@@ -277,14 +277,15 @@ TEST(ProcessorTest, LatencyChangesRaceNothingWithBypassedBlocks)
       proc.PassThroughBuffers(0.0, 16);
     }
   });
+  int last = 0;
   for (int i = 0; i < 2000; ++i)
-    proc.SetLatency(i % 37);
+    proc.SetLatency(last = i % 37);
   stop = true;
   audio.join();
 
-  proc.SetLatency(6);
+  // With no further change, the next bypassed block delays by the last latency set.
   const auto out = PassTwoBlocks(proc, false, 8);
-  EXPECT_EQ(out[0], Delayed(0, 6, 16));
+  EXPECT_EQ(out[0], Delayed(0, last, 16));
 }
 
 TEST(ProcessorTest, DefaultProcessBlockCopiesCommonChannelsAndSilencesTheRest)
