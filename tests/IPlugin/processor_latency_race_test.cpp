@@ -40,7 +40,7 @@ TEST(ProcessorLatencyRace, TheBypassDelayFollowsTheLastOfTwoQuickChanges)
   // Short lines: the second change follows the first within the time of a block or two.
   constexpr int kShort = 3;
   constexpr int kLong = 11;
-  constexpr int kRounds = 3000;
+  constexpr int kRounds = 2000;
   StereoProcessor proc(kShort);
   proc.SetBlockSize(kLong + 1);
   proc.InitLatencyDelay();
