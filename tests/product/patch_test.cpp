@@ -153,5 +153,29 @@ TEST(PluginPatch, ASavedStateComesBackExactlyInAnotherInstance)
   EXPECT_EQ(b->morphController().engine().editState().points[7].x, 0.125);
 }
 
+// Zeroed memory handed back as a state: the patch, the morph field and the editor's size stay.
+TEST(PluginPatch, AStateOfZeroBytesIsRefusedAndChangesNothing)
+{
+  PluginInstance p;
+  p.morphOff();
+  p.editorGesture(par_main_drive, p.another(par_main_drive));
+  plugkit::IByteChunk before;
+  ASSERT_TRUE(p->SerializeState(before));
+
+  for (const int length : {16, 64, 1024, 1 << 20})
+  {
+    SCOPED_TRACE(length);
+    plugkit::IByteChunk zeros;
+    zeros.Resize(length);
+    EXPECT_LT(p->UnserializeState(zeros, 0), 0);
+    p->OnIdle();
+    EXPECT_FALSE(p->morphController().morphOn());
+    EXPECT_EQ(p->currentUIHeight(), 200);
+    plugkit::IByteChunk after;
+    ASSERT_TRUE(p->SerializeState(after));
+    EXPECT_TRUE(after.IsEqual(before));
+  }
+}
+
 } // namespace
 } // namespace vemlor::plugintest
