@@ -283,9 +283,12 @@ TEST(ProcessorTest, LatencyChangesRaceNothingWithBypassedBlocks)
   stop = true;
   audio.join();
 
-  // With no further change, the next bypassed block delays by the last latency set.
+  // With no further change, the next bypassed block delays by the last latency set; what the audio
+  // thread's blocks left in the line comes out first.
   const auto out = PassTwoBlocks(proc, false, 8);
-  EXPECT_EQ(out[0], Delayed(0, last, 16));
+  const std::vector<double> expected = Delayed(0, last, 16);
+  EXPECT_EQ(std::vector<double>(out[0].begin() + last, out[0].end()),
+            std::vector<double>(expected.begin() + last, expected.end()));
 }
 
 TEST(ProcessorTest, DefaultProcessBlockCopiesCommonChannelsAndSilencesTheRest)
