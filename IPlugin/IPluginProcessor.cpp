@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "IPlugin/IPluginThreadRole.h"
 #include "IPlugin/TextScan.h"
@@ -22,6 +23,7 @@ struct IPluginProcessor::LatencyDelay
   int mLatency;
   std::vector<double> mBuffer; // mLatency samples per input channel
   int mWritePos = 0;
+  LatencyDelay* mNextRetired = nullptr; // the list of lines waiting to be freed
 };
 
 namespace {
@@ -115,7 +117,7 @@ IPluginProcessor::~IPluginProcessor()
 {
   delete mActiveDelay;
   delete mPendingDelay.load();
-  delete mRetiredDelay.load();
+  FreeRetiredLatencyDelays();
 }
 
 void IPluginProcessor::ProcessBlock(double** inputs, double** outputs, int nFrames)
@@ -463,22 +465,32 @@ void IPluginProcessor::PassThroughFrames(int nFrames)
 
 void IPluginProcessor::AdoptPendingLatencyDelay()
 {
-  if (mRetiredDelay.load(std::memory_order_acquire) != nullptr)
-    return;
   LatencyDelay* pending = mPendingDelay.exchange(nullptr, std::memory_order_acq_rel);
   if (!pending)
     return;
-  mRetiredDelay.store(mActiveDelay, std::memory_order_release);
-  mActiveDelay = pending;
+  // The line it replaces goes onto the list the main thread frees: pushing never waits on the
+  // main thread nor depends on it having freed the lines before, so the newest line is always taken.
+  if (LatencyDelay* retired = std::exchange(mActiveDelay, pending))
+  {
+    LatencyDelay* head = mRetiredDelays.load(std::memory_order_relaxed);
+    do
+      retired->mNextRetired = head;
+    while (!mRetiredDelays.compare_exchange_weak(head, retired, std::memory_order_release, std::memory_order_relaxed));
+  }
 }
 
-void IPluginProcessor::FreeRetiredLatencyDelay() { delete mRetiredDelay.exchange(nullptr, std::memory_order_acq_rel); }
+void IPluginProcessor::FreeRetiredLatencyDelays()
+{
+  LatencyDelay* line = mRetiredDelays.exchange(nullptr, std::memory_order_acquire);
+  while (line)
+    delete std::exchange(line, line->mNextRetired);
+}
 
 void IPluginProcessor::PublishLatencyDelay(std::unique_ptr<LatencyDelay> delay)
 {
-  FreeRetiredLatencyDelay();
   // A line the audio thread never took can be freed here: once replaced it can no longer take it.
   delete mPendingDelay.exchange(delay.release(), std::memory_order_acq_rel);
+  FreeRetiredLatencyDelays();
 }
 
 } // namespace plugkit

@@ -190,8 +190,8 @@ private:
   void PassThroughFrames(int nFrames);
   // Audio thread: takes over a delay line published by the main thread.
   void AdoptPendingLatencyDelay();
-  // Main thread: frees a delay line the audio thread has retired.
-  void FreeRetiredLatencyDelay();
+  // Main thread: frees the delay lines the audio thread has retired.
+  void FreeRetiredLatencyDelays();
   void PublishLatencyDelay(std::unique_ptr<LatencyDelay> delay);
 
   const EAPI mPlugAPI;
@@ -212,11 +212,11 @@ private:
   std::vector<IChannelData> mChannelData[2];
 
   // The delay line a bypassed block reads belongs to the audio thread. The main thread hands a new
-  // one over through mPendingDelay; the audio thread hands the old one back through mRetiredDelay,
-  // and only when that slot is empty, so it never frees memory itself.
+  // one over through mPendingDelay; the audio thread always takes the newest and hands the old one
+  // back on the mRetiredDelays list (linked through the lines themselves), so it never frees memory.
   LatencyDelay* mActiveDelay = nullptr;
   std::atomic<LatencyDelay*> mPendingDelay{nullptr};
-  std::atomic<LatencyDelay*> mRetiredDelay{nullptr};
+  std::atomic<LatencyDelay*> mRetiredDelays{nullptr};
   bool mHasLatencyDelay = false; // main thread: InitLatencyDelay has run
 };
 

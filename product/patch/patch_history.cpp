@@ -36,6 +36,9 @@ int PresetPatchHistory::undoDepth() const { return mManager ? static_cast<int>(m
 
 void PresetPatchHistory::setMorphSessionMark(int depth) { mManager->setUndoFloor(depth); }
 
+// The undo floor: a bounded push that drops the oldest entry lowers it.
+int PresetPatchHistory::morphSessionMark() const { return mManager ? mManager->undoFloor() : 0; }
+
 void PresetPatchHistory::commitFromState(const plugkit::IByteChunk& before, int depth)
 {
   mManager->commitFromState(before, depth);

@@ -35,6 +35,7 @@ public:
   morph::PatchIdentity identityForListIndex(int listIndex) const override;
   int undoDepth() const override;
   void setMorphSessionMark(int depth) override;
+  int morphSessionMark() const override;
   void commitFromState(const plugkit::IByteChunk& before, int depth) override;
   void trimUndoTo(int depth) override;
   void selectIdentity(const morph::PatchIdentity& identity) override;

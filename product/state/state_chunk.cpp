@@ -103,7 +103,7 @@ int StateChunk::unserializeState(const plugkit::IByteChunk& chunk, int pos)
 
   // ---- Every section is read and checked first; nothing changes before the whole chunk has passed.
   uint32_t version = 0;
-  if (pos < 0 || chunk.Get(version, pos) < 0 || (version >> 16) > kMaxMajorVersion)
+  if (pos < 0 || chunk.Get(version, pos) < 0 || version < kMinVersion || (version >> 16) > kMaxMajorVersion)
     return -1;
   pos += 4;
 

@@ -55,8 +55,10 @@ class StateChunk
 {
 public:
   static constexpr uint32_t kVersion = static_cast<uint32_t>(plugkit::MakeVersion(1, 3, 0));
-  // Chunks of a later major version have a layout this reader does not know.
+  // Chunks of a later major version have a layout this reader does not know. No build was ever
+  // numbered 0.0.0: a version word of 0 is zeroed memory, not a state (the rest reads as defaults).
   static constexpr uint32_t kMaxMajorVersion = 1;
+  static constexpr uint32_t kMinVersion = 1;
   static constexpr int kMaxStoredParams = 1024;
   static constexpr int kParamEntrySize = 4 + 8;
 

@@ -277,14 +277,18 @@ TEST(ProcessorTest, LatencyChangesRaceNothingWithBypassedBlocks)
       proc.PassThroughBuffers(0.0, 16);
     }
   });
+  int last = 0;
   for (int i = 0; i < 2000; ++i)
-    proc.SetLatency(i % 37);
+    proc.SetLatency(last = i % 37);
   stop = true;
   audio.join();
 
-  proc.SetLatency(6);
+  // With no further change, the next bypassed block delays by the last latency set; what the audio
+  // thread's blocks left in the line comes out first.
   const auto out = PassTwoBlocks(proc, false, 8);
-  EXPECT_EQ(out[0], Delayed(0, 6, 16));
+  const std::vector<double> expected = Delayed(0, last, 16);
+  EXPECT_EQ(std::vector<double>(out[0].begin() + last, out[0].end()),
+            std::vector<double>(expected.begin() + last, expected.end()));
 }
 
 TEST(ProcessorTest, DefaultProcessBlockCopiesCommonChannelsAndSilencesTheRest)

@@ -189,6 +189,27 @@ TEST(PluginState, ACorruptChunkIsRefusedAndChangesNothing)
   }
 }
 
+// Zeroed memory handed back as a state, however long: refused, and the rich patch stays, with its
+// morph field and editor state, also once the idle work has run.
+TEST(PluginState, AnAllZeroStateIsRefusedAndChangesNothing)
+{
+  Instance target;
+  ASSERT_TRUE(target) << target.session.error;
+  ASSERT_TRUE(target.setChunk(richChunk(target.chunk().chunk)));
+  target.session.host.pump(20);
+  const std::vector<uint8_t> before = target.state();
+  const auto hostBefore = target.hostValues();
+
+  for (const size_t length : {size_t{16}, size_t{64}, size_t{1024}, size_t{1} << 20})
+  {
+    SCOPED_TRACE(length);
+    EXPECT_FALSE(target.setState(std::vector<uint8_t>(length, 0)));
+    target.session.host.pump(20);
+    EXPECT_EQ(target.state(), before);
+    EXPECT_EQ(target.hostValues(), hostBefore);
+  }
+}
+
 struct IdentityCase
 {
   const char* name;

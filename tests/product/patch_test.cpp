@@ -5,6 +5,7 @@
 #include "tests/support/field_edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace vemlor::plugintest {
@@ -151,6 +152,119 @@ TEST(PluginPatch, ASavedStateComesBackExactlyInAnotherInstance)
   EXPECT_EQ(b->ccMediator().mapper().getCCForParam(par_main_resonance), 12);
   EXPECT_EQ(b->ccModSettings().mode(par_main_resonance), 1u);
   EXPECT_EQ(b->morphController().engine().editState().points[7].x, 0.125);
+}
+
+// Zeroed memory handed back as a state: the patch, the morph field and the editor's size stay.
+TEST(PluginPatch, AStateOfZeroBytesIsRefusedAndChangesNothing)
+{
+  PluginInstance p;
+  p.morphOff();
+  p.editorGesture(par_main_drive, p.another(par_main_drive));
+  plugkit::IByteChunk before;
+  ASSERT_TRUE(p->SerializeState(before));
+
+  for (const int length : {16, 64, 1024, 1 << 20})
+  {
+    SCOPED_TRACE(length);
+    plugkit::IByteChunk zeros;
+    zeros.Resize(length);
+    EXPECT_LT(p->UnserializeState(zeros, 0), 0);
+    p->OnIdle();
+    EXPECT_FALSE(p->morphController().morphOn());
+    EXPECT_EQ(p->currentUIHeight(), 200);
+    plugkit::IByteChunk after;
+    ASSERT_TRUE(p->SerializeState(after));
+    EXPECT_TRUE(after.IsEqual(before));
+  }
+}
+
+enum class SessionEnd
+{
+  Bake,    // switched off in the editor where the blend is worth keeping
+  Revert,  // a point's sound was applied, then the host switched morph off
+  Discard, // the host switched morph off
+};
+
+// Edits of the drive, then a morph session: switch on in the editor, randomize three times, move the
+// marker, switch off. Returns, for each undo step the history then holds, how many edits back it
+// returns to (0: the patch after the last edit; -1: a patch from before the edits), and checks that
+// every step changes the state.
+std::vector<int> historyAfterMorphSession(int edits, SessionEnd end)
+{
+  const auto driveAfter = [](int edit) { return 0.2 + 0.005 * edit; };
+  PluginInstance p;
+  p.morphOff();
+  for (int edit = 1; edit <= edits; ++edit)
+    p.editorGesture(par_main_drive, driveAfter(edit));
+
+  p.editorSet(par_morph_active, 1.0);
+  for (int i = 0; i < 3; ++i)
+    p->randomize();
+  p.editorSet(par_morph_x, 0.3);
+  if (end == SessionEnd::Revert)
+    p->morphController().applyMorphPoint(1);
+  if (end == SessionEnd::Bake)
+    p.editorSet(par_morph_active, 0.0);
+  else
+    p.automate(par_morph_active, 0.0);
+  p->OnIdle();
+  EXPECT_FALSE(p->morphController().session().active);
+
+  std::vector<int> stepsBack;
+  while (p.undoSteps() > 0)
+  {
+    plugkit::IByteChunk before;
+    p->SerializeState(before);
+    p.presets().undo();
+    plugkit::IByteChunk after;
+    p->SerializeState(after);
+    EXPECT_FALSE(after.IsEqual(before)) << "undo step " << stepsBack.size() << " changes nothing";
+    int back = -1;
+    for (int edit = 1; edit <= edits; ++edit)
+    {
+      if (std::abs(p.param(par_main_drive).Value() - driveAfter(edit)) < 1e-9)
+        back = edits - edit;
+    }
+    stepsBack.push_back(back);
+  }
+  return stepsBack;
+}
+
+// With a full history every push of the session drops the oldest step; the session still ends as
+// one step (bake) or none (revert, discard), as it does with room to spare.
+TEST(PluginPatch, AMorphSessionLeavesTheSameHistoryWhenTheHistoryIsFull)
+{
+  struct Case
+  {
+    const char* name;
+    SessionEnd end;
+    int firstStepBack; // where the first undo returns to
+  };
+  const Case cases[] = {
+    {"bake: one step back to the patch from before the session", SessionEnd::Bake, 0},
+    {"revert: the patch is back, no step", SessionEnd::Revert, 1},
+    {"discard: no step", SessionEnd::Discard, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> roomy = historyAfterMorphSession(10, c.end);
+    const std::vector<int> full = historyAfterMorphSession(120, c.end);
+
+    // With room, the steps walk back through every edit, then to the patch before them.
+    ASSERT_GT(roomy.size(), static_cast<size_t>(10 - c.firstStepBack));
+    const size_t editSteps = static_cast<size_t>(10 - c.firstStepBack);
+    for (size_t i = 0; i < editSteps; ++i)
+      EXPECT_EQ(roomy[i], c.firstStepBack + static_cast<int>(i)) << "10 edits, step " << i;
+    EXPECT_EQ(roomy[editSteps], -1);
+
+    // Full: the same steps at the top, and every step below them one edit further back.
+    ASSERT_GT(full.size(), editSteps);
+    EXPECT_EQ(std::vector<int>(full.begin(), full.begin() + static_cast<long>(editSteps)),
+              std::vector<int>(roomy.begin(), roomy.begin() + static_cast<long>(editSteps)));
+    for (size_t i = 0; i < full.size(); ++i)
+      EXPECT_EQ(full[i], c.firstStepBack + static_cast<int>(i)) << "120 edits, step " << i;
+  }
 }
 
 } // namespace

@@ -67,6 +67,9 @@ public:
   virtual int undoDepth() const { return 0; }
   // The undo depth at which the morph session opened; 0 when none is open.
   virtual void setMorphSessionMark(int /*depth*/) {}
+  // Where the session's part of the undo history begins: the mark, lowered by one for every older
+  // entry a push dropped from a full history since.
+  virtual int morphSessionMark() const { return 0; }
   // Drops undo entries above depth, pushes `before` (when not empty) as one step, clears redo,
   // unselects the list entry, clears modified and takes the current state as the baseline.
   virtual void commitFromState(const plugkit::IByteChunk& /*before*/, int /*depth*/) {}

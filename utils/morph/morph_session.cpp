@@ -72,7 +72,7 @@ void MorphSession::closeReverted()
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
-    mHistory.commitFromState(plugkit::IByteChunk(), mRecord.undoDepthAtStart);
+    mHistory.commitFromState(plugkit::IByteChunk(), mHistory.morphSessionMark());
     mHistory.selectIdentity(mRecord.preMorphIdentity);
   }
   close();
@@ -83,7 +83,7 @@ void MorphSession::closeDiscarded()
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
-    mHistory.trimUndoTo(mRecord.undoDepthAtStart);
+    mHistory.trimUndoTo(mHistory.morphSessionMark());
     mHistory.captureBaseline();
   }
   close();
@@ -95,7 +95,7 @@ void MorphSession::closeBaked(const PatchIdentity& identity)
   if (mHistory.hasPresetManager())
   {
     mHistory.commitFromState(mRecord.preMorphValid ? mRecord.preMorphChunk : plugkit::IByteChunk(),
-                             mRecord.undoDepthAtStart);
+                             mHistory.morphSessionMark());
     mHistory.selectIdentity(identity);
   }
   close();

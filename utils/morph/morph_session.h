@@ -16,6 +16,8 @@ public:
     bool active = false;
     bool preMorphValid = false;
     bool pointApplied = false;
+    // The undo depth when the session opened. Closing trims to the history's session mark instead,
+    // which starts here and falls when pushes drop older entries from a full history.
     int undoDepthAtStart = 0;
     plugkit::IByteChunk preMorphChunk;
     PatchIdentity preMorphIdentity{};

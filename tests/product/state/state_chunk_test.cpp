@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -98,6 +99,8 @@ TEST(StateChunk, RefusedChunksChangeNothing)
     {"parameter count infinite", [&](auto& b) { putAt(b, at.paramCount, std::numeric_limits<double>::infinity()); }},
     {"parameter count beyond the chunk", [&](auto& b) { putAt(b, at.paramCount, 1024.0); }},
     {"future major version", [&](auto& b) { putAt(b, 0, uint32_t{0x00020000}); }},
+    {"version 0", [&](auto& b) { putAt(b, 0, uint32_t{0}); }},
+    {"all zero", [](auto& b) { std::fill(b.begin(), b.end(), uint8_t{0}); }},
     {"modulation count -1", [&](auto& b) { putAt(b, at.ccMod, int32_t{-1}); }},
     {"modulation count beyond the chunk", [&](auto& b) { putAt(b, at.ccMod, int32_t{0x7FFFFFFF}); }},
     {"controller list count beyond the chunk", [&](auto& b) { putAt(b, at.map, uint64_t{1} << 40); }},

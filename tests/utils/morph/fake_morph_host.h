@@ -142,7 +142,12 @@ public:
                                              : PatchIdentity{};
   }
   int undoDepth() const override { return depth; }
-  void setMorphSessionMark(int mark) override { calls.push_back("sessionMark " + std::to_string(mark)); }
+  void setMorphSessionMark(int mark) override
+  {
+    sessionMark = mark;
+    calls.push_back("sessionMark " + std::to_string(mark));
+  }
+  int morphSessionMark() const override { return sessionMark; }
   void commitFromState(const plugkit::IByteChunk& before, int atDepth) override
   {
     calls.push_back("commitFromState " + std::string(before.Size() > 0 ? "state" : "empty") + " " +
@@ -249,6 +254,7 @@ public:
   bool editorIsOpen = false;
   bool withPresetManager = false;
   int depth = 0;
+  int sessionMark = 0;
   PatchIdentity current;
   int layoutUpdates = 0;
   int32_t editorValue = 0;
