@@ -135,6 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 false, false}),
   [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
+// The walk climbs back through "..": a folder moved away while it was read leads elsewhere, so the
+// walk finds the folder above by its path again and still reads the rest of it.
+TEST(PresetScan, FolderMovedWhileReadLeavesTheRestOfItsParentListed)
+{
+  test::TempDir dir;
+  const fs::path root = dir / "Presets";
+  for (const char* group : {"X", "Y"})
+    test::writeBytes(root / "A" / group / "deep" / (std::string(group) + ".fxp"), "CcnK");
+  std::string moved;
+  PresetFolderWalkOptions options;
+  options.beforeOpen = [&](const std::string& folder) {
+    const fs::path opening(folder);
+    // The first of A's folders to be read moves out of A just as the walk goes below it.
+    if (moved.empty() && opening.filename() == "deep")
+    {
+      moved = opening.parent_path().filename().string();
+      fs::rename(opening.parent_path(), root / "moved");
+    }
+  };
+  const PresetFolderScan scan = walkPresetFolder({root.string(), "", false}, options);
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(groupsAndNames(scan.presets), (std::vector<std::string>{"A/X/deep|X", "A/Y/deep|Y"}));
+  EXPECT_EQ(scan.skipped, 0);
+}
+
 TEST(PresetScan, ManagerListsTheRestAndKeepsTheCountOfWhatItSkipped)
 {
   test::TempDir dir;
