@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "IGfx/IContainerBase.h"
 #include "IGfx/IControl.h"
 #include "IGfx/IGfxEditorDelegate.h"
 #include "IGfx/ISpecialControls.h"
@@ -400,14 +401,21 @@ void IGfx::BringControlToFront(IControl* control)
     }
   };
   moveToEnd(control);
-  std::vector<IControl*> children;
-  for (IControl* c : mControls)
+  // A container's children follow in its own child order, which the list may no longer show; other
+  // controls' children keep their order in the list.
+  if (auto* container = dynamic_cast<IContainerBase*>(control))
   {
-    if (c->GetParent() == control)
-      children.push_back(c);
+    container->ForAllChildrenFunc([&moveToEnd](int, IControl* child) { moveToEnd(child); });
   }
-  for (IControl* c : children)
-    moveToEnd(c);
+  else
+  {
+    std::vector<IControl*> children;
+    for (IControl* c : mControls)
+      if (c->GetParent() == control)
+        children.push_back(c);
+    for (IControl* c : children)
+      moveToEnd(c);
+  }
   if (mMouseOver)
     mMouseOverIdx = GetControlIdx(mMouseOver);
 }

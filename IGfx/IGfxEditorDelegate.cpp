@@ -53,16 +53,20 @@ void* IGEditorDelegate::OpenWindow(void* parent)
 void IGEditorDelegate::CloseWindow()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  // A host may close from inside an open, or twice in a row.
-  if (mOpening || mClosing || !mGraphics)
+  // A host may close from inside an open or from inside a close; the plug-in hears of every other
+  // close, an editor open or not.
+  if (mOpening || mClosing)
     return;
   mClosing = true;
   OnUIClose();
-  mLastWidth = mGraphics->Width();
-  mLastHeight = mGraphics->Height();
-  mLastScale = mGraphics->GetDrawScale();
-  mGraphics->CloseWindow();
-  mGraphics.reset();
+  if (mGraphics)
+  {
+    mLastWidth = mGraphics->Width();
+    mLastHeight = mGraphics->Height();
+    mLastScale = mGraphics->GetDrawScale();
+    mGraphics->CloseWindow();
+    mGraphics.reset();
+  }
   mClosing = false;
 }
 

@@ -1,6 +1,7 @@
 #include "IPlugin/IPluginFiles.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,42 @@ void SyncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
+int OpenAnyLength(const char* path, int flags)
+{
+  flags |= O_CLOEXEC;
+  const std::string_view whole(path ? path : "");
+  if (whole.size() < PATH_MAX)
+    return ::open(path, flags);
+  // Pieces end at a separator, each shorter than the limit; the folders between are only searched.
+  int folder = AT_FDCWD;
+  size_t start = 0;
+  while (whole.size() - start >= PATH_MAX)
+  {
+    if (start > 0 && whole[start] == '/')
+    {
+      ++start; // a doubled separator
+      continue;
+    }
+    const size_t cut = whole.substr(start, PATH_MAX - 1).rfind('/');
+    int next = -1;
+    if (cut == std::string_view::npos || cut == 0)
+      errno = ENAMETOOLONG; // one name longer than the limit
+    else
+      next = ::openat(folder, std::string(whole.substr(start, cut)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder != AT_FDCWD)
+      ::close(folder);
+    if (next < 0)
+      return -1;
+    folder = next;
+    start += cut + 1;
+  }
+  const int fd = ::openat(folder, std::string(whole.substr(start)).c_str(), flags);
+  const int error = errno;
+  ::close(folder);
+  errno = error;
+  return fd;
+}
+
 EFileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
@@ -142,7 +179,7 @@ EFileResult ReadFileCapped(const std::filesystem::path& path, std::size_t maxByt
   out.clear();
   // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come; whatever is
   // not a regular file is then refused below before anything is read.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  FileDescriptor fd(OpenAnyLength(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0)
     return EFileResult::kUnreadable;
   struct stat info

@@ -33,6 +33,11 @@ EFileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view 
 // result is kOk.
 EFileResult ReadFileCapped(const std::filesystem::path& path, std::size_t maxBytes, std::string& out);
 
+// Main thread. open(2) for a path of any length: one longer than the system's path limit is opened a
+// piece at a time, each piece relative to the folder the one before it opened, so that folders
+// nested deeper than the limit can still be read. Close-on-exec is always added; -1 with errno set.
+int OpenAnyLength(const char* path, int flags);
+
 // The same for the framework's binary files; a null or empty path is unreadable or fails the write.
 EFileResult WriteFileAtomic(const char* path, const IByteChunk& bytes);
 EFileResult ReadFileCapped(const char* path, std::size_t maxBytes, IByteChunk& out);

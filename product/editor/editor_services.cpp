@@ -130,7 +130,8 @@ void EditorServices::reportFileResult(plugkit::EFileResult result, EFileContent 
   // The bubble is centred on its anchor's height: an anchor as high as the message keeps it inside.
   plugkit::gfx::IRECT size;
   bubble->MeasureText(text, size);
-  const float x = area.L + kFileMessageLeft;
+  // Under the strip the message starts right of the tab column, whose labels stay readable.
+  const float x = area.L + (strip ? vemlor::ui::kTabColumnWidth : 0.f) + kFileMessageLeft;
   const float y = strip ? area.B + kFileMessageBelowStrip : area.T + kFileMessageTop;
   bubble->showTooltip(anchor, plugkit::gfx::IRECT(x, y, x, y + size.H()), text);
   mFileMessageUntilMs = mClock() + kFileMessageHoldMs;

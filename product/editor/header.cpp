@@ -22,7 +22,7 @@ namespace {
 constexpr float kLogoWidth = 54.f;
 // How far the logo pushes the content area's left edge.
 constexpr float kLogoAdvance = 47.f;
-constexpr float kColumnWidth = 55.f;
+constexpr float kColumnWidth = kTabColumnWidth;
 constexpr float kColumnRowHeight = 18.f;
 constexpr float kRandMutWidth = 30.f;
 // The header column's width plus the gap to the tabs' content.

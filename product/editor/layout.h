@@ -48,6 +48,9 @@ inline constexpr const char* kGroupRandMut = "RANDMUT";
 inline constexpr const char* kGroupMorph = "MORPH";
 
 inline constexpr int kEditorWidth = 940;
+// The header column of tab labels (ALL, FREQS, USER, then MORPH) starts at the preset strip's left
+// edge and is this wide.
+inline constexpr float kTabColumnWidth = 55.f;
 inline constexpr float kBandHeight = 200.f;
 
 // The three styles built at the start of every layout pass and copied, with changes, per control.

@@ -1,13 +1,16 @@
 // The preset folder walk and the process-wide store of walks.
 #include "product/patch/preset_library_cache.h"
 
+#include "IPlugin/IPluginFiles.h"
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <string_view>
 #include <tuple>
@@ -45,16 +48,40 @@ struct FolderEntry
 // Failures that may be gone on the next try, unlike a folder removed or closed to us.
 bool transient(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR; }
 
-// Reads a folder's entries and closes it again before any of them is looked at, so the walk never
-// holds more than this one descriptor. 0 when it was read to the end, else the error.
-int readFolder(const std::string& folder, std::vector<FolderEntry>& entries, std::vector<FolderStamp>& stamps)
+// The one folder descriptor the walk holds between steps.
+class FolderDescriptor
 {
-  DIR* dir = ::opendir(folder.c_str());
+public:
+  FolderDescriptor() = default;
+  ~FolderDescriptor() { reset(-1); }
+  FolderDescriptor(const FolderDescriptor&) = delete;
+  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+
+  int get() const { return mFd; }
+  void reset(int fd)
+  {
+    if (mFd >= 0)
+      ::close(mFd);
+    mFd = fd;
+  }
+
+private:
+  int mFd = -1;
+};
+
+// Reads the entries of an open folder through a descriptor of its own, closed again before any
+// entry is looked at. 0 when it was read to the end, else the error.
+int readEntries(int folder, std::vector<FolderEntry>& entries)
+{
+  const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
   if (!dir)
-    return errno != 0 ? errno : EIO;
-  struct stat st = {};
-  if (::fstat(::dirfd(dir), &st) == 0)
-    stamps.push_back(stampOf(folder, st));
+  {
+    const int error = errno != 0 ? errno : EIO;
+    if (own >= 0)
+      ::close(own);
+    return error;
+  }
   int error = 0;
   for (;;)
   {
@@ -73,6 +100,183 @@ int readFolder(const std::string& folder, std::vector<FolderEntry>& entries, std
   return error;
 }
 
+// A folder of the walk: where it lies below the source, which folder it is, and its subfolders not
+// yet read (the last one is read next).
+struct WalkFolder
+{
+  std::string relative; // empty for the source folder itself
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::vector<std::string> subfolders;
+};
+
+bool isFolder(int fd, const WalkFolder& folder)
+{
+  struct stat st = {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == folder.device &&
+         static_cast<uint64_t>(st.st_ino) == folder.inode;
+}
+
+// Depth first, each folder opened relative to the one above it, so no path ever grows past the
+// system's limit however deep the tree; at most two folder descriptors are open at any time.
+class PresetFolderWalk
+{
+public:
+  PresetFolderWalk(const PresetManager::SourceFolder& source, const PresetFolderWalkOptions& options,
+                   PresetFolderScan& out)
+    : mSource(source)
+    , mOptions(options)
+    , mOut(out)
+  {}
+
+  // True when a folder failed for want of descriptors or memory.
+  bool run()
+  {
+    if (mOptions.beforeOpen)
+      mOptions.beforeOpen(mSource.path);
+    const int root = plugkit::OpenAnyLength(mSource.path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (root < 0)
+      folderFailed(errno);
+    else
+      enter(root, std::string());
+    while (mWaiting > 0)
+    {
+      if (mStack.back().subfolders.empty())
+      {
+        mStack.pop_back();
+        backUpTo(mStack.back());
+        continue;
+      }
+      WalkFolder& top = mStack.back();
+      const std::string name = std::move(top.subfolders.back());
+      top.subfolders.pop_back();
+      --mWaiting;
+      std::string relative = top.relative.empty() ? name : top.relative + "/" + name;
+      if (mOptions.beforeOpen)
+        mOptions.beforeOpen(fullPath(relative));
+      // A link put in the folder's place since it was listed is not followed.
+      const int fd = ::openat(mCurrent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0)
+        folderFailed(errno);
+      else
+        enter(fd, std::move(relative));
+    }
+    return mTransientFailure;
+  }
+
+private:
+  std::string fullPath(const std::string& relative) const
+  {
+    return relative.empty() ? mSource.path : joinPath(mSource.path, relative);
+  }
+
+  void folderFailed(int error)
+  {
+    ++mOut.skipped;
+    ++mOut.skippedFolders;
+    mTransientFailure = mTransientFailure || transient(error);
+  }
+
+  // Lists the folder just opened, which becomes the current one.
+  void enter(int fd, std::string relative)
+  {
+    mCurrent.reset(fd);
+    WalkFolder folder{std::move(relative), 0, 0, {}};
+    const std::string path = fullPath(folder.relative);
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0)
+    {
+      mOut.folders.push_back(stampOf(path, st));
+      folder.device = static_cast<uint64_t>(st.st_dev);
+      folder.inode = static_cast<uint64_t>(st.st_ino);
+    }
+    mEntries.clear();
+    if (const int error = readEntries(fd, mEntries); error != 0)
+      folderFailed(error); // what was read of it before the error is still listed
+
+    std::string group = mSource.label;
+    if (!folder.relative.empty())
+      group = mSource.label.empty() ? folder.relative : mSource.label + "/" + folder.relative;
+    for (const FolderEntry& entry : mEntries)
+    {
+      unsigned char type = entry.type;
+      if (type == DT_UNKNOWN || type == DT_LNK)
+      {
+        if (::fstatat(fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+          ++mOut.skipped; // gone since the folder was read
+          continue;
+        }
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && ::fstatat(fd, entry.name.c_str(), &st, 0) != 0)
+        {
+          ++mOut.skipped; // a link that leads nowhere
+          continue;
+        }
+        // A linked folder is not descended: it may lead back up the tree.
+        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) && !link ? DT_DIR : DT_UNKNOWN;
+      }
+      if (type == DT_DIR)
+      {
+        folder.subfolders.push_back(entry.name);
+        continue;
+      }
+      const fs::path name(entry.name);
+      if (type != DT_REG || name.extension() != ".fxp")
+        continue;
+      const std::string file = joinPath(path, entry.name);
+      if (mOptions.accept && !mOptions.accept(file))
+        continue;
+      mOut.presets.push_back({file, name.stem().string(), group});
+    }
+    std::ranges::reverse(folder.subfolders); // read in the order listed
+    mWaiting += folder.subfolders.size();
+    mStack.push_back(std::move(folder));
+  }
+
+  // Makes the folder above the current one current again: through "..", or by its path when the tree
+  // was moved meanwhile; either way only when it is still the folder that was listed. A folder that
+  // cannot be reached again leaves its remaining subfolders unread.
+  void backUpTo(WalkFolder& folder)
+  {
+    int fd = ::openat(mCurrent.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && !isFolder(fd, folder))
+    {
+      ::close(fd);
+      fd = -1;
+    }
+    if (fd < 0)
+    {
+      fd = plugkit::OpenAnyLength(fullPath(folder.relative).c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd >= 0 && !isFolder(fd, folder))
+      {
+        ::close(fd);
+        fd = -1;
+        errno = ENOENT;
+      }
+    }
+    if (fd >= 0)
+    {
+      mCurrent.reset(fd);
+      return;
+    }
+    const int error = errno;
+    for (size_t i = 0; i < folder.subfolders.size(); ++i)
+      folderFailed(error);
+    mWaiting -= folder.subfolders.size();
+    folder.subfolders.clear();
+  }
+
+  const PresetManager::SourceFolder& mSource;
+  const PresetFolderWalkOptions& mOptions;
+  PresetFolderScan& mOut;
+  std::vector<WalkFolder> mStack;
+  size_t mWaiting = 0; // subfolders listed on the stack and not yet read
+  FolderDescriptor mCurrent;
+  std::vector<FolderEntry> mEntries;
+  bool mTransientFailure = false;
+};
+
 } // namespace
 
 bool presetListOrder(const PresetManager::UserPreset& a, const PresetManager::UserPreset& b)
@@ -86,61 +290,7 @@ PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, con
   PresetFolderScan out;
   timespec start{};
   ::clock_gettime(CLOCK_REALTIME, &start);
-
-  std::deque<std::string> pending{std::string()}; // folders below the source, "/" between levels
-  std::vector<FolderEntry> entries;
-  bool transientFailure = false;
-  while (!pending.empty())
-  {
-    const std::string relative = std::move(pending.front());
-    pending.pop_front();
-    const std::string folder = relative.empty() ? source.path : joinPath(source.path, relative);
-    if (options.beforeOpen)
-      options.beforeOpen(folder);
-    entries.clear();
-    if (const int error = readFolder(folder, entries, out.folders); error != 0)
-    {
-      ++out.skipped; // what was read of it before the error is still listed
-      transientFailure = transientFailure || transient(error);
-    }
-    std::string group = source.label;
-    if (!relative.empty())
-      group = source.label.empty() ? relative : source.label + "/" + relative;
-
-    for (const FolderEntry& entry : entries)
-    {
-      const std::string path = joinPath(folder, entry.name);
-      unsigned char type = entry.type;
-      if (type == DT_UNKNOWN || type == DT_LNK)
-      {
-        struct stat st = {};
-        if (::lstat(path.c_str(), &st) != 0)
-        {
-          ++out.skipped; // gone since the folder was read
-          continue;
-        }
-        const bool link = S_ISLNK(st.st_mode);
-        if (link && ::stat(path.c_str(), &st) != 0)
-        {
-          ++out.skipped; // a link that leads nowhere
-          continue;
-        }
-        // A linked folder is not descended: it may lead back up the tree.
-        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) && !link ? DT_DIR : DT_UNKNOWN;
-      }
-      if (type == DT_DIR)
-      {
-        pending.push_back(relative.empty() ? entry.name : relative + "/" + entry.name);
-        continue;
-      }
-      const fs::path name(entry.name);
-      if (type != DT_REG || name.extension() != ".fxp")
-        continue;
-      if (options.accept && !options.accept(path))
-        continue;
-      out.presets.push_back({path, name.stem().string(), group});
-    }
-  }
+  const bool transientFailure = PresetFolderWalk(source, options, out).run();
   // The walk's order is the file system's; a fixed order keeps a batch stable.
   std::ranges::stable_sort(out.presets, presetListOrder);
   // A walk short of descriptors or memory is not kept for the next instance.
@@ -153,8 +303,14 @@ PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, con
 bool presetFolderUnchanged(const PresetFolderScan& scan)
 {
   return std::ranges::all_of(scan.folders, [](const FolderStamp& f) {
+    // Deep folders' paths may pass the system's limit.
+    const int fd = plugkit::OpenAnyLength(f.path.c_str(), O_PATH | O_DIRECTORY);
+    if (fd < 0)
+      return false;
     struct stat st = {};
-    return ::stat(f.path.c_str(), &st) == 0 && stampOf(f.path, st) == f;
+    const bool same = ::fstat(fd, &st) == 0 && stampOf(f.path, st) == f;
+    ::close(fd);
+    return same;
   });
 }
 

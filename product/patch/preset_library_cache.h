@@ -36,6 +36,8 @@ struct PresetFolderScan
   // Folders and entries that could not be read (removed meanwhile, no descriptor left, a link that
   // leads nowhere, no permission): each is left out and the walk goes on.
   int skipped = 0;
+  // How many of those were folders.
+  int skippedFolders = 0;
   std::vector<FolderStamp> folders;
   // False when a folder changed so shortly before it was read that a later change could keep its
   // time stamp, or when a folder failed for want of descriptors or memory: such a walk is never
@@ -51,8 +53,9 @@ struct PresetFolderWalkOptions
   std::function<void(const std::string&)> beforeOpen;
 };
 
-// Walks the source folder breadth first, one folder open at a time, so the walk needs one
-// descriptor whatever the depth. Links to files are followed; links to folders are not descended.
+// Walks the source folder depth first, each folder opened relative to the one above it, so folders
+// deeper than the system's path limit are read too and the walk needs two descriptors whatever the
+// depth. Links to files are followed; links to folders are not descended.
 PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source,
                                   const PresetFolderWalkOptions& options = {});
 

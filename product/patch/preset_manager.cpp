@@ -3,6 +3,7 @@
 #include "product/patch/preset_library_cache.h"
 
 #include "IPlugin/IPluginBase.h"
+#include "IPlugin/IPluginFiles.h"
 #include "IPlugin/IPluginSpawn.h"
 #include "IPlugin/IPluginThreadRole.h"
 
@@ -13,6 +14,9 @@
 #include <memory>
 #include <string_view>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zarvo {
 
@@ -81,6 +85,7 @@ int PresetManager::scanSource(const SourceFolder& source, bool fresh)
     source, mPlugin.GetUniqueID(), [this](const std::string& path) { return isOurFXP(path); },
     fresh ? PresetLibraryCache::Read::kRefresh : PresetLibraryCache::Read::kReuse);
   mScanSkipped += scan->skipped;
+  mScanSkippedFolders += scan->skippedFolders;
 
   const size_t before = mUserPresets.size();
   if (before == 0)
@@ -101,9 +106,15 @@ int PresetManager::scanSource(const SourceFolder& source, bool fresh)
 
 bool PresetManager::isOurFXP(const std::string& path) const
 {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Opened by pieces when deeper than the path limit; a pipe is not waited on.
+  const int fd = plugkit::OpenAnyLength(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!f)
+  {
+    if (fd >= 0)
+      ::close(fd);
     return false;
+  }
   const uint32_t magic = readBigEndian32(f);
   unsigned char skipped[12];
   const bool headerComplete = std::fread(skipped, 1, sizeof skipped, f) == sizeof skipped;
@@ -129,6 +140,7 @@ void PresetManager::refreshUserPresets()
 
   mUserPresets.clear();
   mScanSkipped = 0;
+  mScanSkippedFolders = 0;
   for (const SourceFolder& source : mSources)
     scanSource(source, true);
   sortUserPresets();

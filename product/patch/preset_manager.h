@@ -106,6 +106,8 @@ public:
   // Folders and entries the last scan could not read and left out (since construction or the
   // last refresh).
   int scanSkipped() const { return mScanSkipped; }
+  // How many of those were folders.
+  int scanSkippedFolders() const { return mScanSkippedFolders; }
   std::vector<BrowseEntry> browseEntries() const;
   // Number of presets added; 0 for a missing folder.
   int addFolder(std::string_view folder);
@@ -243,6 +245,7 @@ private:
   std::vector<UserPreset> mUserPresets;
   std::vector<SourceFolder> mSources;
   int mScanSkipped = 0;
+  int mScanSkippedFolders = 0;
   int32_t mCurrentIndex = -1;
   FolderCallback mLastUsedDirChanged;
   FolderCallback mFolderOpener;

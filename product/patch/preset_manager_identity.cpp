@@ -2,11 +2,15 @@
 #include "product/patch/preset_manager.h"
 
 #include "IPlugin/IPluginBase.h"
+#include "IPlugin/IPluginFiles.h"
 #include "IPlugin/IPluginThreadRole.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zarvo {
 
@@ -56,9 +60,11 @@ int PresetManager::resolveIdentity(const PatchIdentity& identity)
 {
   if (identity.kind == 2)
   {
-    std::error_code ec;
-    if (identity.name.empty() || !fs::exists(fs::path(identity.name), ec))
+    // Opened by pieces: a preset deeper than the path limit is still there.
+    const int fd = identity.name.empty() ? -1 : plugkit::OpenAnyLength(identity.name.c_str(), O_PATH);
+    if (fd < 0)
       return -1;
+    ::close(fd);
     return factoryCount() + ensureInList(identity.name);
   }
   if (identity.kind == 1)

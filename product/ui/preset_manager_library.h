@@ -27,6 +27,8 @@ public:
   std::string userPresetFolder() const override { return mManager.userPresetDir(); }
   std::string lastUsedFolder() const override { return mManager.lastUsedDir(); }
   std::vector<BrowseEntry> browseEntries() const override;
+  int unreadableFolders() const override { return mManager.scanSkippedFolders(); }
+  int unreadableFiles() const override { return mManager.scanSkipped() - mManager.scanSkippedFolders(); }
 
   void navigateTo(int index) override { mManager.navigateTo(index); }
   void undo() override { mManager.undo(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "IGfx/IContainerBase.h"
 #include "IPlugin/IPluginParameter.h"
 #include "tests/gfx_harness/editor_session.h"
 #include "tests/gfx_harness/recording_control.h"
@@ -116,6 +117,34 @@ TEST(ContextTest, BringToFrontMovesContainerChildrenInOrder)
   s.G().BringControlToFront(a);
   EXPECT_EQ((Strings{"z", "box", "k1", "k2", "a"}), Names(s.G()));
   s.G().BringControlToFront(nullptr);
+}
+
+// The list may have reordered a container's children since they were added: bringing the container
+// to the front puts them back in the container's own order above it.
+TEST(ContextTest, BringToFrontKeepsAContainersChildOrder)
+{
+  EditorSession s;
+  IControl* a = nullptr;
+  IControl* b = nullptr;
+  auto* box = new IContainerBase(IRECT(0, 0, 100, 100), [&](IContainerBase* c, const IRECT&) {
+    a = c->AddChildControl(new RecordingControl(IRECT(0, 0, 10, 10), -1, "a"));
+    b = c->AddChildControl(new RecordingControl(IRECT(0, 0, 10, 10), -1, "b"));
+  });
+  s.G().AttachControl(box);
+  auto* x = s.Attach<RecordingControl>(IRECT(0, 0, 10, 10), -1, "x");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const auto list = [&] {
+    std::vector<IControl*> out;
+    for (int i = 0; i < s.G().NControls(); ++i)
+      out.push_back(s.G().GetControl(i));
+    return out;
+  };
+  EXPECT_EQ(list(), (std::vector<IControl*>{box, a, b, x}));
+  s.G().BringControlToFront(a);
+  EXPECT_EQ(list(), (std::vector<IControl*>{box, b, x, a}));
+  s.G().BringControlToFront(box);
+  EXPECT_EQ(list(), (std::vector<IControl*>{x, box, a, b}));
 }
 
 TEST(ContextTest, FindingAndIterating)

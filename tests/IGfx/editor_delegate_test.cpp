@@ -155,7 +155,20 @@ TEST(EditorDelegateTest, CloseDuringOpenIsIgnoredAndCloseTwiceIsHarmless)
   dlg.CloseWindow();
   dlg.CloseWindow();
   EXPECT_EQ(nullptr, dlg.GetUI());
-  EXPECT_EQ((Strings{"open", "close"}), dlg.log);
+  // The second close finds no editor and still tells the plug-in.
+  EXPECT_EQ((Strings{"open", "close", "close"}), dlg.log);
+}
+
+TEST(EditorDelegateTest, CloseWithNoEditorOpenStillTellsThePlugin)
+{
+  FakeDelegate dlg(2);
+  dlg.CloseWindow();
+  EXPECT_EQ(nullptr, dlg.GetUI());
+  EXPECT_EQ(Strings{"close"}, dlg.log);
+  // Nothing was open, so nothing is remembered as the closed editor's size.
+  IByteChunk chunk;
+  EXPECT_TRUE(dlg.SerializeEditorState(chunk));
+  EXPECT_EQ(0, ReadState(chunk).w);
 }
 
 TEST(EditorDelegateTest, MidiReachesWantingControlsAndThePluginWithOrWithoutEditor)

@@ -60,6 +60,7 @@ void PresetBrowserControl::open()
   if (GetUI())
     SetTargetAndDrawRECTs(GetUI()->GetBounds());
   presetLibrary.refreshUserPresets();
+  unreadable = unreadableText(presetLibrary.unreadableFolders(), presetLibrary.unreadableFiles());
   buildTree();
   revealCurrent();
   measured = false;
@@ -187,6 +188,19 @@ void PresetBrowserControl::revealCurrent()
     }
 }
 
+std::string PresetBrowserControl::unreadableText(int folders, int files)
+{
+  const auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string what;
+  if (folders > 0)
+    what = count(folders, "folder", "folders");
+  if (files > 0)
+    what += (what.empty() ? "" : " and ") + count(files, "file", "files");
+  return what.empty() ? what : what + " could not be read";
+}
+
 IRECT PresetBrowserControl::boundsNow() const { return GetUI() ? GetUI()->GetBounds() : GetRECT(); }
 
 PresetBrowserControl::Geometry PresetBrowserControl::geometry() const
@@ -196,11 +210,16 @@ PresetBrowserControl::Geometry PresetBrowserControl::geometry() const
   out.panel.L = anchor.L;
   out.panel.T = anchor.B;
   out.panel.R = std::min(anchor.L + std::max(contentWidth, anchor.W()), bounds.R);
+  // The notice line, when there is one, takes a row under the list.
+  const float noticeHeight = unreadable.empty() ? 0.f : rowHeight;
   // The panel keeps at least the distance from the bottom that its top has from the top.
-  const float avail = bounds.B - (anchor.B - bounds.T) - panelInset - (anchor.B + panelInset);
+  const float avail = bounds.B - (anchor.B - bounds.T) - panelInset - (anchor.B + panelInset) - noticeHeight;
   const float listHeight = contentHeight <= avail + rowHeight ? contentHeight : avail;
-  out.panel.B = anchor.B + 2.f * panelInset + listHeight;
+  out.panel.B = anchor.B + 2.f * panelInset + listHeight + noticeHeight;
   out.list = out.panel.GetPadded(-panelInset);
+  out.list.B -= noticeHeight;
+  if (noticeHeight > 0.f)
+    out.notice = IRECT(out.list.L, out.list.B, out.list.R, out.list.B + noticeHeight);
   return out;
 }
 
@@ -259,6 +278,11 @@ void PresetBrowserControl::measureContent(IGfx& g)
     else
       need = indent + textGap + g.MeasureText(itemText, itemLabel(row.entry).c_str(), bounds) + rowHeight;
     widest = std::max(widest, need);
+  }
+  if (!unreadable.empty())
+  {
+    IRECT bounds;
+    widest = std::max(widest, textGap + g.MeasureText(itemText, unreadable.c_str(), bounds) + textGap);
   }
   contentWidth = widest + scrollBarWidth + textGap;
   measured = true;
@@ -343,6 +367,12 @@ void PresetBrowserControl::Draw(IGfx& g)
     if (trackColor.A > 0)
       g.FillRect(trackColor, track, &mBlend);
     g.FillRect(thumbColor, thumbRect(), &mBlend);
+  }
+  if (!unreadable.empty())
+  {
+    IText notice = itemText;
+    notice.mFGColor = noticeColor;
+    g.DrawText(notice, unreadable.c_str(), geo.notice.GetPadded(textGap, 0.f, -textGap, 0.f), &mBlend);
   }
   if (borderColor.A > 0)
     g.DrawRect(borderColor, geo.panel, &mBlend, 1.f);

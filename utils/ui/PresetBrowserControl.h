@@ -45,6 +45,8 @@ struct PresetBrowserAppearance
   std::string numberSeparator = " : ";
   GlyphLabel currentMarker{"*"};
   std::string moreText = "...";
+  // The line under the list that tells how many folders and files could not be read.
+  plugkit::gfx::IColor noticeColor{255, 230, 180, 90};
 };
 
 // Main thread only. The library must outlive the browser. The appearance is a private base so that
@@ -74,12 +76,17 @@ public:
     float height = 0.f;
   };
 
-  // The panel and its list as laid out now.
+  // The panel and its list as laid out now; the notice line under the list is all zero when every
+  // preset folder could be read.
   struct Geometry
   {
     plugkit::gfx::IRECT panel;
     plugkit::gfx::IRECT list;
+    plugkit::gfx::IRECT notice;
   };
+
+  // What the notice line says, e.g. "3 folders could not be read"; empty when nothing failed.
+  static std::string unreadableText(int folders, int files);
 
   PresetBrowserControl(PresetLibrary& library, const plugkit::gfx::IVStyle& style);
   ~PresetBrowserControl() override;
@@ -109,6 +116,8 @@ public:
   Geometry geometry() const;
   // The thumb's rectangle; all zero when the list does not scroll.
   plugkit::gfx::IRECT thumbRect() const;
+  // The notice line as the last opening read it.
+  const std::string& notice() const { return unreadable; }
 
 private:
   friend struct PresetBrowserTestProbe;
@@ -138,6 +147,7 @@ private:
   bool draggingThumb = false;
   float thumbGrabOffset = 0.f;
   float revealY = -1.f;
+  std::string unreadable;
 
   plugkit::gfx::IRECT boundsNow() const;
   void layoutRows();

@@ -43,6 +43,9 @@ public:
   virtual std::string lastUsedFolder() const = 0;
   // Factory entries first, then the user presets, in list order.
   virtual std::vector<BrowseEntry> browseEntries() const = 0;
+  // Folders and files the last reading of the preset folders could not read and left out.
+  virtual int unreadableFolders() const = 0;
+  virtual int unreadableFiles() const = 0;
 
   virtual void navigateTo(int index) = 0;
   virtual void undo() = 0;

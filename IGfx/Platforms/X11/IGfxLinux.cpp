@@ -14,6 +14,7 @@
 #include "IGfx/Platforms/X11/ChooserColor.h"
 #include "IGfx/Platforms/X11/OpenURL.h"
 #include "IGfx/Platforms/X11/X11ScreenScale.h"
+#include "IPlugin/IPluginAPIBase.h"
 #include "IPlugin/IPluginThreadRole.h"
 
 #include "nanovg.h"
@@ -531,7 +532,16 @@ void IGfxLinux::CachePlatformFont(const char* fontID, const PlatformFontPtr& fon
 
 std::unique_ptr<IGfx> MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 {
-  return std::make_unique<IGfxLinux>(dlg, w, h, fps, scale);
+  auto g = std::make_unique<IGfxLinux>(dlg, w, h, fps, scale);
+  // The plug-in's own ids; a resource missing from the bundle is looked for in the shared folder's
+  // sub-folder of the product.
+  if (const auto* plugin = dynamic_cast<const IPluginAPIBase*>(&dlg))
+  {
+    g->SetBundleID(plugin->GetBundleID());
+    g->SetAppGroupID(plugin->GetAppGroupID());
+  }
+  g->SetSharedResourcesSubPath("Vemlor");
+  return g;
 }
 
 } // namespace plugkit::gfx

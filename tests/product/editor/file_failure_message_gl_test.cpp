@@ -10,6 +10,7 @@
 #include "product/Vemlor.h"
 #include "product/editor/layout.h"
 #include "product/ui/tooltip_bubble_control.h"
+#include "tests/product/editor/tab_labels.h"
 #include "tests/support/offscreen_gfx.h"
 
 using namespace gfx_gl_test;
@@ -63,6 +64,8 @@ TEST(FileFailureMessageGL, APresetThatCouldNotBeSavedIsToldUnderTheStrip)
   const IRECT strip = gfx->GetControlWithTag(vemlor::ui::kTagPresetStrip)->GetRECT();
   const IRECT r = bubble->GetBubbleBounds();
   EXPECT_GE(r.T, strip.B);
+  for (const IRECT& label : vemlor::ui::test::tabLabelRects(*gfx))
+    EXPECT_FALSE(label.Intersects(r)) << "the bubble covers a tab label";
   EXPECT_TRUE(IRECT(0.f, 0.f, gfx->Width(), gfx->Height()).Contains(r));
   const int light = CountLightPixels(gl, r);
   EXPECT_GT(light, 50) << "no text in the bubble at " << r.L << " " << r.T << " " << r.R << " " << r.B;

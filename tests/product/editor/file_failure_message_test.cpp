@@ -18,6 +18,7 @@
 #include "product/patch/preset_manager.h"
 #include "product/patch/settings_store.h"
 #include "product/ui/tooltip_bubble_control.h"
+#include "tests/product/editor/tab_labels.h"
 #include "tests/product/editor/vemlor_editor_fixture.h"
 #include "utils/ui/PresetStripControl.h"
 
@@ -104,9 +105,13 @@ TEST(PresetFileMessage, AFailedSaveOrLoadFromTheStripIsToldAndChangesNothing)
     EXPECT_EQ(pm.undoStack().size(), undoDepth);
     ASSERT_TRUE(bubble->GetState() == IBubbleControl::kExpanding || bubble->GetState() == IBubbleControl::kShown);
     EXPECT_STREQ(bubble->GetStr(), row.text);
-    // Inside the editor, whole.
+    // Inside the editor, whole, and clear of the tab labels beside the content.
     const plugkit::gfx::IRECT r = bubble->GetBubbleBounds();
     EXPECT_TRUE(plugkit::gfx::IRECT(0.f, 0.f, f.G().Width(), f.G().Height()).Contains(r));
+    const std::vector<plugkit::gfx::IRECT> labels = tabLabelRects(f.G());
+    ASSERT_EQ(labels.size(), 2u);
+    for (const plugkit::gfx::IRECT& label : labels)
+      EXPECT_FALSE(label.Intersects(r)) << label.L << " " << label.T << " " << label.R << " " << label.B;
   }
   EXPECT_EQ(readFile(folder / "Presets"), "a file where the preset folder should be");
   EXPECT_TRUE(fs::is_fifo(folder / "pipe"));

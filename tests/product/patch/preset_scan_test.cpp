@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,7 @@ TEST_P(PresetScanFailure, IsSkippedAndCountedWhileTheRestIsListed)
   EXPECT_EQ(groupsAndNames(scan.presets), expected);
   // The link that leads nowhere, and the failing folder when there is one.
   EXPECT_EQ(scan.skipped, GetParam().failingListed ? 1 : 2);
+  EXPECT_EQ(scan.skippedFolders, GetParam().failingListed ? 0 : 1);
   EXPECT_EQ(scan.reusable, GetParam().reusable);
 }
 
@@ -129,6 +134,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 false, false}),
   [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
+
+// The walk climbs back through "..": a folder moved away while it was read leads elsewhere, so the
+// walk finds the folder above by its path again and still reads the rest of it.
+TEST(PresetScan, FolderMovedWhileReadLeavesTheRestOfItsParentListed)
+{
+  test::TempDir dir;
+  const fs::path root = dir / "Presets";
+  for (const char* group : {"X", "Y"})
+    test::writeBytes(root / "A" / group / "deep" / (std::string(group) + ".fxp"), "CcnK");
+  std::string moved;
+  PresetFolderWalkOptions options;
+  options.beforeOpen = [&](const std::string& folder) {
+    const fs::path opening(folder);
+    // The first of A's folders to be read moves out of A just as the walk goes below it.
+    if (moved.empty() && opening.filename() == "deep")
+    {
+      moved = opening.parent_path().filename().string();
+      fs::rename(opening.parent_path(), root / "moved");
+    }
+  };
+  const PresetFolderScan scan = walkPresetFolder({root.string(), "", false}, options);
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(groupsAndNames(scan.presets), (std::vector<std::string>{"A/X/deep|X", "A/Y/deep|Y"}));
+  EXPECT_EQ(scan.skipped, 0);
+}
 
 TEST(PresetScan, ManagerListsTheRestAndKeepsTheCountOfWhatItSkipped)
 {
@@ -188,6 +218,141 @@ TEST(PresetScan, DeepTreeIsWalkedWithFewDescriptors)
   fs::remove(folder / "Bottom.fxp");
   for (auto it = levels.rbegin(); it != levels.rend(); ++it)
     ::rmdir(it->c_str());
+}
+
+// A chain of folders built and taken down one level at a time, relative to the level above, so its
+// paths may pass the system's limit; files are written into chosen levels.
+class FolderChain
+{
+public:
+  FolderChain(const fs::path& root, int depth, const std::string& stem)
+    : mRoot(root)
+    , mDepth(depth)
+  {
+    fs::create_directories(root);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && fd >= 0; ++level)
+    {
+      const std::string name = stem + std::to_string(level);
+      mNames.push_back(name);
+      ::mkdirat(fd, name.c_str(), 0755);
+      const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+    }
+    if (fd >= 0)
+      ::close(fd);
+  }
+  // Every folder moved up to the root, so that the temporary folder can be removed as usual.
+  ~FolderChain()
+  {
+    const int root = ::open(mRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::dup(root);
+    for (int level = 0; level < mDepth && fd >= 0; ++level)
+    {
+      const int next = ::openat(fd, mNames[static_cast<size_t>(level)].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::renameat(fd, mNames[static_cast<size_t>(level)].c_str(), root, ("flat" + std::to_string(level)).c_str());
+      ::close(fd);
+      fd = next;
+    }
+    if (fd >= 0)
+      ::close(fd);
+    ::close(root);
+  }
+  FolderChain(const FolderChain&) = delete;
+  FolderChain& operator=(const FolderChain&) = delete;
+
+  // The folder `levels` deep below the root (0: the root), as a path.
+  std::string folder(int levels) const
+  {
+    std::string path = mRoot.string();
+    for (int level = 0; level < levels; ++level)
+      path += "/" + mNames[static_cast<size_t>(level)];
+    return path;
+  }
+  // The group of a preset `levels` deep, with the given label in front.
+  std::string group(int levels, const std::string& label) const
+  {
+    std::string out = label;
+    for (int level = 0; level < levels; ++level)
+      out += (out.empty() ? "" : "/") + mNames[static_cast<size_t>(level)];
+    return out;
+  }
+  // Writes a file into the folder `levels` deep; false when it could not.
+  bool write(int levels, const std::string& name, const std::string& bytes) const
+  {
+    int fd = ::open(mRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < levels && fd >= 0; ++level)
+    {
+      const int next = ::openat(fd, mNames[static_cast<size_t>(level)].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+    }
+    if (fd < 0)
+      return false;
+    const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::close(fd);
+    if (file < 0)
+      return false;
+    const bool ok = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(file);
+    return ok;
+  }
+
+private:
+  fs::path mRoot;
+  int mDepth;
+  std::vector<std::string> mNames;
+};
+
+// 700 folders, each name 14 or 15 bytes long: the deepest paths pass twice the system's path limit. Every
+// preset is listed, from the user preset folder and from an added folder (where each file is opened
+// to check it), and the deepest one loads.
+TEST(PresetScan, TreeDeeperThanThePathLimitListsAndLoadsEveryPreset)
+{
+  constexpr int kDepth = 700;
+  constexpr int kLevels[] = {0, 100, 300, 340, 341, 500, 699, 700};
+  test::TempDir dir;
+  const fs::path root = dir / "Lib";
+  const FolderChain chain(root, kDepth, "folder_level");
+  ASSERT_GT(chain.folder(kDepth).size(), 2u * PATH_MAX);
+
+  FakePlugin plugin;
+  std::vector<std::string> presets; // the preset of each level holds the level as its sound
+  for (int level : kLevels)
+  {
+    plugin.GetParam(0)->Set(static_cast<double>(level));
+    const fs::path shortPath = dir / "preset.fxp";
+    ASSERT_TRUE(plugin.SavePresetAsFXP(shortPath.c_str()));
+    ASSERT_TRUE(chain.write(level, "At" + std::to_string(level) + ".fxp", test::readBytes(shortPath)));
+    presets.push_back(chain.group(level, "Lib") + "|At" + std::to_string(level));
+  }
+  fs::remove(dir / "preset.fxp");
+  plugin.GetParam(0)->Set(-1.0);
+
+  PresetManager asUserFolder(plugin, "Vemlor", root.string(), 100);
+  EXPECT_EQ(asUserFolder.scanSkipped(), 0);
+  ASSERT_EQ(asUserFolder.userPresets().size(), std::size(kLevels));
+
+  PresetManager pm(plugin, "Vemlor", "", 100);
+  plugin.manager = &pm;
+  EXPECT_EQ(pm.addFolder(root.string()), static_cast<int>(std::size(kLevels)));
+  EXPECT_EQ(pm.scanSkipped(), 0);
+  std::vector<std::string> listed = groupsAndNames(pm.userPresets());
+  std::ranges::sort(listed);
+  std::ranges::sort(presets);
+  EXPECT_EQ(listed, presets);
+
+  const auto deepest = std::ranges::find(pm.userPresets(), "At700", &PresetManager::UserPreset::name);
+  ASSERT_NE(deepest, pm.userPresets().end());
+  EXPECT_EQ(deepest->path, chain.folder(kDepth) + "/At700.fxp");
+  const int index = pm.factoryCount() + static_cast<int>(deepest - pm.userPresets().begin());
+  bool failed = false;
+  pm.setFileFailureReport([&](plugkit::EFileResult) { failed = true; });
+  EXPECT_TRUE(pm.applyIdx(index));
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(plugin.sound(), 700.0);
+  EXPECT_EQ(pm.resolveIdentity(pm.identityForListIndex(index)), index);
 }
 
 class SharedLibrary : public ::testing::Test

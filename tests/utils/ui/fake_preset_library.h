@@ -41,6 +41,9 @@ public:
     return out;
   }
 
+  int unreadableFolders() const override { return folderFailures; }
+  int unreadableFiles() const override { return fileFailures; }
+
   void navigateTo(int index) override
   {
     calls.push_back("navigateTo " + std::to_string(index));
@@ -86,6 +89,8 @@ public:
   bool loadLocked = false;
   std::string userFolder = "/tmp/presets";
   std::string lastFolder;
+  int folderFailures = 0;
+  int fileFailures = 0;
   std::function<void()> onRefresh;
   std::vector<std::string> calls;
 };

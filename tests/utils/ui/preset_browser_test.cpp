@@ -216,6 +216,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresetBrowserHeight,
                                            HeightCase{"scrolls", 7, 134.f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PresetBrowserNotice, CountsFoldersAndFilesThatCouldNotBeRead)
+{
+  struct Case
+  {
+    int folders;
+    int files;
+    const char* text;
+  };
+  const Case cases[] = {{0, 0, ""},
+                        {1, 0, "1 folder could not be read"},
+                        {3, 0, "3 folders could not be read"},
+                        {0, 1, "1 file could not be read"},
+                        {2, 5, "2 folders and 5 files could not be read"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(PresetBrowserControl::unreadableText(c.folders, c.files), c.text) << c.folders << " " << c.files;
+}
+
+// The count is read again at every opening and shown on a line of its own under the list, which
+// gives up a row of its height for it.
+TEST_F(PresetBrowser, ShowsHowManyFoldersCouldNotBeReadUnderTheList)
+{
+  lib.factoryNames = numbered(100);
+  make();
+  lib.onRefresh = [this] { lib.folderFailures = 3; };
+  openAndDraw();
+  const auto geo = browser->geometry();
+  EXPECT_EQ(browser->notice(), "3 folders could not be read");
+  EXPECT_EQ(geo.list.H(), 134.f - 20.f);
+  EXPECT_EQ(geo.notice, IRECT(geo.list.L, geo.list.B, geo.list.R, geo.list.B + 20.f));
+  EXPECT_EQ(geo.panel.B, geo.notice.B + 3.f);
+  bool shown = false;
+  for (const auto& c : s->recorder.Calls())
+    shown |= c.op == "DoDrawText" && c.text == "3 folders could not be read" && geo.notice.Contains(c.rect);
+  EXPECT_TRUE(shown);
+  // Wide enough for the whole line.
+  IRECT bounds;
+  EXPECT_GE(geo.panel.W(), s->G().MeasureText(browserStyle().valueText, browser->notice().c_str(), bounds));
+  // The line takes no clicks: the browser stays open.
+  s->Input().Click(geo.notice.MW(), geo.notice.MH());
+  EXPECT_TRUE(browser->opened());
+
+  browser->close();
+  lib.onRefresh = [this] { lib.folderFailures = 0; };
+  openAndDraw();
+  EXPECT_EQ(browser->notice(), "");
+  EXPECT_EQ(browser->geometry().notice, IRECT());
+  EXPECT_EQ(browser->geometry().list.H(), 134.f);
+}
+
 TEST_F(PresetBrowser, ThumbIsAtLeast24HighAndStopsAtBothEnds)
 {
   lib.factoryNames = numbered(100);

@@ -2,6 +2,8 @@
 // and undo that stops at the protected entries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "product/ui/preset_manager_library.h"
 #include "tests/product/patch/fake_plugin.h"
 #include "tests/support/temp_dir.h"
@@ -45,6 +47,20 @@ TEST(PresetManagerLibrary, ReadsTheManagersListAndHistory)
   manager.setStripStateQueries([] { return true; }, [] { return false; });
   EXPECT_TRUE(library.navigationLocked());
   EXPECT_FALSE(library.fileLoadLocked());
+}
+
+// What the manager's last reading of its folders left out reaches the browser, folders apart from files.
+TEST(PresetManagerLibrary, CountsWhatTheFoldersReadingLeftOut)
+{
+  zarvo::test::FakePlugin plugin;
+  zarvo::test::TempDir dir;
+  zarvo::test::writeBytes(dir / "Bass" / "Sub.fxp", "CcnK");
+  std::filesystem::create_symlink(dir / "missing.fxp", dir / "Lost.fxp");
+  zarvo::PresetManager manager(plugin, "Vemlor", dir.path().string(), 8);
+  PresetManagerLibrary library(manager);
+  EXPECT_EQ(library.userCount(), 1);
+  EXPECT_EQ(library.unreadableFolders(), 0);
+  EXPECT_EQ(library.unreadableFiles(), 1);
 }
 
 } // namespace

@@ -140,6 +140,19 @@ protected:
     g->AttachControl(s, -1, "PRESET");
     return s;
   }
+  // A strip with the browser hanging under it, opened by a click on the strip's name.
+  PresetBrowserControl* openBrowser(FakePresetLibrary& library)
+  {
+    auto* s = strip(IRECT(77, 0, 696, 18), library, false);
+    auto* browser = new PresetBrowserControl(library, editorStyle());
+    configureBrowser(*browser);
+    g->AttachControl(browser, 1071);
+    browser->Hide(true);
+    browser->connectStrip(*s);
+    s->onNameClicked();
+    frame();
+    return browser;
+  }
 
   OffscreenGL gl;
   FakeDelegate delegate{8};
@@ -182,15 +195,8 @@ TEST_P(PresetScreens, Browser)
                              "LEAD/Screamer", "PAD/Glass", "PAD/Strings", "FX/Riser", "FX/Sweep", "Init"},
                             {"mine/Evening", "mine/Night", "Loose"});
   library.current = 3;
-  auto* s = strip(IRECT(77, 0, 696, 18), library, false);
-  auto* browser = new PresetBrowserControl(library, editorStyle());
-  configureBrowser(*browser);
-  g->AttachControl(browser, 1071);
-  browser->Hide(true);
-  browser->connectStrip(*s);
+  PresetBrowserControl* browser = openBrowser(library);
   PresetBrowserTestProbe probe(*browser);
-  s->onNameClicked();
-  frame();
   gl.WritePNG(Name("preset_browser_current"));
   const auto geo = browser->geometry();
   // The current row (BASS/Sub/Square) is revealed in the middle of the list, in the accent colour.
@@ -222,6 +228,29 @@ TEST_P(PresetScreens, Browser)
   gl.WritePNG(Name("preset_browser_folded"));
   EXPECT_TRUE(browser->opened());
   EXPECT_TRUE(probe.nodes[static_cast<size_t>(probe.rows[bass].node)].collapsed);
+}
+
+TEST_P(PresetScreens, BrowserTellsWhatCouldNotBeRead)
+{
+  open(940, 200);
+  FakePresetLibrary library({"BASS/DEEP SUB", "BASS/Reese", "LEAD/Saw", "Init"}, {"mine/Evening", "Loose"});
+  library.current = 1;
+  library.onRefresh = [&library] {
+    library.folderFailures = 3;
+    library.fileFailures = 1;
+  };
+  PresetBrowserControl* browser = openBrowser(library);
+  gl.WritePNG(Name("preset_browser_unreadable"));
+
+  const IRECT notice = browser->geometry().notice;
+  ASSERT_GT(notice.H(), 0.f);
+  // The line's text is drawn in the notice colour, inside the panel.
+  int lit = 0;
+  for (float x = notice.L; x < notice.R; x += 0.5f)
+    for (float y = notice.T + 4.f; y < notice.B - 4.f; y += 0.5f)
+      lit += Near(At(x, y), browser->appearance().noticeColor, 40) ? 1 : 0;
+  EXPECT_GT(lit, 20);
+  EXPECT_TRUE(Near(At(notice.R - 3.f, notice.MH()), IColor(255, 45, 45, 45))) << Str(At(notice.R - 3.f, notice.MH()));
 }
 
 TEST_P(PresetScreens, NamesInOtherScriptsDrawFromAFallbackFont)
