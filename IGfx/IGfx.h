@@ -335,6 +335,11 @@ public:
   virtual bool InitiateExternalFileDragDrop(const char* path, const IRECT& iconBounds) = 0;
   virtual void UpdateTooltips() = 0;
   virtual EUIAppearance GetUIAppearance() const = 0;
+  // Another toolkit's view shown inside the editor's at bounds (editor units); view is the platform's
+  // handle. Views the editor does not hold are left alone.
+  virtual void AttachPlatformView(const IRECT& /*bounds*/, void* /*view*/) {}
+  virtual void RemovePlatformView(void* /*view*/) {}
+  virtual void HidePlatformView(void* /*view*/, bool /*hide*/) {}
   virtual PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) = 0;
   virtual PlatformFontPtr LoadPlatformFont(const char* fontID, void* pData, int dataSize) = 0;
   virtual PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style) = 0;

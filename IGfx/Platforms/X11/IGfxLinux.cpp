@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -508,6 +509,34 @@ bool IGfxLinux::SetTextInClipboard(const char* str)
 bool IGfxLinux::SetFilePathInClipboard(const char* path) { return SetTextInClipboard(path); }
 
 bool IGfxLinux::InitiateExternalFileDragDrop(const char*, const IRECT&) { return false; }
+
+namespace {
+
+::Window ToWindow(void* view) { return static_cast<::Window>(reinterpret_cast<uintptr_t>(view)); }
+
+} // namespace
+
+void IGfxLinux::AttachPlatformView(const IRECT& bounds, void* view)
+{
+  if (!mWindow.IsOpen())
+    return;
+  const float scale = GetDrawScale() * GetScreenScale();
+  const int l = static_cast<int>(std::floor(bounds.L * scale));
+  const int t = static_cast<int>(std::floor(bounds.T * scale));
+  const int r = static_cast<int>(std::ceil(bounds.R * scale));
+  const int b = static_cast<int>(std::ceil(bounds.B * scale));
+  mWindow.Window().AttachChild(ToWindow(view), l, t, r - l, b - t);
+}
+
+void IGfxLinux::RemovePlatformView(void* view) { mWindow.Window().RemoveChild(ToWindow(view)); }
+
+void IGfxLinux::HidePlatformView(void* view, bool hide) { mWindow.Window().HideChild(ToWindow(view), hide); }
+
+int IGfxLinux::GetUserOSVersion()
+{
+  static const int version = 0;
+  return version;
+}
 
 PlatformFontPtr IGfxLinux::LoadPlatformFont(const char* fontID, const char* fileNameOrResID)
 {

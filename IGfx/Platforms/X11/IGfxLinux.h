@@ -59,6 +59,13 @@ public:
   bool InitiateExternalFileDragDrop(const char* path, const IRECT& iconBounds) override;
   void UpdateTooltips() override {}
   EUIAppearance GetUIAppearance() const override { return EUIAppearance::Light; }
+  // view: an X11 window id. It is placed at bounds in window pixels (editor units × draw scale ×
+  // screen scale, rounded outwards).
+  void AttachPlatformView(const IRECT& bounds, void* view) override;
+  void RemovePlatformView(void* view) override;
+  void HidePlatformView(void* view, bool hide) override;
+  // The system's version code: 0 on Linux, where it has no meaning. The same for the whole process.
+  static int GetUserOSVersion();
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, void* pData, int dataSize) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style) override;

@@ -20,6 +20,9 @@ bool X11EditorWindow::Open(unsigned long parent, int width, int height, Steinber
   mDrop.Attach(display, window);
   mClipboard.Attach(display, window);
   mCursors.Attach(display, window);
+  // The desktop's double-click time, followed while the editor is open.
+  mSettings.Attach(display, DefaultScreen(display));
+  mInput.SetDoubleClickMs(mSettings.DoubleClickMs());
   // The frame tick reads the connection too, so a loop that takes no descriptors only adds up to
   // one frame of latency to input.
   if (!mFrameTimer.Start(loop, kFrameIntervalMs, [this] { OnFrame(); }))
@@ -54,6 +57,7 @@ void X11EditorWindow::Close()
   if (mWindow.IsOpen())
     mClipboard.HandOverToManager();
   mClipboard.Detach();
+  mSettings.Detach();
   mCursors.Detach();
   mDrop.Detach();
   mInput.Detach();
@@ -136,6 +140,12 @@ void X11EditorWindow::Dispatch(const XEvent& event)
     // The user switched the keyboard layout: read keys with the new one.
     XMappingEvent mapping = event.xmapping;
     XRefreshKeyboardMapping(&mapping);
+    return;
+  }
+  if (mSettings.HandleEvent(event))
+  {
+    // Takes effect from the next press on.
+    mInput.SetDoubleClickMs(mSettings.DoubleClickMs());
     return;
   }
   if (mInput.HandleEvent(event) || mDrop.HandleEvent(event) || mClipboard.HandleEvent(event))

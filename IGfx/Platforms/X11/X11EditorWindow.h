@@ -12,6 +12,7 @@
 #include "IGfx/Platforms/X11/X11EmbedWindow.h"
 #include "IGfx/Platforms/X11/X11EventSink.h"
 #include "IGfx/Platforms/X11/X11InputHandler.h"
+#include "IGfx/Platforms/X11/X11XSettings.h"
 
 namespace plugkit::gfx {
 
@@ -81,6 +82,7 @@ public:
   X11InputHandler& Input() { return mInput; }
   X11Clipboard& Clipboard() { return mClipboard; }
   X11Cursors& Cursors() { return mCursors; }
+  const X11XSettings& Settings() const { return mSettings; }
   Steinberg::Linux::IRunLoop* RunLoop() const { return mLoop; }
 
 private:
@@ -92,6 +94,7 @@ private:
   X11DropTarget mDrop;
   X11Clipboard mClipboard;
   X11Cursors mCursors;
+  X11XSettings mSettings;
   RunLoopTimer mFrameTimer;
   RunLoopWatch mConnectionWatch;
   Steinberg::Linux::IRunLoop* mLoop = nullptr;

@@ -276,11 +276,76 @@ void X11EmbedWindow::ReturnKeyboardFocus()
   XSetInputFocus(mDisplay, to, mPreviousRevert, CurrentTime);
 }
 
+bool X11EmbedWindow::Hosts(::Window child)
+{
+  if (!IsOpen() || child == 0 || std::find(mHosted.begin(), mHosted.end(), child) == mHosted.end())
+    return false;
+  X11ErrorTrap trap(mDisplay);
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  const bool ok = XQueryTree(mDisplay, child, &root, &parent, &children, &count) != 0;
+  if (children != nullptr)
+    XFree(children);
+  if (trap.Errors() == 0 && ok && parent == mWindow)
+    return true;
+  // Destroyed, or taken elsewhere by its owner: no longer ours to move.
+  mHosted.erase(std::find(mHosted.begin(), mHosted.end(), child));
+  return false;
+}
+
+void X11EmbedWindow::AttachChild(::Window child, int x, int y, int width, int height)
+{
+  if (!IsOpen() || child == 0 || child == mWindow)
+    return;
+  X11ErrorTrap trap(mDisplay);
+  XReparentWindow(mDisplay, child, mWindow, x, y);
+  // A window that is gone, or one that holds ours, is left as it was.
+  if (trap.Errors() > 0)
+    return;
+  XMoveResizeWindow(mDisplay, child, x, y, static_cast<unsigned>(std::max(width, 1)),
+                    static_cast<unsigned>(std::max(height, 1)));
+  XMapWindow(mDisplay, child);
+  if (trap.Errors() == 0 && std::find(mHosted.begin(), mHosted.end(), child) == mHosted.end())
+    mHosted.push_back(child);
+}
+
+void X11EmbedWindow::HideChild(::Window child, bool hide)
+{
+  if (!Hosts(child))
+    return;
+  X11ErrorTrap trap(mDisplay);
+  if (hide)
+    XUnmapWindow(mDisplay, child);
+  else
+    XMapWindow(mDisplay, child);
+}
+
+void X11EmbedWindow::RemoveChild(::Window child)
+{
+  if (!Hosts(child))
+    return;
+  GiveBackToRoot(child);
+  mHosted.erase(std::find(mHosted.begin(), mHosted.end(), child));
+}
+
+void X11EmbedWindow::GiveBackToRoot(::Window child)
+{
+  X11ErrorTrap trap(mDisplay);
+  XUnmapWindow(mDisplay, child);
+  XReparentWindow(mDisplay, child, DefaultRootWindow(mDisplay), 0, 0);
+}
+
 void X11EmbedWindow::Close()
 {
   if (mDisplay == nullptr)
     return;
   ReturnKeyboardFocus();
+  // Destroying our window would destroy what it hosts with it.
+  for (::Window child : std::vector<::Window>(mHosted))
+    if (Hosts(child))
+      GiveBackToRoot(child);
+  mHosted.clear();
   {
     // The host may have destroyed the parent, and with it our window, before telling us.
     X11ErrorTrap trap(mDisplay);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -71,6 +72,15 @@ public:
   bool TakeFocusOut(const XFocusChangeEvent& event);
   bool HoldsKeyboardFocus() const { return mFocusTaken; }
 
+  // Windows of other code hosted inside ours (another toolkit's view). Attach moves child into our
+  // window at (x, y), sized width × height, and shows it; a second attach moves it. Hide and Remove
+  // act only on a window we host; Remove hides it and gives it to the root window. A window that no
+  // longer exists changes nothing. What is still hosted when we close goes back to the root window,
+  // so closing never destroys another's window.
+  void AttachChild(::Window child, int x, int y, int width, int height);
+  void HideChild(::Window child, bool hide);
+  void RemoveChild(::Window child);
+
   // Bracket every GL call: the host and other plug-ins share this thread's current context, which
   // Deactivate makes current again (or none, when none was).
   bool ActivateGLContext();
@@ -90,6 +100,9 @@ private:
   bool Fail(const char* why);
   bool Create(int width, int height);
   bool CreateContext(GLXFBConfig config);
+  // Whether child is one of ours and still a direct child of our window.
+  bool Hosts(::Window child);
+  void GiveBackToRoot(::Window child);
 
   Display* mDisplay = nullptr;
   ::Window mParent = 0;
@@ -107,6 +120,7 @@ private:
   int mPreviousRevert = 0;
   unsigned long mFocusSerial = 0;
   bool mFocusTaken = false;
+  std::vector<::Window> mHosted;
 };
 
 } // namespace plugkit::gfx
