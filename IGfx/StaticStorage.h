@@ -13,8 +13,7 @@
 namespace plugkit::gfx {
 
 // Main thread. Every access goes through an Accessor, which holds the recursive lock for its
-// lifetime, so a lookup followed by a load and an Add is one atomic step. The last Release empties it,
-// unless it was made to keep its objects while no one uses it (then they go when the process does).
+// lifetime, so a lookup followed by a load and an Add is one atomic step. The last Release empties it.
 template <class T>
 class StaticStorage
 {
@@ -58,7 +57,7 @@ public:
     void Retain() { ++mStorage.mCount; }
     void Release()
     {
-      if (--mStorage.mCount == 0 && !mStorage.mKeepWhenUnused)
+      if (--mStorage.mCount == 0)
         Clear();
     }
 
@@ -77,14 +76,7 @@ public:
     std::lock_guard<std::recursive_mutex> mLock;
   };
 
-  enum class WhenUnused
-  {
-    empty,
-    keep
-  };
-  explicit StaticStorage(WhenUnused whenUnused = WhenUnused::empty)
-    : mKeepWhenUnused(whenUnused == WhenUnused::keep)
-  {}
+  StaticStorage() = default;
   StaticStorage(const StaticStorage&) = delete;
   StaticStorage& operator=(const StaticStorage&) = delete;
   ~StaticStorage() { Clear(); }
@@ -116,7 +108,6 @@ private:
   }
 
   std::recursive_mutex mMutex;
-  const bool mKeepWhenUnused;
   int mCount = 0;
   std::vector<Entry> mEntries;
 };

@@ -126,9 +126,7 @@ IGfxNanoVG::Bitmap::~Bitmap()
 
 StaticStorage<IFontData>& IGfxNanoVG::FontCache()
 {
-  // Kept while no editor is open: the bundle's few fonts are a few hundred kB, and a reopen then
-  // neither reads their files nor parses them again.
-  static StaticStorage<IFontData> cache(StaticStorage<IFontData>::WhenUnused::keep);
+  static StaticStorage<IFontData> cache;
   return cache;
 }
 
@@ -136,6 +134,7 @@ IGfxNanoVG::IGfxNanoVG(IGEditorDelegate& dlg, int w, int h, int fps, float scale
   : IGfx(dlg, w, h, fps, scale)
 {
   StaticStorage<IFontData>::Accessor(FontCache()).Retain();
+  StaticStorage<FontconfigHelpers::FallbackFace>::Accessor(FontconfigHelpers::FallbackFaceCache()).Retain();
 }
 
 IGfxNanoVG::~IGfxNanoVG()
@@ -145,6 +144,7 @@ IGfxNanoVG::~IGfxNanoVG()
     fonts.Release();
     ClearFBOStack();
   }
+  StaticStorage<FontconfigHelpers::FallbackFace>::Accessor(FontconfigHelpers::FallbackFaceCache()).Release();
   ClearBitmapCache();
 }
 
@@ -701,26 +701,25 @@ void IGfxNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
 namespace {
 
 // Glyphs a font lacks (a preset named in Chinese, Cyrillic or Greek) come from installed faces,
-// which each context adds once for itself, from the process's mapping of their files (NanoVG does not
-// free it) or, where a file could not be mapped, by reading it.
+// which each context adds once for itself, from the mapping of their files the open editors share
+// (NanoVG does not free it) or, where a file could not be mapped, by reading it.
 void AddFallbackFonts(NVGcontext* vg, int fontHandle)
 {
   if (!vg || fontHandle < 0)
     return;
-  const auto& faces = FontconfigHelpers::FallbackFaces();
-  for (size_t i = 0; i < faces.size(); ++i)
-  {
-    const FontconfigHelpers::FallbackFace& face = faces[i];
-    const std::string id = "fallback-" + std::to_string(i);
-    int handle = nvgFindFont(vg, id.c_str());
+  using FallbackFace = FontconfigHelpers::FallbackFace;
+  StaticStorage<FallbackFace>::Accessor faces(FontconfigHelpers::FallbackFaceCache());
+  FontconfigHelpers::FindFallbackFaces(faces);
+  faces.ForEach([&](const FallbackFace& face, const char* id, double) {
+    int handle = nvgFindFont(vg, id);
     if (handle < 0 && face.bytes && face.size <= static_cast<size_t>(std::numeric_limits<int>::max()))
-      handle = nvgCreateFontMemAtIndex(vg, id.c_str(), const_cast<unsigned char*>(face.bytes),
-                                       static_cast<int>(face.size), 0, face.faceIdx);
+      handle = nvgCreateFontMemAtIndex(vg, id, const_cast<unsigned char*>(face.bytes), static_cast<int>(face.size), 0,
+                                       face.faceIdx);
     else if (handle < 0)
-      handle = nvgCreateFontAtIndex(vg, id.c_str(), face.path.c_str(), face.faceIdx);
+      handle = nvgCreateFontAtIndex(vg, id, face.path.c_str(), face.faceIdx);
     if (handle >= 0 && handle != fontHandle)
       nvgAddFallbackFontId(vg, fontHandle, handle);
-  }
+  });
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <utility>
 
 #include "IGfx/Platforms/FontconfigFont.h"
 #include "IGfx/ResourceFile.h"
@@ -112,15 +112,13 @@ void FontconfigHelpers::CachePlatformFont(const char* fontID, PlatformFont& font
 
 StaticStorage<FontconfigFontDescriptor>& FontconfigHelpers::DescriptorCache()
 {
-  // Kept with the fonts' bytes (IGfxNanoVG::FontCache): a descriptor missing at a reopen would read
-  // its font's file again for the em ratio.
-  static StaticStorage<FontconfigFontDescriptor> cache(StaticStorage<FontconfigFontDescriptor>::WhenUnused::keep);
+  static StaticStorage<FontconfigFontDescriptor> cache;
   return cache;
 }
 
 namespace {
 // The whole file, mapped read-only for as long as a face holds it; false when it cannot be opened or
-// mapped. A host that unloads and loads the module again must not find the old mappings left behind.
+// mapped.
 bool MapWholeFile(FontconfigHelpers::FallbackFace& face)
 {
   const std::string& path = face.path;
@@ -143,53 +141,56 @@ bool MapWholeFile(FontconfigHelpers::FallbackFace& face)
 }
 } // namespace
 
-const std::vector<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackFaces()
+StaticStorage<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackFaceCache()
 {
-  static const std::vector<FallbackFace> faces = [] {
-    std::vector<FallbackFace> found;
-    if (!FcInit())
-      return found;
-    for (const char* lang : {"en", "ru", "el", "zh-cn", "ja", "ko"})
+  static StaticStorage<FallbackFace> cache;
+  return cache;
+}
+
+void FontconfigHelpers::FindFallbackFaces(StaticStorage<FallbackFace>::Accessor& faces)
+{
+  if (faces.Size() > 0 || !FcInit())
+    return;
+  std::vector<FallbackFace*> found;
+  for (const char* lang : {"en", "ru", "el", "zh-cn", "ja", "ko"})
+  {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
     {
-      FcPattern* pattern = FcPatternCreate();
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-      FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-      FcDefaultSubstitute(pattern);
-      FcResult result = FcResultNoMatch;
-      FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-      FcPatternDestroy(pattern);
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      auto face = std::make_unique<FallbackFace>(FallbackFace{reinterpret_cast<const char*>(file), index & 0xFFFF});
+      const bool known = std::any_of(found.begin(), found.end(), [&](const FallbackFace* f) {
+        return f->path == face->path && f->faceIdx == face->faceIdx;
+      });
+      if (!known)
       {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FallbackFace face{reinterpret_cast<const char*>(file), index & 0xFFFF};
-        const bool known = std::any_of(found.begin(), found.end(), [&](const FallbackFace& f) {
-          return f.path == face.path && f.faceIdx == face.faceIdx;
-        });
-        if (!known)
+        // Two faces of one collection share its mapping.
+        const auto sibling = std::find_if(found.begin(), found.end(),
+                                          [&](const FallbackFace* f) { return f->path == face->path && f->bytes; });
+        if (sibling != found.end())
         {
-          // Two faces of one collection share its mapping.
-          const auto sibling = std::find_if(found.begin(), found.end(),
-                                            [&](const FallbackFace& f) { return f.path == face.path && f.bytes; });
-          if (sibling != found.end())
-          {
-            face.bytes = sibling->bytes;
-            face.size = sibling->size;
-            face.mapping = sibling->mapping;
-          }
-          else
-            MapWholeFile(face);
-          found.push_back(std::move(face));
+          face->bytes = (*sibling)->bytes;
+          face->size = (*sibling)->size;
+          face->mapping = (*sibling)->mapping;
         }
+        else
+          MapWholeFile(*face);
+        found.push_back(face.get());
+        faces.Add(face.release(), ("fallback-" + std::to_string(found.size() - 1)).c_str());
       }
-      if (match)
-        FcPatternDestroy(match);
     }
-    return found;
-  }();
-  return faces;
+    if (match)
+      FcPatternDestroy(match);
+  }
 }
 
 } // namespace plugkit::gfx

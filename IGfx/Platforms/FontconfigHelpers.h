@@ -38,10 +38,10 @@ public:
 
   // Installed faces to draw what a loaded font has no glyph for (names of presets, folders and files
   // in any script): the system's sans-serif choice for Latin, Greek and Cyrillic and for the East
-  // Asian scripts, each once, in that order. Found once per process; empty without fontconfig.
-  // Each file is mapped read-only once for the process (bytes null when it cannot be): every editor
-  // draws from the mapping instead of reading several MB (a CJK face) into a copy of its own at each
-  // open. The mapping shares the page cache's pages and copies nothing; it goes with the module.
+  // Asian scripts, each once, in that order, named "fallback-0", "fallback-1", ... Each file is
+  // mapped read-only (bytes null when it cannot be): every editor draws from the mapping instead of
+  // reading several MB (a CJK face) into a copy of its own. The mapping shares the page cache's pages
+  // and copies nothing.
   struct FallbackFace
   {
     std::string path;
@@ -50,7 +50,11 @@ public:
     size_t size = 0;
     std::shared_ptr<const void> mapping = nullptr; // unmaps the file when the last face of it goes
   };
-  static const std::vector<FallbackFace>& FallbackFaces();
+  // Every graphics context counts itself as a user, as of the fonts' bytes; the last one to go
+  // unmaps the faces, and the next editor looks them up and maps them again.
+  static StaticStorage<FallbackFace>& FallbackFaceCache();
+  // Looks the faces up and maps them when the cache holds none; nothing without fontconfig.
+  static void FindFallbackFaces(StaticStorage<FallbackFace>::Accessor& faces);
 };
 
 } // namespace plugkit::gfx

@@ -49,9 +49,8 @@ TEST(EditorViewPlatform, DrawNowDrawsEveryControlAndPresentsBeforeReturning)
   ASSERT_TRUE(s.close());
 }
 
-// Counted by every graphics context, and kept when the last one goes, with the fonts' bytes, for the
-// next editor.
-TEST(EditorViewPlatform, FontDescriptorCacheOutlivesTheLastGraphicsContext)
+// Counted by every graphics context; the last one to go empties it.
+TEST(EditorViewPlatform, FontDescriptorCacheLivesAsLongAsTheLastGraphicsContext)
 {
   REQUIRE_X_DISPLAY();
   Cache& cache = FontconfigHelpers::DescriptorCache();
@@ -72,7 +71,7 @@ TEST(EditorViewPlatform, FontDescriptorCacheOutlivesTheLastGraphicsContext)
   EXPECT_NE(Cache::Accessor(cache).Find("cache-probe"), nullptr) << "the other editor still uses it";
   ASSERT_TRUE(s.close());
   EXPECT_EQ(Cache::Accessor(cache).Users(), 0);
-  EXPECT_NE(Cache::Accessor(cache).Find("cache-probe"), nullptr) << "kept for the next editor";
+  EXPECT_EQ(Cache::Accessor(cache).Size(), 0) << "emptied with its last user";
 }
 
 // An X server of the test's own, so its resources can be set without touching the shared one.

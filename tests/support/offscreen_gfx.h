@@ -35,6 +35,8 @@ public:
     : IGfxNanoVG(dlg, w, h, 60, drawScale)
     , mGL(gl)
   {
+    // Counted by the font descriptors' cache as the platform's graphics context is.
+    StaticStorage<FontconfigFontDescriptor>::Accessor(FontconfigHelpers::DescriptorCache()).Retain();
     mGL.MakeCurrent();
     OnViewInitialized(nullptr);
     SetOpening(true);
@@ -43,6 +45,7 @@ public:
   }
   ~OffscreenGfx() override
   {
+    StaticStorage<FontconfigFontDescriptor>::Accessor(FontconfigHelpers::DescriptorCache()).Release();
     mGL.MakeCurrent();
     OnViewDestroyed();
   }

@@ -322,6 +322,7 @@ private:
   // Where appearance slider index sits, 0..1.
   float apprSliderShown(int index) const;
   void setContrastFromX(float x, bool fine);
+  // The contrasts have no fine mode: shift changes nothing on them.
   void setShapeContrastFromX(float x, bool fine);
   void setCutoffContrastFromX(float x, bool fine);
   // Where field slider index sits, 0..1.

@@ -146,7 +146,8 @@ std::string MorphPadControl::fieldSliderLabel(int index) const
 float MorphPadControl::fieldSliderT(int index, float x, bool fine) const
 {
   const IRECT r = fieldSliderRect(index);
-  return sliderT(x, sliderLastX, r.L, r.W(), fieldSliderShown(index), fine);
+  // Only the point size has a fine mode: the two contrasts follow the pointer with shift held too.
+  return sliderT(x, sliderLastX, r.L, r.W(), fieldSliderShown(index), fine && index == 0);
 }
 
 void MorphPadControl::dragFieldSlider(int index, float x, bool fine)
@@ -176,17 +177,17 @@ void MorphPadControl::setSizeFromX(float x, bool fine)
   SetDirty(true);
 }
 
-void MorphPadControl::setShapeContrastFromX(float x, bool fine)
+void MorphPadControl::setShapeContrastFromX(float x, bool)
 {
-  const float t = fieldSliderT(1, x, fine);
+  const float t = fieldSliderT(1, x, false);
   sliderLastX = x;
   engine.edit({.shapeContrast = static_cast<double>(t)});
   SetDirty(true);
 }
 
-void MorphPadControl::setCutoffContrastFromX(float x, bool fine)
+void MorphPadControl::setCutoffContrastFromX(float x, bool)
 {
-  const float t = fieldSliderT(2, x, fine);
+  const float t = fieldSliderT(2, x, false);
   sliderLastX = x;
   engine.edit({.cutoffContrast = static_cast<double>(t)});
   SetDirty(true);

@@ -118,7 +118,7 @@ IGfxLinux::IGfxLinux(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 
 IGfxLinux::~IGfxLinux()
 {
-  // Every editor of the process shares the cache, which outlives the last of them.
+  // Every editor of the process shares the cache; the last one to go empties it.
   StaticStorage<FontconfigFontDescriptor>::Accessor cache(FontconfigHelpers::DescriptorCache());
   cache.Release();
   CloseWindow();

@@ -87,18 +87,24 @@ TEST(Fontconfig, DescriptorCacheHoldsOneEntryPerFontAndTheEmRatio)
   EXPECT_EQ(storage.Find("flat", 1.0), nullptr);
 }
 
-// Every editor adds the fallback faces from the process's mapping of their files, not from a read of
-// its own: the mapping holds each file's bytes.
+// Every editor adds the fallback faces from the mapping of their files, not from a read of its own:
+// the mapping holds each file's bytes, and the faces are named as NanoVG knows them.
 TEST(Fontconfig, FallbackFacesHoldTheirFilesBytes)
 {
-  const auto& faces = FontconfigHelpers::FallbackFaces();
-  ASSERT_FALSE(faces.empty()) << "the test machine has sans-serif faces";
-  for (const FontconfigHelpers::FallbackFace& face : faces)
-  {
+  using Faces = StaticStorage<FontconfigHelpers::FallbackFace>;
+  Faces::Accessor faces(FontconfigHelpers::FallbackFaceCache());
+  faces.Retain();
+  FontconfigHelpers::FindFallbackFaces(faces);
+  ASSERT_GT(faces.Size(), 0) << "the test machine has sans-serif faces";
+  int n = 0;
+  faces.ForEach([&](const FontconfigHelpers::FallbackFace& face, const char* name, double) {
     SCOPED_TRACE(face.path);
+    EXPECT_EQ(std::string(name), "fallback-" + std::to_string(n++));
     ASSERT_NE(face.bytes, nullptr);
     const Bytes file = ReadFile(face.path);
     ASSERT_EQ(face.size, file.size());
     EXPECT_TRUE(std::equal(file.begin(), file.end(), face.bytes));
-  }
+  });
+  faces.Release();
+  EXPECT_EQ(faces.Size(), 0);
 }

@@ -65,24 +65,3 @@ TEST(StaticStorage, LastReleaseEmptiesItAndEndOfLifeFreesTheRest)
   }
   EXPECT_EQ(alive, 0);
 }
-
-TEST(StaticStorage, OneKeptWhenUnusedHoldsItsObjectsPastTheLastReleaseUntilItsEnd)
-{
-  int alive = 0;
-  {
-    StaticStorage<Counted> cache(StaticStorage<Counted>::WhenUnused::keep);
-    {
-      StaticStorage<Counted>::Accessor storage(cache);
-      storage.Retain();
-      storage.Add(new Counted(alive), "a");
-      storage.Release();
-      EXPECT_EQ(storage.Users(), 0);
-      EXPECT_EQ(storage.Size(), 1);
-      storage.Retain();
-      EXPECT_NE(storage.Find("a"), nullptr);
-      storage.Release();
-    }
-    EXPECT_EQ(alive, 1);
-  }
-  EXPECT_EQ(alive, 0);
-}

@@ -352,14 +352,63 @@ TEST(PadSliders, PointSizeShapeAndCutoffContrastAreDraggedAsOneRepublishedEdit)
       std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("send 0 ", 0) == 0; });
     EXPECT_GE(sends, 4) << "the press and every drag step republish";
 
-    // Fine: shift held, the full width moves the value by 18% of the range, from where it was.
+    // Shift held: the point size moves by 18% of its range over the full width, from where it was;
+    // the contrasts have no fine mode and follow the pointer.
     p.s.dlg.log.clear();
     in.Press(r.L, r.MH(), shiftLeft());
-    expectAt(0.25);
+    expectAt(c.index == 0 ? 0.25 : 0.0);
     in.DragTo(r.R, r.MH(), shiftLeft());
     in.Release(r.R, r.MH(), shiftLeft());
-    expectAt(0.25 + 0.18);
+    expectAt(c.index == 0 ? 0.25 + 0.18 : 1.0);
     EXPECT_EQ(1, std::count(p.s.dlg.log.begin(), p.s.dlg.log.end(), "edit begin"));
+  }
+}
+
+// Shift changes nothing on the shape and cutoff contrast sliders: the same press and drag steps give
+// the same value at every step with shift held as without.
+TEST(PadSliders, ShiftDragsTheShapeAndCutoffContrastAsAPlainDragDoes)
+{
+  struct Case
+  {
+    const char* what;
+    int index;
+    std::function<double(const MorphEngine&)> value;
+  };
+  const Case cases[] = {
+    {"shape contrast", 1, [](const MorphEngine& e) { return e.editState().shapeContrast; }},
+    {"cutoff contrast", 2, [](const MorphEngine& e) { return e.editState().cutoffContrast; }},
+  };
+  // Fractions of the track: a press, then drag steps forwards, backwards and past both ends.
+  const std::vector<double> path = {0.3, 0.35, 0.9, 0.1, 1.4, -0.3, 0.62};
+  const auto drag = [&](const Case& c, bool shift) {
+    PadSession p;
+    for (size_t i = 1; i < kNumPoints; ++i)
+      p.place(i, 240.f + 40.f * static_cast<float>(i), 360.f, false);
+    p.engine.edit({.editing = true});
+    const IRECT r = padProbe(*p.pad).fieldSliderRect(c.index);
+    plugkit::gfx::IMouseMod mod = shiftLeft();
+    mod.S = shift;
+    std::vector<double> values;
+    auto& in = p.s.Input();
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+      const float x = r.L + static_cast<float>(path[i]) * r.W();
+      if (i == 0)
+        in.Press(x, r.MH(), mod);
+      else
+        in.DragTo(x, r.MH(), mod);
+      values.push_back(c.value(p.engine));
+    }
+    in.Release(r.L + static_cast<float>(path.back()) * r.W(), r.MH(), mod);
+    return values;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> plain = drag(c, false);
+    EXPECT_EQ(drag(c, true), plain);
+    EXPECT_NEAR(plain.front(), 0.3, 1e-6);
+    EXPECT_NEAR(plain.back(), 0.62, 1e-6);
   }
 }
 
