@@ -211,8 +211,7 @@ TEST(AllControlsTab, AValueChangeRedrawsTheNamedKnobsNamesWhole)
   f.ui().currentTab = 0;
   f.open();
   while (f.frame())
-  {
-  }
+  {}
   for (int param : {par_main_saturation_type, par_break_character})
   {
     SCOPED_TRACE(param);

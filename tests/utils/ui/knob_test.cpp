@@ -399,8 +399,8 @@ TEST_F(WrapKnob, ConstructionWidensForTheNamesAndRotationTurnsTheDial)
 TEST_F(WrapKnob, CrowdedNamesMoveBesideTheCaptionOrUnderTheCell)
 {
   const std::vector<std::string> character = {"1", "", "3", "", "5", "", "7", "", "9", "", "11"};
-  auto* k = s.Attach<WrapKnobControl>(IRECT(713.8f, 20, 761.7f, 100), 0, "x", LabelSize(13.f), character, 5.f, -156.f,
-                                      156.f);
+  auto* k =
+    s.Attach<WrapKnobControl>(IRECT(713.8f, 20, 761.7f, 100), 0, "x", LabelSize(13.f), character, 5.f, -156.f, 156.f);
   k->setWrap(false);
   const std::vector<IRECT> around = k->nameBoxes();
   k->setSideLabel("b char");
