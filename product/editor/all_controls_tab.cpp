@@ -3,12 +3,15 @@
 
 #include <initializer_list>
 
+#include "IGfx/Controls/ITextControl.h"
+#include "IGfx/Controls/IVKnobControl.h"
 #include "IGfx/IGfx.h"
 #include "product/params/params.h"
 #include "product/ui/plugin_control_registry.h"
 #include "product/ui/section_label_control.h"
 #include "product/ui/stage_coeffs_readout.h"
 #include "product/ui/theme.h"
+#include "utils/ui/WrapKnobControl.h"
 
 namespace vemlor::ui {
 
@@ -53,6 +56,40 @@ void prepareReadout(IControl* c)
     readout->setShowRows(false);
     readout->SetClean();
   }
+}
+
+// The named-position knobs' names stand around their cells, over the neighbouring columns. They keep
+// clear of every text the tab's other controls draw (a vector control's label, and the row its value
+// sits in across the whole control, where a longer value stays; a text control's rectangle) and of
+// the other knobs' dials.
+void keepNamesClear(IGfx& g)
+{
+  std::vector<IRECT> texts;
+  std::vector<zarvo::ui::WrapKnobControl*> knobs;
+  g.ForControlInGroup(kGroupTabAll, [&texts, &knobs](IControl* c) {
+    if (auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(c))
+    {
+      knobs.push_back(knob);
+      return;
+    }
+    if (dynamic_cast<ITextControl*>(c))
+    {
+      texts.push_back(c->GetRECT());
+      return;
+    }
+    const auto* vector = dynamic_cast<IVectorBase*>(c);
+    if (!vector)
+      return;
+    if (dynamic_cast<IVKnobControl*>(c))
+      texts.push_back(vector->GetWidgetBounds());
+    if (!vector->GetLabelBounds().Empty())
+      texts.push_back(vector->GetLabelBounds());
+    const IRECT& value = vector->GetValueBounds();
+    if (!value.Empty())
+      texts.push_back(value.Union(IRECT(c->GetRECT().L, value.T, c->GetRECT().R, value.B)));
+  });
+  for (zarvo::ui::WrapKnobControl* knob : knobs)
+    knob->setKeepClear(texts);
 }
 
 class AllControlsTab
@@ -186,6 +223,7 @@ void attachAllControlsTab(LayoutPass& pass)
   const IRECT gain = tab.cell(10, 1.f / 2.f, 1.f, kNarrowInset);
   tab.place(par_main_gain, gain);
   tab.placeGainOnDry(gain);
+  keepNamesClear(pass.g);
 }
 
 } // namespace vemlor::ui

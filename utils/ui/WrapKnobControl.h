@@ -25,9 +25,8 @@ public:
 
   using Factory = std::function<plugkit::gfx::IControl*(const plugkit::gfx::IRECT&)>;
 
-  // Angles in degrees, 0 at twelve o'clock, clockwise; value 0 sits at firstAngle. The control's
-  // rectangle is widened around bounds, but the dial, its names and its caption are laid out inside
-  // bounds, so that nothing drawn spills onto the neighbours of a fixed cell.
+  // Angles in degrees, 0 at twelve o'clock, clockwise; value 0 sits at firstAngle. The dial fills
+  // bounds; the control's rectangle is widened around it to hold the names.
   WrapKnobControl(const plugkit::gfx::IRECT& bounds, int paramIdx, const char* label,
                   const plugkit::gfx::IVStyle& style, std::vector<std::string> positionNames,
                   float tickHalfWidth = 10.f, float firstAngle = -180.f, float lastAngle = 180.f);
@@ -42,11 +41,10 @@ public:
   void OnMouseWheel(float x, float y, const plugkit::gfx::IMouseMod& mod, float d) override;
   void OnResize() override;
 
-  // Lays the dial, its names and its caption out again inside the knob's cell: the names around the
-  // dial at the largest size (down to a floor) that leaves the dial a fair share of the cell; when
-  // no size does, the names go in a row above and a row below the dial, shrunk to the cell's width.
+  // Places the names around the dial (on every resize and after a setting changes).
   void computeAnchors();
-  // Makes the control's rectangle the cell given at construction.
+  // Makes the cell given at construction the control's whole rectangle and shrinks the dial to leave
+  // room for the names inside it.
   void fitToKnobRect();
 
   // Turns the whole dial clockwise: added to the first, last and anchor angles.
@@ -55,6 +53,9 @@ public:
   // A caption above the dial (below when below is not 0).
   void setSideLabel(const std::string& label, int below = 0);
   void setTickThickness(float thickness) { mTickThickness = thickness; }
+  // Rectangles no name may run into (the texts and dials of neighbouring controls). A name that would,
+  // or that would run into the caption, moves beside the caption or under the cell.
+  void setKeepClear(std::vector<plugkit::gfx::IRECT> rects);
 
   bool isFitted() const { return mFitted; }
   bool wrap() const { return mWrap; }
@@ -64,13 +65,12 @@ public:
   float knobWidth() const { return mKnobW; }
   float knobHeight() const { return mKnobH; }
   const plugkit::gfx::IRECT& knobRect() const { return mKnobRect; }
-  // Where the dial, names and caption go: the knob's cell, following the control's moves.
-  plugkit::gfx::IRECT layoutArea() const;
-  // The size the names are drawn at, at most the label size of the style.
-  float nameSize() const { return mNameSize; }
-  // The names' text boxes as last laid out, in name order (empty rectangles for empty names).
+  // The names' text boxes as last placed, in name order (empty rectangles for empty names).
   const std::vector<plugkit::gfx::IRECT>& nameBoxes() const { return mNameBoxes; }
-  const plugkit::gfx::IRECT& captionRect() const { return mCaptionRect; }
+  // Where the caption is drawn, centred; empty without a caption.
+  plugkit::gfx::IRECT captionRect() const;
+  // The caption's text within it.
+  plugkit::gfx::IRECT captionTextBox() const;
   float startAngle() const { return mAngle1; }
   float endAngle() const { return mAngle2; }
 
@@ -78,22 +78,18 @@ private:
   void drawTicks(plugkit::gfx::IGfx& g) const;
   void drawSideLabel(plugkit::gfx::IGfx& g) const;
   float nameTextSize() const { return mNameText.mSize; }
-  size_t longestName() const;
   float nameAngle(size_t i) const;
-  // Anchors and boxes of the names around a dial of radius r (its widget half-size) at name size s;
-  // false when a name or the dial leaves body.
-  bool placeAround(const plugkit::gfx::IRECT& body, float s, float r, std::vector<Anchor>& anchors,
-                   std::vector<plugkit::gfx::IRECT>& boxes) const;
-  void placeInRows(const plugkit::gfx::IRECT& body);
+  // The dial's rectangle: the knob size centred in the control.
+  void placeWidget();
+  // Whether a name's box there would run into the caption, another name or a text to keep clear.
+  bool crowded(size_t index, const plugkit::gfx::IRECT& box) const;
+  void moveCrowdedNames();
 
   float mKnobW = 0.f;
   float mKnobH = 0.f;
   plugkit::gfx::IRECT mKnobRect;
-  // The cell's distances inside the widened rectangle: left, top, right, bottom.
-  float mInset[4] = {0.f, 0.f, 0.f, 0.f};
-  float mNameSize = 0.f;
   std::vector<plugkit::gfx::IRECT> mNameBoxes;
-  plugkit::gfx::IRECT mCaptionRect;
+  std::vector<plugkit::gfx::IRECT> mKeepClear;
   bool mFitted = false;
   std::vector<std::string> mPositionNames;
   float mTickHalfWidth;

@@ -256,7 +256,9 @@ void UserTabPanel::rebuild()
     hintStyle.valueText.mFGColor = IColor(80, 255, 255, 255);
     GlyphLabel hint = GlyphLabel("tap ") + (lockedGlyph.runs.empty() ? GlyphLabel("'edit'") : lockedGlyph) +
                       GlyphLabel(" to add your controls");
-    attachChild(new GlyphLabelControl(mBaseRect, std::move(hint), hintStyle));
+    auto* hintLabel = new GlyphLabelControl(mBaseRect, std::move(hint), hintStyle);
+    hintLabel->glyphScale = glyphScale;
+    attachChild(hintLabel);
     attachChild(makeLockBtn(lockRect));
     mGraphics->SetAllControlsDirty();
     return;
@@ -378,6 +380,7 @@ IControl* UserTabPanel::makeButton(const IRECT& rect, const GlyphLabel& glyph, c
     buttonStyle.colorSpec.SetColor(EVColor::HL, COLOR_TRANSPARENT);
   }
   auto* button = new GlyphButtonControl(rect, glyph, std::move(run), buttonStyle);
+  button->glyphScale = glyphScale;
   if (!toolbar && hasHighlight)
   {
     button->hoverTextColor = highlightColor;

@@ -1,13 +1,17 @@
 // Where the header, the preset row and the all-controls tab put their controls at 940 pixels wide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "IGfx/Controls/IVButtonControl.h"
 #include "IGfx/Controls/IVSwitchControl.h"
 #include "IGfx/Controls/IVToggleControl.h"
+#include "IGfx/IRECTList.h"
 #include "product/ui/section_label_control.h"
 #include "product/ui/stage_coeffs_readout.h"
 #include "product/ui/tooltip_tab_switch_control.h"
@@ -137,6 +141,112 @@ TEST(AllControlsTab, ShapeReadoutsStartHiddenWithTheirTitleOnlyAndTheirHelp)
             StageCoeffsReadout::ShapeKind::PreA);
   EXPECT_EQ(dynamic_cast<StageCoeffsReadout*>(f.tagged(kTagPreBStageCoeffs))->shapeKind(),
             StageCoeffsReadout::ShapeKind::PreB);
+}
+
+// The named-position knobs: the dial fills the knob's cell (radius half its width less half the track)
+// and the whole cell, no more, takes the mouse; the names stand around the dial at the style's size,
+// inside the control's rectangle. Names that would run into the caption or a neighbour move, and only
+// those: the drive-var knob's upper two (onto the cutoff's and the break's values) go under the cell,
+// the break-character knob's "5" and "7" (onto its caption) beside the caption.
+TEST(AllControlsTab, NamedPositionKnobsFillTheirCellsWithTheirNamesClearOfTheNeighbours)
+{
+  VemlorEditorFixture f;
+  struct Case
+  {
+    int param;
+    float size;
+    std::vector<std::string> moved;
+  };
+  const Case cases[] = {{par_main_saturation_type, 16.f, {"TANH", "ASINH"}}, {par_break_character, 13.f, {"5", "7"}}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.param);
+    auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(f.inGroup(kGroupTabAll, c.param));
+    ASSERT_NE(knob, nullptr);
+    const IRECT cell = knob->knobRect();
+    EXPECT_NEAR(cell.W(), 47.909f, kTolerance);
+    EXPECT_NEAR(cell.H(), 80.f, kTolerance);
+    expectRect(knob->GetWidgetBounds(), cell, "dial");
+    // The target is the dial's cell, and the controller-learn dot at its corner.
+    const IRECT target = knob->GetTargetRECT();
+    EXPECT_TRUE(target.Contains(cell));
+    EXPECT_LE(target.R - cell.R + cell.L - target.L + target.B - cell.B + cell.T - target.T, 10.f);
+    EXPECT_NEAR(knob->GetRadius(), 22.954f, kTolerance);
+    EXPECT_TRUE(knob->IsHit(cell.L + 1.f, cell.T + 1.f));
+    EXPECT_FALSE(knob->IsHit(cell.L - 1.f, cell.MH()));
+
+    const IRECT caption = knob->captionTextBox();
+    const float R = knob->GetRadius() + 0.35f * c.size;
+    const std::vector<std::string>& names = knob->positionNames();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+      if (names[i].empty())
+        continue;
+      SCOPED_TRACE(names[i]);
+      const IRECT& box = knob->nameBoxes()[i];
+      EXPECT_NEAR(box.H(), c.size, kTolerance) << "the style's label size";
+      EXPECT_TRUE(knob->GetRECT().Contains(box)) << "inside what a redraw of the knob covers";
+      EXPECT_LE(box.B, 200.f) << "inside the editor";
+      EXPECT_FALSE(box.Intersects(caption));
+      const auto& a = knob->anchors()[i];
+      const bool moved = std::find(c.moved.begin(), c.moved.end(), names[i]) != c.moved.end();
+      EXPECT_NE(moved, std::abs(std::hypot(a.x - cell.MW(), a.y - cell.MH()) - R) < 1e-3f);
+      for (IControl* other : f.group(kGroupTabAll))
+      {
+        auto* vector = dynamic_cast<IVectorBase*>(other);
+        if (other == knob || !vector)
+          continue;
+        EXPECT_FALSE(box.Intersects(vector->GetLabelBounds())) << other->GetParamIdx();
+        EXPECT_FALSE(box.Intersects(vector->GetValueBounds())) << other->GetParamIdx();
+      }
+    }
+  }
+}
+
+// A new value redraws the knob over all of its names and caption: nothing of the old picture stays
+// and no name is cut off.
+TEST(AllControlsTab, AValueChangeRedrawsTheNamedKnobsNamesWhole)
+{
+  VemlorEditorFixture f({.open = false});
+  f.ui().currentTab = 0;
+  f.open();
+  while (f.frame())
+  {}
+  for (int param : {par_main_saturation_type, par_break_character})
+  {
+    SCOPED_TRACE(param);
+    auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(f.inGroup(kGroupTabAll, param));
+    ASSERT_NE(knob, nullptr);
+    knob->SetValueFromDelegate(knob->GetValue() < 0.5 ? 1.0 : 0.0);
+    IRECTList dirty;
+    ASSERT_TRUE(f.G().IsDirty(dirty));
+    const auto covered = [&dirty](const IRECT& box) {
+      for (const IRECT& r : dirty)
+        if (r.Contains(box))
+          return true;
+      return false;
+    };
+    for (const IRECT& box : knob->nameBoxes())
+    {
+      if (!box.Empty())
+      {
+        EXPECT_TRUE(covered(box)) << box.L << " " << box.T;
+      }
+    }
+    EXPECT_TRUE(covered(knob->captionTextBox()));
+    f.recorder.Clear();
+    ASSERT_TRUE(f.frame());
+    std::vector<std::string> drawn;
+    for (const auto& call : f.recorder.Only("DoDrawText"))
+      drawn.push_back(call.text);
+    for (const std::string& name : knob->positionNames())
+    {
+      if (!name.empty())
+      {
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), name), drawn.end()) << name;
+      }
+    }
+  }
 }
 
 TEST(Header, ColumnControlsSitWhereTheTabColumnIs)

@@ -2,6 +2,7 @@
 // fitted named-position knobs, and what its changes do to the plug-in and the preset row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,13 +81,27 @@ TEST(UserTab, NamedPositionKnobsFitTheirCells)
     ASSERT_NE(knob, nullptr) << id;
     ++fitted;
     EXPECT_TRUE(knob->isFitted()) << id;
-    // The whole cell is the knob's: a column of one control, full height; the dial leaves room for the
-    // names around it.
-    EXPECT_EQ(knob->GetRECT(), knob->knobRect()) << id;
-    EXPECT_NEAR(knob->GetRECT().H(), 160.f, 1.f) << id;
-    EXPECT_LT(knob->knobWidth(), knob->knobRect().W()) << id;
-    EXPECT_GE(knob->knobWidth(), 4.f) << id;
-    EXPECT_LT(knob->knobHeight(), knob->knobRect().H()) << id;
+    // The whole cell is the knob's: a column of one control, full height; the dial is the cell less
+    // room for the names (s the label size, L the longest name's length), and only the dial takes
+    // the mouse.
+    const IRECT cell = knob->knobRect();
+    EXPECT_EQ(knob->GetRECT(), cell) << id;
+    EXPECT_NEAR(cell.H(), 160.f, 1.f) << id;
+    const float s = id == zarvo::par_main_saturation_type ? 16.f : 13.f;
+    const float L = id == zarvo::par_main_saturation_type ? 6.f : 2.f;
+    EXPECT_NEAR(knob->knobWidth(), cell.W() - 2.f * (0.62f * s * L + 0.8f * s), 1e-3f) << id;
+    EXPECT_NEAR(knob->knobHeight(), cell.H() - 2.f * 1.8f * s, 1e-3f) << id;
+    EXPECT_EQ(knob->GetWidgetBounds(), cell.GetCentredInside(knob->knobWidth(), knob->knobHeight())) << id;
+    // The dial takes the mouse (with the controller-learn dot at its corner), not the names.
+    const IRECT target = knob->GetTargetRECT();
+    const IRECT dial = knob->GetWidgetBounds();
+    EXPECT_TRUE(target.Contains(dial)) << id;
+    EXPECT_LE(target.R - dial.R + dial.L - target.L + target.B - dial.B + dial.T - target.T, 10.f) << id;
+    EXPECT_NEAR(knob->GetRadius(), std::min(knob->knobWidth(), knob->knobHeight()) / 2.f - 1.f, 1e-3f) << id;
+    for (const IRECT& box : knob->nameBoxes())
+    {
+      EXPECT_TRUE(box.Empty() || cell.Contains(box)) << id;
+    }
   });
   EXPECT_EQ(fitted, 2);
 }

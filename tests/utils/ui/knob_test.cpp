@@ -341,11 +341,9 @@ TEST_F(WrapKnob, DivisionsOfOneAndTwoNamesWithoutWrap)
 
 TEST_F(WrapKnob, AnchorsStandAroundTheDialWithAlignmentByDirection)
 {
-  // Names short enough to stand around the dial inside its cell.
-  WrapKnobControl* k = Make({"b", "l", "t", "r"}, true);
+  WrapKnobControl* k = Make({"bottom", "left", "top", "right"}, true);
   const IRECT w = k->GetWidgetBounds();
-  // Clear of the ticks (4 pixels thick) drawn on the track.
-  const float R = k->GetRadius() + 0.35f * k->nameSize() + 2.f;
+  const float R = k->GetRadius() + 0.35f * 10.f;
   struct Expect
   {
     float dx, dy;
@@ -378,10 +376,9 @@ TEST_F(WrapKnob, ConstructionWidensForTheNamesAndRotationTurnsTheDial)
   EXPECT_NEAR(40.f - 29.3f, k->GetRECT().L, 1e-4);
   EXPECT_NEAR(100.f + 29.3f, k->GetRECT().R, 1e-4);
   EXPECT_NEAR(40.f - 14.5f, k->GetRECT().T, 1e-4);
-  // ...but the dial and its names are laid out inside the cell it was made for.
-  EXPECT_EQ(IRECT(40, 40, 100, 100), k->layoutArea());
-  EXPECT_TRUE(IRECT(40, 40, 100, 100).Contains(k->GetWidgetBounds()));
-  EXPECT_FLOAT_EQ(70.f, k->GetWidgetBounds().MW());
+  // The dial fills the cell it was made for, and only the dial takes the mouse.
+  EXPECT_EQ(IRECT(40, 40, 100, 100), k->GetWidgetBounds());
+  EXPECT_FLOAT_EQ(29.f, k->GetRadius());
   EXPECT_EQ(k->GetWidgetBounds(), k->GetTargetRECT()) << "names take no clicks";
   EXPECT_FALSE(k->GetStyle().showLabel);
   EXPECT_FALSE(k->GetStyle().showValue);
@@ -389,71 +386,67 @@ TEST_F(WrapKnob, ConstructionWidensForTheNamesAndRotationTurnsTheDial)
   k->setRotation(120.f);
   EXPECT_FLOAT_EQ(-60.f, k->startAngle());
   EXPECT_FLOAT_EQ(300.f, k->endAngle());
-  // Too long to stand around a dial in this cell, the names go in rows: the first, now at -60
-  // degrees, starts the row above the dial at the cell's left edge.
-  EXPECT_FLOAT_EQ(40.f, k->anchors()[0].x);
-  EXPECT_LE(k->nameBoxes()[0].B, k->GetWidgetBounds().T);
+  EXPECT_NEAR(70.f + (29.f + 3.5f) * std::sin(-60.f * 3.14159265f / 180.f), k->anchors()[0].x, 1e-3);
+  // Every name lies in the control's rectangle, which is what a redraw of the control covers.
+  for (const IRECT& box : k->nameBoxes())
+  {
+    EXPECT_TRUE(k->GetRECT().Contains(box));
+  }
 }
 
-TEST_F(WrapKnob, DialNamesAndCaptionStayInTheCellWithoutOverlapping)
+// A name that would run into the caption, or into a text the knob is told to keep clear of, moves
+// beside what is there; the others keep their places around the dial.
+TEST_F(WrapKnob, CrowdedNamesMoveBesideTheCaptionOrUnderTheCell)
 {
-  struct Case
-  {
-    const char* name;
-    IRECT cell;
-    float size;
-    std::vector<std::string> names;
-    float a1, a2, rotation;
-    bool wrap;
-    bool rows; // the names leave the circle for rows above and below the dial
-  };
   const std::vector<std::string> character = {"1", "", "3", "", "5", "", "7", "", "9", "", "11"};
-  const std::vector<std::string> saturation = {"TANH", "ASINH", "TASSYM"};
-  const Case cases[] = {
-    {"character, narrow table cell", IRECT(713.8f, 20, 761.7f, 100), 13.f, character, -156.f, 156.f, 0.f, false, false},
-    {"character, user tab cell", IRECT(638, 100, 728, 180), 13.f, character, -156.f, 156.f, 0.f, false, false},
-    {"saturation, narrow table cell", IRECT(576, 100, 624, 180), 16.f, saturation, -180.f, 180.f, 120.f, true, true},
-    {"saturation, wide cell", IRECT(0, 0, 200, 120), 16.f, saturation, -180.f, 180.f, 120.f, true, false},
-    {"character, short cell", IRECT(0, 0, 145, 50), 13.f, character, -156.f, 156.f, 0.f, false, true},
-    {"saturation, short cell", IRECT(0, 0, 145, 50), 16.f, saturation, -180.f, 180.f, 120.f, true, true},
-  };
-  for (const Case& c : cases)
+  auto* k =
+    s.Attach<WrapKnobControl>(IRECT(713.8f, 20, 761.7f, 100), 0, "x", LabelSize(13.f), character, 5.f, -156.f, 156.f);
+  k->setWrap(false);
+  const std::vector<IRECT> around = k->nameBoxes();
+  k->setSideLabel("b char");
+  const IRECT caption = k->captionTextBox();
+  // The caption spans the control above the dial: from the cell's top to the dial's top.
+  EXPECT_EQ(IRECT(k->GetRECT().L, 20.f, k->GetRECT().R, 60.f - k->GetRadius()), k->captionRect());
+  const std::vector<IRECT>& boxes = k->nameBoxes();
+  for (size_t i = 0; i < character.size(); ++i)
   {
-    SCOPED_TRACE(c.name);
-    auto* k = s.Attach<WrapKnobControl>(c.cell, 0, "x", LabelSize(c.size), c.names, 5.f, c.a1, c.a2);
-    k->setWrap(c.wrap);
-    k->setRotation(c.rotation);
-    k->setSideLabel("cap");
-    const IRECT& caption = k->captionRect();
-    const IRECT dial = k->GetWidgetBounds();
-    EXPECT_FLOAT_EQ(caption.T, c.cell.T);
-    EXPECT_FLOAT_EQ(caption.H(), std::min(1.3f * c.size, 0.4f * c.cell.H())) << "a row for the caption";
-    EXPECT_GE(dial.T, caption.B - 1e-3f);
-    EXPECT_TRUE(c.cell.Contains(dial));
-    EXPECT_GE(dial.W(), 0.4f * std::min(c.cell.W(), c.cell.H() - caption.H()) - 1e-3f);
-    EXPECT_LE(k->nameSize(), c.size);
-    const std::vector<IRECT>& boxes = k->nameBoxes();
-    ASSERT_EQ(boxes.size(), c.names.size());
-    for (size_t i = 0; i < boxes.size(); ++i)
+    if (character[i].empty())
+      continue;
+    SCOPED_TRACE(character[i]);
+    EXPECT_FALSE(boxes[i].Intersects(caption));
+    EXPECT_TRUE(k->GetRECT().Contains(boxes[i]));
+    const bool moved = character[i] == "5" || character[i] == "7";
+    EXPECT_EQ(moved, boxes[i] != around[i]);
+    if (moved)
     {
-      if (c.names[i].empty())
-        continue;
-      SCOPED_TRACE(c.names[i]);
-      EXPECT_TRUE(c.cell.Contains(boxes[i]));
-      EXPECT_FALSE(boxes[i].Intersects(caption));
-      for (size_t j = i + 1; j < boxes.size(); ++j)
-      {
-        if (!c.names[j].empty())
-        {
-          EXPECT_FALSE(boxes[i].Intersects(boxes[j])) << c.names[j];
-        }
-      }
-      if (c.rows)
-      {
-        EXPECT_FALSE(boxes[i].Intersects(dial));
-      }
+      EXPECT_FLOAT_EQ(caption.MH(), boxes[i].MH()) << "on the caption's line";
+      EXPECT_TRUE(character[i] == "5" ? boxes[i].R < caption.L : boxes[i].L > caption.R);
     }
   }
+
+  // A neighbour's dial and value beside each of the two upper names: no room beside the caption
+  // either, so they go to the line under the cell, beside the lowest name, which stays.
+  auto* sat = s.Attach<WrapKnobControl>(IRECT(576, 100, 624, 180), 0, "x", LabelSize(16.f),
+                                        std::vector<std::string>{"TANH", "ASINH", "TASSYM"});
+  sat->setRotation(120.f);
+  sat->setSideLabel("d var");
+  const std::vector<IRECT> placed = sat->nameBoxes();
+  sat->setKeepClear({IRECT(500, 50, 562, 140), IRECT(638, 50, 700, 140)});
+  const std::vector<IRECT>& moved = sat->nameBoxes();
+  EXPECT_EQ(placed[2], moved[2]);
+  for (size_t i = 0; i < 2; ++i)
+  {
+    EXPECT_FLOAT_EQ(180.f, moved[i].T) << i;
+    EXPECT_TRUE(sat->GetRECT().Contains(moved[i])) << i;
+    EXPECT_FALSE(moved[i].Intersects(moved[2])) << i;
+  }
+  EXPECT_LT(moved[0].R, moved[2].L);
+  EXPECT_GT(moved[1].L, moved[2].R);
+  // A fitted knob's names stay inside its cell and never move for a neighbour.
+  sat->fitToKnobRect();
+  const std::vector<IRECT> fittedBoxes = sat->nameBoxes();
+  sat->setKeepClear({IRECT(0, 0, 1000, 1000)});
+  EXPECT_EQ(fittedBoxes, sat->nameBoxes());
 }
 
 TEST_F(WrapKnob, FittedFactoryShrinksTheDialIntoItsCell)
@@ -467,23 +460,22 @@ TEST_F(WrapKnob, FittedFactoryShrinksTheDialIntoItsCell)
   ASSERT_NE(nullptr, k);
   EXPECT_TRUE(k->isFitted());
   EXPECT_EQ(cell, k->GetRECT());
-  EXPECT_EQ(cell, k->layoutArea());
-  // s = 13, no caption: the largest dial with its names around it in the cell.
+  EXPECT_EQ(cell, k->GetTargetRECT());
+  // s = 13, L = 2: width 120 - 2 (0.62 * 13 * 2 + 0.8 * 13), height 110 - 2 * 1.8 * 13.
+  EXPECT_NEAR(120.f - 2.f * (16.12f + 10.4f), k->knobWidth(), 1e-4);
+  EXPECT_NEAR(110.f - 46.8f, k->knobHeight(), 1e-4);
   s.G().AttachControl(k);
-  const IRECT body = cell;
-  EXPECT_FLOAT_EQ(13.f, k->nameSize());
-  EXPECT_EQ(body.GetCentredInside(k->knobWidth(), k->knobHeight()), k->GetWidgetBounds());
+  EXPECT_EQ(cell.GetCentredInside(k->knobWidth(), k->knobHeight()), k->GetWidgetBounds());
   EXPECT_EQ(k->GetWidgetBounds(), k->GetTargetRECT());
-  EXPECT_TRUE(body.Contains(k->nameBoxes()[0]));
-  EXPECT_NEAR(k->nameBoxes()[0].B, body.B, 0.6f) << "the dial grows until its lowest names reach the cell's edge";
-  EXPECT_NEAR(k->GetRadius() + 0.35f * 13.f + 2.f,
+  EXPECT_NEAR(k->GetRadius() + 0.6f * 13.f,
               std::hypot(k->anchors()[0].x - k->GetWidgetBounds().MW(), k->anchors()[0].y - k->GetWidgetBounds().MH()),
               1e-3);
+  EXPECT_TRUE(cell.Contains(k->nameBoxes()[0]));
 
   // A tiny cell keeps a dial of at least 4 pixels; any other control passes through untouched.
   IControl* tiny = WrapKnobControl::fitted(factory)(IRECT(0, 0, 20, 20));
-  EXPECT_GE(static_cast<WrapKnobControl*>(tiny)->knobWidth(), 4.f);
-  EXPECT_GE(static_cast<WrapKnobControl*>(tiny)->knobHeight(), 4.f);
+  EXPECT_FLOAT_EQ(4.f, static_cast<WrapKnobControl*>(tiny)->knobWidth());
+  EXPECT_FLOAT_EQ(4.f, static_cast<WrapKnobControl*>(tiny)->knobHeight());
   delete tiny;
   IControl* plain = WrapKnobControl::fitted([](const IRECT& r) -> IControl* {
     return new vemlor::ui::ControlValueKnobControl(r, 0, "x", DEFAULT_STYLE);
@@ -510,9 +502,12 @@ TEST_F(WrapKnob, DrawsTicksNamesAndSideLabelButNoValueArc)
   const std::vector<std::string> texts = TextStrings(s.recorder);
   EXPECT_EQ((std::vector<std::string>{"a", "c", "d var"}), texts);
   const DrawCall side = Texts(s.recorder).back();
-  // The caption has a row of its own across the cell, above the dial and its names.
-  EXPECT_EQ(IRECT(40, 40, 100, 40 + 1.3f * 10.f), side.rect);
-  EXPECT_GE(k->GetWidgetBounds().T, side.rect.B);
+  // Across the control, from the dial's top to its circle's top.
+  const IRECT w = k->GetWidgetBounds();
+  EXPECT_FLOAT_EQ(k->GetRECT().L, side.rect.L);
+  EXPECT_FLOAT_EQ(k->GetRECT().R, side.rect.R);
+  EXPECT_FLOAT_EQ(w.T, side.rect.T);
+  EXPECT_FLOAT_EQ(w.MH() - k->GetRadius(), side.rect.B);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // Drag and drop on the user tab through the synthetic-input driver: moves, refusals, undo steps, the
 // drop indicator and the cursor.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/utils/user_tab/user_tab_fixture.h"
 
 namespace zarvo::ui::test {
@@ -331,6 +335,64 @@ TEST_F(DragTest, HoverShowsGlyphsOutlineAndHint)
   const auto [sx, sy] = At({Where::Body, 1, 1});
   s.Input().Hover(sx, sy);
   EXPECT_EQ(count(drawn(), "MOVE", highlight), 0);
+}
+
+// The glyph scale sizes the icon glyphs of the buttons, the move glyph and the empty tab's hint; the
+// remove glyph and plain text keep their sizes, and 0 draws everything as without it.
+TEST_F(DragTest, GlyphScaleSizesTheButtonMoveAndHintGlyphs)
+{
+  const auto icon = [](const char* text) { return GlyphLabel::glyph(text, "icons"); };
+  // The size each text is drawn at in a frame with the cell of column 3 hovered, and in one of the
+  // empty tab.
+  const auto sizes = [&](float scale) {
+    UserTabPanel::Appearance look = panel->appearance();
+    look.plusGlyph = icon("P");
+    look.widthGlyph = icon("W");
+    look.moveGlyph = icon("M");
+    look.removeGlyph = icon("X");
+    look.lockedGlyph = icon("L");
+    look.unlockedGlyph = icon("U");
+    look.saveGlyph = icon("S");
+    look.undoGlyph = icon("Z");
+    look.glyphScale = scale;
+    std::map<std::string, std::vector<float>> out;
+    const auto frame = [&] {
+      s.recorder.Clear();
+      s.G().SetAllControlsDirty();
+      s.G().Tick();
+      for (const auto& call : s.recorder.Only("DoDrawText"))
+        out[call.text].push_back(call.fontSize);
+    };
+    // A half-width third column, for a width button.
+    Make({{29}, {13, -1, 14}, {3, -7}, {11, 12}}, true);
+    panel->setAppearance(look);
+    panel->rebuild();
+    const auto [bx, by] = At({Where::Body, 3, 0});
+    s.Input().Hover(bx, by);
+    frame();
+    Make({});
+    panel->setAppearance(look);
+    panel->rebuild();
+    frame();
+    return out;
+  };
+  const std::map<std::string, std::vector<float>> plain = sizes(0.f);
+  const std::map<std::string, std::vector<float>> scaled = sizes(1.5f);
+  for (const char* text : {"P", "W", "M", "L", "U", "S", "Z", "X", "tap ", " to add your controls"})
+  {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(plain.contains(text));
+    ASSERT_TRUE(scaled.contains(text));
+    const bool glyph = std::string(text).size() == 1 && std::string(text) != "X";
+    ASSERT_EQ(scaled.at(text).size(), plain.at(text).size());
+    for (size_t i = 0; i < plain.at(text).size(); ++i)
+    {
+      EXPECT_FLOAT_EQ(scaled.at(text)[i], glyph ? 1.5f * plain.at(text)[i] : plain.at(text)[i]);
+    }
+  }
+  // The empty tab's lock button and the hint, whose glyph is its text's size without a scale.
+  ASSERT_EQ(plain.at("L").size(), 2u);
+  EXPECT_EQ(std::ranges::count(plain.at("L"), plain.at("tap ").front()), 1);
 }
 
 TEST_F(PanelTest, DragHintStaysClearOfTheWidthButtons)
