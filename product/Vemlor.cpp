@@ -217,7 +217,9 @@ void Vemlor::OnReset()
 {
   for (auto& v : mLastParamValue)
     v.store(kUnseenValue, std::memory_order_relaxed);
-  mHostInfo.refreshOnReset(GetBlockSize());
+  mHostInfo.refreshOnReset();
+  // The model tells no one of a reset; a new rate is news for the editor all the same.
+  triggerHostInfoRefresh();
   mAudioPath.prepare(
     {GetSampleRate(), GetBlockSize(), std::max(MaxNChannels(plugkit::kInput), MaxNChannels(plugkit::kOutput))});
   raiseLayoutUpdate();

@@ -103,7 +103,8 @@ public:
   void ProcessMidiMsg(const plugkit::IMidiMsg& msg) override;
   // The processing set-up and switch-off: audio thread, or the main thread while no block runs.
   void OnReset() override;
-  // Main thread: activation reports the latency and the tail for the set-up the host just made.
+  // Main thread: switching on or off runs the idle work that is due (the latency and the tail for
+  // the set-up the host just made among it).
   void OnActivate(bool active) override;
 
   // ---- parameter changes
@@ -220,7 +221,7 @@ public:
   // Any thread: the idle function lays the editor out again.
   void raiseLayoutUpdate() { mLayoutUpdate.store(true, std::memory_order_release); }
 
-  // Audio thread (raises a flag only): the host information view has news.
+  // Any thread (raises a flag only): the host information view has news.
   void triggerHostInfoRefresh() { mHostInfoRefresh.store(true, std::memory_order_release); }
 
   // ---- the editor: construction, size, tabs and scale (main thread; editor/editor_operations.cpp)

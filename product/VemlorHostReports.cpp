@@ -23,13 +23,12 @@ constexpr double kLargestNegBandMix = 4.0;
 
 } // namespace
 
-void Vemlor::OnActivate(bool active)
+void Vemlor::OnActivate(bool)
 {
-  if (!active)
-    return;
-  // No block runs while the host activates: the rate and block size it set up are news for the editor.
-  mHostInfo.refreshOnReset(GetBlockSize());
-  reportLatencyAndTail();
+  // What is due (the latency and tail of the set-up, a pending commit, the displays) is done at
+  // once, whether the host switches on or off; off the main thread the next idle tick does it.
+  if (OnMainThread())
+    OnIdle();
 }
 
 bool Vemlor::updateHostInfoView() { return mHostInfoView.update(mHostInfo); }

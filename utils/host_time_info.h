@@ -107,14 +107,12 @@ public:
   }
 
   // Audio thread, or the main thread while no block runs (the plug-in's reset): the time record and
-  // rate are refreshed and the time, rate and block-size flags raised; nothing is notified. A block
-  // size of 1 or more (the largest the host announced) replaces the stored one until a block runs.
-  void refreshOnReset(int blockFrames = 0)
+  // rate are refreshed and the time, rate and block-size flags raised; nothing is notified. The
+  // block size stays that of the last block: a reset runs none.
+  void refreshOnReset()
   {
     refreshTime();
     mInfo.sampleRate = truncatedRate();
-    if (blockFrames > 0)
-      mInfo.blockSize = static_cast<uint64_t>(blockFrames);
     mPublished.publish(mInfo);
     mFlags.fetch_or(kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged, std::memory_order_release);
   }
@@ -165,7 +163,9 @@ private:
   float mLastPosition = std::numeric_limits<float>::quiet_NaN();
   HostInfo mInfo;                     // audio thread's copy
   SeqlockRecord<HostInfo> mPublished; // from the audio thread to the main thread
-  std::atomic<uint32_t> mFlags{0};
+  // Every group raised at first, so that the first refresh shows all of them.
+  std::atomic<uint32_t> mFlags{kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged |
+                               kHostChannelsChanged};
 };
 
 } // namespace zarvo

@@ -118,8 +118,8 @@ void AudioPath::reset() noexcept
   mDryDelay.reset(0);
   useFactor(static_cast<int>(mRecord.oversamplingFactor()), mPreparedRate);
   mModel.reset();
-  mFactorFadeLevel = 1.0;
-  mFactorFadeStep = 0.0;
+  mFadeLevel = kFactorFadeFrames;
+  mFadeDirection = 0;
   mPlayed = false;
 }
 
@@ -138,36 +138,30 @@ void AudioPath::queueMidi(const plugkit::IMidiMsg& msg)
     mMidiQueue.push_back(msg);
 }
 
-void AudioPath::checkRateAndFactor(double sampleRate, int nFrames)
+void AudioPath::checkRateAndFactor(double sampleRate)
 {
   const int target = Oversampler::supportedFactor(static_cast<int>(mRecord.oversamplingFactor()));
   if (sampleRate == mLastHostRate)
   {
+    // A new factor alone keeps the values in use.
     if (target == mOversampler.factor())
     {
-      if (mFactorFadeLevel < 1.0)
-        mFactorFadeStep = 1.0 / kFactorFadeFrames; // back to the factor in use before the fade ended
-      return;
+      if (mFadeLevel < kFactorFadeFrames)
+        mFadeDirection = 1; // back at the factor in use before the fade out ended
     }
-    if (mPlayed && mFactorFadeLevel > 0.0)
+    else if (mPlayed)
     {
-      // This block still runs at the old factor and fades out; the next one changes it.
-      if (mFactorFadeStep >= 0.0)
-        mFactorFadeStep = -1.0 / std::max(kFactorFadeFrames, nFrames);
-      return;
+      // Fade out; the factor changes where the fade reaches silence, in this block or a later one.
+      mFactorTarget = target;
+      mFadeDirection = -1;
     }
-    // Silent or faded out: the wet and dry paths start afresh at the new factor and fade in.
-    useFactor(target, sampleRate);
-    if (mPlayed)
-    {
-      mOversampler.reset();
-      mFactorFadeStep = 1.0 / kFactorFadeFrames;
-    }
-    return; // a new factor alone keeps the values in use
+    else
+      useFactor(target, sampleRate); // nothing to fade since the reset
+    return;
   }
   useFactor(target, sampleRate);
-  mFactorFadeLevel = 1.0;
-  mFactorFadeStep = 0.0;
+  mFadeLevel = kFactorFadeFrames;
+  mFadeDirection = 0;
   mLastHostRate = sampleRate;
   mUpdater.current().markUnset();
   mMix.previous = mWetGain.previous = mDryGain.previous = kNoPrevious;
@@ -297,26 +291,72 @@ void AudioPath::applyOutputStage(int nCh, int nFrames, double sampleRate)
   applyGain(mDryGain, g.dry, mDryPtrs);
 }
 
-void AudioPath::applyFactorFade(int nCh, int nFrames)
+void AudioPath::applyFactorFade(int nCh, int nFrames, int fadeOutFrames)
 {
-  if (mFactorFadeStep == 0.0)
+  if (mFadeDirection == 0 && fadeOutFrames == 0)
     return;
   // A raised cosine of the level, so that the fade starts and ends without a corner.
-  double level = mFactorFadeLevel;
-  for (int i = 0; i < nFrames; ++i)
-  {
-    level = std::clamp(level + mFactorFadeStep, 0.0, 1.0);
-    mGain[static_cast<size_t>(i)] = 0.5 * (1.0 - std::cos(std::numbers::pi * level));
-  }
-  mFactorFadeLevel = level;
-  if (level == 1.0)
-    mFactorFadeStep = 0.0;
+  const auto gainAt = [](int level) {
+    return 0.5 * (1.0 - std::cos(std::numbers::pi * level / static_cast<double>(kFactorFadeFrames)));
+  };
+  int level = mFadeLevel;
+  int i = 0;
+  for (; i < fadeOutFrames; ++i)
+    mGain[static_cast<size_t>(i)] = gainAt(--level);
+  for (; i < nFrames && mFadeDirection > 0 && level < kFactorFadeFrames; ++i)
+    mGain[static_cast<size_t>(i)] = gainAt(++level);
+  mFadeLevel = level;
+  if (mFadeDirection > 0 && level == kFactorFadeFrames)
+    mFadeDirection = 0;
+  const int faded = i; // full level from here on
   for (int c = 0; c < nCh; ++c)
   {
     double* const x = mWetPtrs[static_cast<size_t>(c)];
-    for (int i = 0; i < nFrames; ++i)
-      x[i] *= mGain[static_cast<size_t>(i)];
+    for (int j = 0; j < faded; ++j)
+      x[j] *= mGain[static_cast<size_t>(j)];
   }
+}
+
+void AudioPath::processSpan(const AudioBuffer& wet, int from, int to, double sampleRate, bool sorted, size_t& cursor)
+{
+  const int factor = mOversampler.factor();
+  const double osRate = sampleRate * factor;
+  mNotes.beginBlock(osRate, mUpdater.stageCutoffs());
+  const int frames = to - from;
+  if (frames <= 0)
+    return;
+  const size_t nCh = wet.numChannels();
+  AudioBuffer::ChannelPtrs dry{};
+  for (size_t c = 0; c < nCh; ++c)
+    dry[c] = mDryPtrs[c] + from;
+  mDryDelay.process(dry.data(), static_cast<int>(nCh), frames);
+
+  AudioBuffer span = wet.subBuffer(static_cast<size_t>(from), static_cast<size_t>(frames));
+  AudioBuffer oversampled(mOversampledPtrs, nCh, static_cast<size_t>(frames) * static_cast<size_t>(factor));
+  if (factor > 1)
+    mOversampler.upsample(span, oversampled);
+  AudioBuffer& block = factor > 1 ? oversampled : span;
+  const int total = frames * factor;
+  const int ticks = (total + kTickLength - 1) / kTickLength;
+  const int rampTicks = std::max(1, static_cast<int>(std::lround(0.01 * osRate / kTickLength)));
+  mUpdater.computeSteps(mSnapshot, std::max(ticks, rampTicks));
+
+  const int filterModel = mRecord.filterModel();
+  const int resonanceCompensation = mRecord.resonanceCompensation();
+  for (int pos = 0; pos < total; pos += kTickLength)
+  {
+    const int len = std::min(kTickLength, total - pos);
+    // Modulation that a controller moved takes effect at its own tick.
+    if (dispatchMidi(from + pos / factor, from + (pos + len) / factor, osRate, sorted, cursor))
+      mView.refresh();
+    mUpdater.updateModelParams(mSnapshot, filterModel, resonanceCompensation);
+    AudioBuffer tick = block.subBuffer(static_cast<size_t>(pos), static_cast<size_t>(len));
+    mModel.processBuffer(tick);
+  }
+  if (ticks >= rampTicks)
+    mUpdater.current().snapContinuousFrom(mSnapshot);
+  if (factor > 1)
+    mOversampler.downsample(oversampled, span);
 }
 
 void AudioPath::process(const double* const* inputs, int numInputs, double* const* outputs, int numOutputs, int nFrames,
@@ -333,7 +373,11 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
   const int nCh = std::clamp(std::min(numInputs, numOutputs), 0, mMaxChannels);
   const size_t n = static_cast<size_t>(frames);
 
-  checkRateAndFactor(sampleRate, frames);
+  checkRateAndFactor(sampleRate);
+  // Where a fade out reaches silence in this block, the factor changes: the frames before it run at
+  // the old factor, those from it on at the new one.
+  const int switchAt = mFadeDirection < 0 && mFadeLevel <= frames ? mFadeLevel : -1;
+  const int fadeOutFrames = mFadeDirection >= 0 ? 0 : switchAt >= 0 ? switchAt : frames;
 
   // The host's input stays untouched: wet and dry are copies of it.
   for (int c = 0; c < nCh; ++c)
@@ -345,7 +389,6 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
       std::fill_n(mWetPtrs[ch], n, 0.0);
     std::copy_n(mWetPtrs[ch], n, mDryPtrs[ch]);
   }
-  mDryDelay.process(mDryPtrs.data(), nCh, frames);
   for (int c = 0; c < numOutputs && nFrames > frames; ++c)
   {
     if (outputs[c])
@@ -372,45 +415,28 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
   }
   if (mUpdater.current().isUnset())
     mUpdater.initAllParams(mSnapshot);
-  const int factor = mOversampler.factor();
-  const double osRate = sampleRate * factor;
-  mNotes.beginBlock(osRate, mUpdater.stageCutoffs());
-
-  AudioBuffer oversampled(mOversampledPtrs, static_cast<size_t>(nCh), n * static_cast<size_t>(factor));
-  if (factor > 1)
-    mOversampler.upsample(wet, oversampled);
-  AudioBuffer& block = factor > 1 ? oversampled : wet;
-  const int total = frames * factor;
-  if (total == 0)
-    return; // the queued MIDI waits for a block with frames
-
-  const int ticks = (total + kTickLength - 1) / kTickLength;
-  const int rampTicks = std::max(1, static_cast<int>(std::lround(0.01 * osRate / kTickLength)));
-  mUpdater.computeSteps(mSnapshot, std::max(ticks, rampTicks));
 
   const bool sorted =
     std::is_sorted(mMidiQueue.begin(), mMidiQueue.end(),
                    [](const plugkit::IMidiMsg& a, const plugkit::IMidiMsg& b) { return a.mOffset < b.mOffset; });
   size_t cursor = 0;
-  const int filterModel = mRecord.filterModel();
-  const int resonanceCompensation = mRecord.resonanceCompensation();
-  for (int pos = 0; pos < total; pos += kTickLength)
+  if (switchAt < 0)
+    processSpan(wet, 0, frames, sampleRate, sorted, cursor);
+  else
   {
-    const int len = std::min(kTickLength, total - pos);
-    // Modulation that a controller moved takes effect at its own tick.
-    if (dispatchMidi(pos / factor, (pos + len) / factor, osRate, sorted, cursor))
-      mView.refresh();
-    mUpdater.updateModelParams(mSnapshot, filterModel, resonanceCompensation);
-    AudioBuffer tick = block.subBuffer(static_cast<size_t>(pos), static_cast<size_t>(len));
-    mModel.processBuffer(tick);
+    // Ramps and note glides go on across the change as across two host blocks.
+    processSpan(wet, 0, switchAt, sampleRate, sorted, cursor);
+    const int shared = std::min(mOversampler.factor(), mFactorTarget);
+    useFactor(mFactorTarget, sampleRate);
+    mOversampler.resetStagesAbove(shared); // what the old factor left there is stale
+    mFadeDirection = 1;
+    processSpan(wet, switchAt, frames, sampleRate, sorted, cursor);
   }
+  if (frames == 0)
+    return; // the queued MIDI waits for a block with frames
   mMidiQueue.clear();
-  if (ticks >= rampTicks)
-    mUpdater.current().snapContinuousFrom(mSnapshot);
   mNotes.publish();
 
-  if (factor > 1)
-    mOversampler.downsample(oversampled, wet);
   if (frames != mRampFrames)
     rebuildRamp(frames);
   applyOutputStage(nCh, frames, sampleRate);
@@ -423,7 +449,7 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
     for (size_t i = 0; i < n; ++i)
       w[i] += d[i];
   }
-  applyFactorFade(nCh, frames);
+  applyFactorFade(nCh, frames, fadeOutFrames);
   mPlayed = true;
   for (int c = 0; c < nCh; ++c)
   {

@@ -56,14 +56,14 @@ void applyMorphBlend(const morph::MorphController& morph, const ModulationView& 
 // of its own, sized by prepare() so that reset() and blocks never allocate. The dry signal is held
 // back by the oversampler's latency, so that it lines up with the wet one. A new oversampling
 // factor while sound is playing moves both by a few samples: the output fades out at the old
-// factor, the factor changes while it is silent, and it fades in again.
+// factor, the factor changes where it is silent (inside the block if need be), and it fades in
+// again, whatever the host's block size.
 class AudioPath
 {
 public:
   static constexpr int kTickLength = 16;
   static constexpr size_t kMidiQueueCapacity = 8192;
-  // Host samples of the fade in after a change of oversampling factor; the fade out before it lasts
-  // at least this long and at most the rest of its block.
+  // Host samples of each half of the fade around a change of oversampling factor.
   static constexpr int kFactorFadeFrames = 64;
 
   AudioPath(const BlockParamRecord& record, NoteModeController& notes, AudioPathHost& host);
@@ -104,11 +104,15 @@ private:
 
   // Buffers for up to maxChannels x maxFrames; allocates only to grow.
   void grow(int maxChannels, int maxFrames);
-  void checkRateAndFactor(double sampleRate, int nFrames);
+  void checkRateAndFactor(double sampleRate);
   // The oversampler, the model's rate and the dry path's delay at `factor`.
   void useFactor(int factor, double sampleRate);
-  // The fade around a factor change over the block's output.
-  void applyFactorFade(int nCh, int nFrames);
+  // Frames [from, to) of the block at the oversampler's factor: the dry path's delay, and the wet
+  // path through note-mode block start, ramps and ticks with the MIDI of their frames.
+  void processSpan(const AudioBuffer& wet, int from, int to, double sampleRate, bool sorted, size_t& cursor);
+  // The fade around a factor change over the block's output: out over its first fadeOutFrames
+  // (down to silence where the factor changed), then in.
+  void applyFactorFade(int nCh, int nFrames, int fadeOutFrames);
   // True when a controller message was among them.
   bool dispatchMidi(int from, int to, double osRate, bool sorted, size_t& cursor);
   void rebuildRamp(int nFrames);
@@ -165,10 +169,11 @@ private:
   Smoother mDryGain{};
 
   LatencyDelay mDryDelay;
-  // Output level of the fade around a factor change (1 when none is under way) and its step per
-  // sample; the factor changes once the level reached 0.
-  double mFactorFadeLevel = 1.0;
-  double mFactorFadeStep = 0.0;
+  // The fade around a factor change: its level in host samples (kFactorFadeFrames is full level,
+  // 0 silence, where the factor changes to mFactorTarget) and its direction (-1 out, +1 in, 0 none).
+  int mFadeLevel = kFactorFadeFrames;
+  int mFadeDirection = 0;
+  int mFactorTarget = 1;
   // Something was output since the last reset: a factor change before then needs no fade.
   bool mPlayed = false;
 };

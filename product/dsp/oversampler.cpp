@@ -18,18 +18,30 @@ void Oversampler::prepare(const ProcessSetup& setup)
   reset();
 }
 
-void Oversampler::reset() noexcept
+void Oversampler::reset() noexcept { resetStagesAbove(1); }
+
+void Oversampler::resetStagesAbove(int factor) noexcept
 {
   const auto clearAll = [](auto& stages) {
     for (auto& s : stages)
       s.clear();
   };
-  clearAll(mUp17);
-  clearAll(mUp5);
-  clearAll(mUp4);
-  clearAll(mDown17);
-  clearAll(mDown5);
-  clearAll(mDown4);
+  // The first stage up (and last down) runs from 2x on, the second from 4x, the third at 8x.
+  if (factor < 2)
+  {
+    clearAll(mUp17);
+    clearAll(mDown17);
+  }
+  if (factor < 4)
+  {
+    clearAll(mUp5);
+    clearAll(mDown5);
+  }
+  if (factor < 8)
+  {
+    clearAll(mUp4);
+    clearAll(mDown4);
+  }
 }
 
 void Oversampler::ensureFilters(std::size_t channels)

@@ -176,6 +176,9 @@ public:
   void prepare(const ProcessSetup& setup);
   // Clears every stage's state.
   void reset() noexcept;
+  // Clears the states of the stages that only factors above `factor` use: after a change of
+  // factor, the stages both factors run on go on from the signal they were filtering.
+  void resetStagesAbove(int factor) noexcept;
 
   // Writes factor x n frames of each channel of `in` into `out` (at factor 1 a plain copy).
   void upsample(const AudioBuffer& in, AudioBuffer& out) noexcept;

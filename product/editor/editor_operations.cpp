@@ -107,8 +107,7 @@ bool Vemlor::tryUpdateLayout()
   // A turn-off waiting for its bake is committed even while the editor is closed.
   mMorph->commitTurningOffIfPending();
   rebuildMorphLayout();
-  const bool scaled = setPendingUIScale();
-  return updateHostInfoView() && scaled;
+  return setPendingUIScale();
 }
 
 bool Vemlor::setPendingUIScale()

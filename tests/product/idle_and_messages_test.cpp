@@ -41,6 +41,28 @@ TEST(PluginIdle, WithoutARunLoopAHostCallRunsTheIdleWorkAndReportsTheLatency)
   }
 }
 
+TEST(PluginIdle, SwitchingOnOrOffRunsTheIdleWorkThatIsDueAtOnce)
+{
+  // An edit without a gesture 200 ms old waits for the idle work, and so does the latency of a
+  // factor the editor set.
+  for (bool active : {true, false})
+  {
+    SCOPED_TRACE(active ? "on" : "off");
+    PluginInstance p;
+    p.automate(par_oversampling, 0.0);
+    p.morphOff();
+    const size_t steps = p.undoSteps();
+    p.editorSet(par_main_drive, p.another(par_main_drive));
+    p.editorSet(par_oversampling, 2.0);
+    p.nowMs += 200.0;
+    ASSERT_EQ(p.undoSteps(), steps);
+    ASSERT_EQ(p->getLatencySamples(), 0u);
+    p->OnActivate(active);
+    EXPECT_EQ(p.undoSteps(), steps + 1);
+    EXPECT_EQ(p->getLatencySamples(), 7u);
+  }
+}
+
 plugkit::IByteChunk stateOf(Vemlor& plug)
 {
   plugkit::IByteChunk chunk;

@@ -159,10 +159,29 @@ TEST(HostInfoModel, RaisesOneFlagPerChangedGroup)
   }
 }
 
-TEST(HostInfoModel, ResetRaisesTimeRateAndBlockFlagsWithoutNotifying)
+TEST(HostInfoModel, StartsWithEveryFlagRaisedSoThatTheFirstRefreshShowsEverything)
 {
   FakeProcessor proc;
   HostInfoModel<FakeProcessor> model(proc, &FakeProcessor::notify);
+  EXPECT_EQ(model.flags(), kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged | kHostChannelsChanged);
+  EXPECT_EQ(proc.notified, 0);
+  HostInfo info;
+  ASSERT_TRUE(model.read(info));
+  EXPECT_EQ(info.blockSize, 0u);
+  EXPECT_EQ(info.time.numerator, 4);
+  EXPECT_EQ(info.time.denominator, 4);
+}
+
+TEST(HostInfoModel, ResetRaisesTimeRateAndBlockFlagsWithoutNotifyingAndKeepsTheBlockSize)
+{
+  FakeProcessor proc;
+  HostInfoModel<FakeProcessor> model(proc, &FakeProcessor::notify);
+  {
+    plugkit::AudioThreadScope audio;
+    model.updateAll(256);
+  }
+  model.takeFlags();
+  proc.notified = 0;
   proc.rate = 44100.0;
   model.refreshOnReset();
   EXPECT_EQ(model.takeFlags(), kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged);
@@ -170,6 +189,7 @@ TEST(HostInfoModel, ResetRaisesTimeRateAndBlockFlagsWithoutNotifying)
   HostInfo info;
   ASSERT_TRUE(model.read(info));
   EXPECT_EQ(info.sampleRate, 44100u);
+  EXPECT_EQ(info.blockSize, 256u) << "the size of the last block, not what the host set up";
 }
 
 } // namespace

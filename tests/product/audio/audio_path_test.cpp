@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <random>
 #include <string>
@@ -235,6 +236,91 @@ TEST(AudioPath, FactorChangesWhilePlayingAreClickFreeAndLineUpAgain)
   in[0][kClickAt] = 1.0;
   rig.run(in, out, 4096);
   EXPECT_EQ(loudest(out[0]), static_cast<size_t>(kClickAt + Oversampler::latencySamples(8)));
+}
+
+// A 440 Hz sine through the open patch at `mix`, in host blocks of `frames`, with the factor set to
+// each change's at its sample (a multiple of the block size).
+struct FactorChange
+{
+  int at;
+  int os;
+};
+constexpr double kSineAmplitude = 0.5;
+std::vector<double> sineThroughFactorChanges(int frames, double mix, int os,
+                                             std::initializer_list<FactorChange> changes, int total)
+{
+  Rig rig;
+  openPatch(rig, os, mix);
+  Channels in(2, std::vector<double>(static_cast<size_t>(total))), out = in;
+  for (size_t i = 0; i < in[0].size(); ++i)
+    in[0][i] = in[1][i] = kSineAmplitude * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000.0);
+  for (int offset = 0; offset < total; offset += frames)
+  {
+    for (const FactorChange& c : changes)
+      if (c.at == offset)
+        rig.set(par_oversampling, c.os);
+    rig.run(in, out, frames, 48000.0, offset);
+  }
+  return out[0];
+}
+
+TEST(AudioPath, AFactorChangeDipsForAtMost128SamplesWithoutAClickAndLinesUpAgain)
+{
+  // Each factor's sound is a render that kept it throughout. Around a change the output leaves the
+  // old factor's sound and comes back as the new one's: the dip runs from the first sample that
+  // differs from the old by more than 2% of the sine's amplitude to the last that differs so from
+  // the new. A wet and dry path out of line by one sample would differ by more than that after it;
+  // long after it, the output is the new factor's sound to 0.2%. A click is a step from one sample
+  // to the next of more than 1.25 times the sine's own largest step.
+  constexpr int kFirst = 8192, kSecond = 16384, kTotal = 24576; // 1x to 8x, then 8x to 2x
+  constexpr int kLongAfter = 1024;
+  constexpr double kSineStep = 2.0 * std::numbers::pi * 440.0 / 48000.0 * kSineAmplitude;
+  struct Row
+  {
+    int frames;
+    double mix;
+  };
+  const Row rows[] = {{64, 0.0},  {64, 0.5},   {64, 1.0},   {512, 0.0}, {512, 0.5},
+                      {512, 1.0}, {2048, 0.0}, {2048, 0.5}, {2048, 1.0}};
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE("blocks of " + std::to_string(r.frames) + ", mix " + std::to_string(r.mix));
+    const std::vector<double> played =
+      sineThroughFactorChanges(r.frames, r.mix, 0, {{kFirst, 3}, {kSecond, 1}}, kTotal);
+    const std::vector<double> at1x = sineThroughFactorChanges(r.frames, r.mix, 0, {}, kTotal);
+    const std::vector<double> at8x = sineThroughFactorChanges(r.frames, r.mix, 3, {}, kTotal);
+    const std::vector<double> at2x = sineThroughFactorChanges(r.frames, r.mix, 1, {}, kTotal);
+    struct Change
+    {
+      int at, end; // the change, and where the output is looked at up to
+      const std::vector<double>& before;
+      const std::vector<double>& after;
+    };
+    const Change changes[] = {{kFirst, kSecond, at1x, at8x}, {kSecond, kTotal, at8x, at2x}};
+    for (const Change& c : changes)
+    {
+      SCOPED_TRACE("change at " + std::to_string(c.at));
+      const auto differs = [&](const std::vector<double>& sound, int i, double by) {
+        return std::abs(played[static_cast<size_t>(i)] - sound[static_cast<size_t>(i)]) > by * kSineAmplitude;
+      };
+      int first = c.end, last = c.at - 1;
+      for (int i = c.at - r.frames; i < c.end; ++i)
+      {
+        if (first == c.end && differs(c.before, i, 0.02))
+          first = i;
+        if (differs(c.after, i, 0.02))
+          last = i;
+      }
+      EXPECT_GE(first, c.at) << "the old sound plays up to the change";
+      EXPECT_LE(last - first + 1, 128) << "dips from " << first << " to " << last;
+      for (int i = c.at + kLongAfter; i < c.end; ++i)
+        ASSERT_FALSE(differs(c.after, i, 0.002)) << "at " << i;
+    }
+    double largestStep = 0.0;
+    for (size_t i = 1; i < played.size(); ++i)
+      largestStep = std::max(largestStep, std::abs(played[i] - played[i - 1]));
+    EXPECT_LT(largestStep, 1.25 * kSineStep);
+  }
 }
 
 TEST(AudioPath, DryOnlyMixIsTheInputDelayedByTheLatencyAtEveryFactor)

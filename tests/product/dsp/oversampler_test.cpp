@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 namespace zarvo {
@@ -149,6 +150,45 @@ TEST(Oversampler, ChannelsAreIndependentAndNewOnesStartFromSilence)
       }
     }
     EXPECT_EQ(stereo[1], run(alone1, {x1.data()}, 0)[0]) << factor << "x channel 1";
+  }
+}
+
+TEST(Oversampler, AChangeOfFactorKeepsTheStagesBothFactorsRunAndClearsTheOthers)
+{
+  // The first stage up sees the host's signal at every factor above 1x, the second at 4x and 8x.
+  // One oversampler goes down from 8x and back up; the other stays at the lower factor and then
+  // goes up from stages that never ran: the up paths agree throughout.
+  for (int low : {2, 4})
+  {
+    SCOPED_TRACE(std::to_string(low) + "x");
+    const std::size_t n = 64;
+    Oversampler moved, stayed;
+    for (auto* os : {&moved, &stayed})
+      os->prepare({48000.0, static_cast<int>(n), 1});
+    moved.setFactor(8);
+    stayed.setFactor(low);
+    std::vector<double> in(n);
+    const auto up = [&](Oversampler& os, std::size_t block) {
+      for (std::size_t i = 0; i < n; ++i)
+        in[i] = std::sin(0.05 * static_cast<double>(block * n + i));
+      std::vector<double> out(n * static_cast<std::size_t>(os.factor()));
+      double* src[1] = {in.data()};
+      double* dst[1] = {out.data()};
+      AudioBuffer a(src, 1, n), b(dst, 1, out.size());
+      os.upsample(a, b);
+      return out;
+    };
+    up(moved, 0);
+    up(stayed, 0);
+    moved.resetStagesAbove(low);
+    moved.setFactor(low);
+    EXPECT_EQ(up(moved, 1), up(stayed, 1)) << "down to the lower factor";
+    for (auto* os : {&moved, &stayed})
+    {
+      os->resetStagesAbove(low);
+      os->setFactor(8);
+    }
+    EXPECT_EQ(up(moved, 2), up(stayed, 2)) << "back up to 8x";
   }
 }
 

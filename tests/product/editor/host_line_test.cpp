@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "IGfx/Controls/ITextControl.h"
+#include "IPlugin/IPluginThreadRole.h"
 #include "tests/product/editor/tabs_session.h"
 
 namespace vemlor::ui::test {
@@ -21,6 +23,15 @@ void SetUpAndActivate(TabsSession& s)
   Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
   ASSERT_EQ(s.plug->setupProcessing(setup), Steinberg::kResultOk);
   ASSERT_EQ(s.plug->setActive(true), Steinberg::kResultOk);
+}
+
+// One block of silence, as a host plays it.
+void PlayBlock(TabsSession& s, int frames)
+{
+  std::vector<double> left(static_cast<size_t>(frames)), right = left;
+  double* channels[2] = {left.data(), right.data()};
+  plugkit::AudioThreadScope audio;
+  s.plug->ProcessBlock(channels, channels, frames);
 }
 
 void Reopen(TabsSession& s)
@@ -40,6 +51,7 @@ TEST(AboutBoxHostLine, ShowsTheHostsRateAndBufferSizeAfterIdleAndAfterReopening)
   EXPECT_EQ(HostLine(s), "no info") << "nothing to show before the host sets up processing";
 
   SetUpAndActivate(s);
+  PlayBlock(s, 512);
   s.plug->OnIdle();
   EXPECT_EQ(HostLine(s), "sr 48000 buf size 512");
 
@@ -55,10 +67,28 @@ TEST(AboutBoxHostLine, ASetUpWhileTheEditorIsClosedIsShownWhenItOpens)
 {
   TabsSession s;
   SetUpAndActivate(s);
+  PlayBlock(s, 512);
   s.plug->OnIdle(); // no editor: the news waits
   s.Build();
   s.plug->OnIdle();
   EXPECT_EQ(HostLine(s), "sr 48000 buf size 512");
+  s.plug->setActive(false);
+}
+
+TEST(AboutBoxHostLine, ANewSetUpShowsItsRateAtOnceAndTheBlockSizeOfTheBlocksPlayed)
+{
+  TabsSession s;
+  s.Build();
+  SetUpAndActivate(s);
+  EXPECT_EQ(HostLine(s), "sr 48000 buf size 0") << "activation shows the set-up at once; no block ran yet";
+  PlayBlock(s, 256);
+  s.plug->OnIdle();
+  EXPECT_EQ(HostLine(s), "sr 48000 buf size 256");
+  ASSERT_EQ(s.plug->setActive(false), Steinberg::kResultOk);
+  Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 1024, 44100.0};
+  ASSERT_EQ(s.plug->setupProcessing(setup), Steinberg::kResultOk);
+  ASSERT_EQ(s.plug->setActive(true), Steinberg::kResultOk);
+  EXPECT_EQ(HostLine(s), "sr 44100 buf size 256") << "the largest block announced is no block played";
   s.plug->setActive(false);
 }
 
