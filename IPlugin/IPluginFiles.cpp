@@ -19,34 +19,6 @@ namespace plugkit {
 
 namespace {
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor
-{
-public:
-  explicit FileDescriptor(int fd)
-    : mFd(fd)
-  {}
-  ~FileDescriptor()
-  {
-    if (mFd >= 0)
-      ::close(mFd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return mFd; }
-  // Closes now; false when the close reported an error (a delayed write failure).
-  bool close()
-  {
-    const int fd = mFd;
-    mFd = -1;
-    return ::close(fd) == 0;
-  }
-
-private:
-  int mFd;
-};
-
 bool WriteAll(int fd, std::string_view bytes)
 {
   while (!bytes.empty())

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "IPlugin/IByteChunk.h"
 
 namespace plugkit {
@@ -17,6 +19,38 @@ enum class EFileResult
   kUnreadable, // missing, not a regular file, or a read error
   kNotOurs,    // readable, but larger than any file of its kind or not of its format
   kWriteFailed // nothing was replaced: the previous file, if any, is as it was
+};
+
+// Owns an open file descriptor and closes it on every path out of a scope.
+class FileDescriptor
+{
+public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd)
+    : mFd(fd)
+  {}
+  ~FileDescriptor() { reset(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return mFd; }
+  // Closes the one held and takes fd (-1: none).
+  void reset(int fd = -1)
+  {
+    if (mFd >= 0)
+      ::close(mFd);
+    mFd = fd;
+  }
+  // Closes now; false when the close reported an error (a delayed write failure).
+  bool close()
+  {
+    const int fd = mFd;
+    mFd = -1;
+    return ::close(fd) == 0;
+  }
+
+private:
+  int mFd = -1;
 };
 
 // Main thread (never the audio thread). Writes bytes to a new file beside path (same folder, a unique

@@ -48,27 +48,6 @@ struct FolderEntry
 // Failures that may be gone on the next try, unlike a folder removed or closed to us.
 bool transient(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR; }
 
-// The one folder descriptor the walk holds between steps.
-class FolderDescriptor
-{
-public:
-  FolderDescriptor() = default;
-  ~FolderDescriptor() { reset(-1); }
-  FolderDescriptor(const FolderDescriptor&) = delete;
-  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-
-  int get() const { return mFd; }
-  void reset(int fd)
-  {
-    if (mFd >= 0)
-      ::close(mFd);
-    mFd = fd;
-  }
-
-private:
-  int mFd = -1;
-};
-
 // Reads the entries of an open folder through a descriptor of its own, closed again before any
 // entry is looked at. 0 when it was read to the end, else the error.
 int readEntries(int folder, std::vector<FolderEntry>& entries)
@@ -110,11 +89,16 @@ struct WalkFolder
   std::vector<std::string> subfolders;
 };
 
-bool isFolder(int fd, const WalkFolder& folder)
+// fd when it opens the folder that was listed; otherwise it is closed and -1 given, errno ENOENT.
+int listedOrClosed(int fd, const WalkFolder& folder)
 {
   struct stat st = {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == folder.device &&
-         static_cast<uint64_t>(st.st_ino) == folder.inode;
+  if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == folder.device &&
+                 static_cast<uint64_t>(st.st_ino) == folder.inode))
+    return fd;
+  ::close(fd);
+  errno = ENOENT;
+  return -1;
 }
 
 // Depth first, each folder opened relative to the one above it, so no path ever grows past the
@@ -239,22 +223,9 @@ private:
   // cannot be reached again leaves its remaining subfolders unread.
   void backUpTo(WalkFolder& folder)
   {
-    int fd = ::openat(mCurrent.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && !isFolder(fd, folder))
-    {
-      ::close(fd);
-      fd = -1;
-    }
+    int fd = listedOrClosed(::openat(mCurrent.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC), folder);
     if (fd < 0)
-    {
-      fd = plugkit::OpenAnyLength(fullPath(folder.relative).c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd >= 0 && !isFolder(fd, folder))
-      {
-        ::close(fd);
-        fd = -1;
-        errno = ENOENT;
-      }
-    }
+      fd = listedOrClosed(plugkit::OpenAnyLength(fullPath(folder.relative).c_str(), O_RDONLY | O_DIRECTORY), folder);
     if (fd >= 0)
     {
       mCurrent.reset(fd);
@@ -271,8 +242,8 @@ private:
   const PresetFolderWalkOptions& mOptions;
   PresetFolderScan& mOut;
   std::vector<WalkFolder> mStack;
-  size_t mWaiting = 0; // subfolders listed on the stack and not yet read
-  FolderDescriptor mCurrent;
+  size_t mWaiting = 0;              // subfolders listed on the stack and not yet read
+  plugkit::FileDescriptor mCurrent; // the one folder descriptor the walk holds between steps
   std::vector<FolderEntry> mEntries;
   bool mTransientFailure = false;
 };
@@ -304,13 +275,9 @@ bool presetFolderUnchanged(const PresetFolderScan& scan)
 {
   return std::ranges::all_of(scan.folders, [](const FolderStamp& f) {
     // Deep folders' paths may pass the system's limit.
-    const int fd = plugkit::OpenAnyLength(f.path.c_str(), O_PATH | O_DIRECTORY);
-    if (fd < 0)
-      return false;
+    const plugkit::FileDescriptor fd(plugkit::OpenAnyLength(f.path.c_str(), O_PATH | O_DIRECTORY));
     struct stat st = {};
-    const bool same = ::fstat(fd, &st) == 0 && stampOf(f.path, st) == f;
-    ::close(fd);
-    return same;
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && stampOf(f.path, st) == f;
   });
 }
 

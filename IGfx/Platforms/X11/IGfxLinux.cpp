@@ -532,11 +532,7 @@ void IGfxLinux::RemovePlatformView(void* view) { mWindow.Window().RemoveChild(To
 
 void IGfxLinux::HidePlatformView(void* view, bool hide) { mWindow.Window().HideChild(ToWindow(view), hide); }
 
-int IGfxLinux::GetUserOSVersion()
-{
-  static const int version = 0;
-  return version;
-}
+int IGfxLinux::GetUserOSVersion() { return 0; }
 
 PlatformFontPtr IGfxLinux::LoadPlatformFont(const char* fontID, const char* fileNameOrResID)
 {
@@ -563,13 +559,13 @@ std::unique_ptr<IGfx> MakeGraphics(IGEditorDelegate& dlg, int w, int h, int fps,
 {
   auto g = std::make_unique<IGfxLinux>(dlg, w, h, fps, scale);
   // The plug-in's own ids; a resource missing from the bundle is looked for in the shared folder's
-  // sub-folder of the product.
+  // sub-folder named after the product.
   if (const auto* plugin = dynamic_cast<const IPluginAPIBase*>(&dlg))
   {
     g->SetBundleID(plugin->GetBundleID());
     g->SetAppGroupID(plugin->GetAppGroupID());
+    g->SetSharedResourcesSubPath(plugin->GetProductName());
   }
-  g->SetSharedResourcesSubPath("Vemlor");
   return g;
 }
 

@@ -64,7 +64,7 @@ public:
   void AttachPlatformView(const IRECT& bounds, void* view) override;
   void RemovePlatformView(void* view) override;
   void HidePlatformView(void* view, bool hide) override;
-  // The system's version code: 0 on Linux, where it has no meaning. The same for the whole process.
+  // The system's version code: 0 on Linux, where it has no meaning.
   static int GetUserOSVersion();
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, void* pData, int dataSize) override;
