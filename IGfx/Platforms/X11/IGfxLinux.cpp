@@ -175,6 +175,9 @@ void IGfxLinux::CloseWindow()
   mMessageBox.reset();
   mWindow.ReturnKeyboard();
   mKeyboardWanted = false;
+  // The host may have destroyed its window, and ours with it, before removing the view: then the
+  // context is freed on a stand-in instead of a window the server no longer has.
+  mWindow.Window().CheckWindowExists();
   ActivateGLContext();
   OnViewDestroyed();
   mGLDepth = 1;
