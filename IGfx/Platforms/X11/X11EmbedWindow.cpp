@@ -303,13 +303,17 @@ void X11EmbedWindow::AttachChild(::Window child, int x, int y, int width, int he
 {
   if (!IsOpen() || child == 0 || child == mWindow)
     return;
+  // The protocol carries positions in 16 bits and sizes in 16 bits without sign: beyond them Xlib
+  // would cut off the high bits and place the window somewhere else entirely.
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  const auto size = [](int v) { return static_cast<unsigned>(std::clamp(v, 1, 65535)); };
   X11ErrorTrap trap(mDisplay);
   XReparentWindow(mDisplay, child, mWindow, x, y);
   // A window that is gone, or one that holds ours, is left as it was.
   if (trap.Errors() > 0)
     return;
-  XMoveResizeWindow(mDisplay, child, x, y, static_cast<unsigned>(std::max(width, 1)),
-                    static_cast<unsigned>(std::max(height, 1)));
+  XMoveResizeWindow(mDisplay, child, x, y, size(width), size(height));
   XMapWindow(mDisplay, child);
   if (trap.Errors() == 0 && std::find(mHosted.begin(), mHosted.end(), child) == mHosted.end())
     mHosted.push_back(child);

@@ -75,8 +75,9 @@ public:
   // Windows of other code hosted inside ours (another toolkit's view). Attach moves child into our
   // window at (x, y), sized width × height, and shows it; a second attach moves it. Hide and Remove
   // act only on a window we host; Remove hides it and gives it to the root window. A window that no
-  // longer exists changes nothing. What is still hosted when we close goes back to the root window,
-  // so closing never destroys another's window.
+  // longer exists changes nothing. Positions are held to X's 16-bit range, sizes to 1..65535. What
+  // is still hosted when we close goes back to the root window, so closing never destroys another's
+  // window.
   void AttachChild(::Window child, int x, int y, int width, int height);
   void HideChild(::Window child, bool hide);
   void RemoveChild(::Window child);
