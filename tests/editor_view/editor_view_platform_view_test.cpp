@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "IGfx/IRECT.h"
@@ -21,8 +22,11 @@ class OtherClient
 {
 public:
   OtherClient()
-    : display(XOpenDisplay(nullptr))
-  {}
+  {
+    // A busy server may refuse a connection for a moment (EAGAIN).
+    for (int attempt = 0; attempt < 3 && display == nullptr; ++attempt)
+      display = XOpenDisplay(nullptr);
+  }
   ~OtherClient()
   {
     if (display)
@@ -55,7 +59,7 @@ public:
     return a;
   }
 
-  Display* display;
+  Display* display = nullptr;
 };
 
 void* AsView(::Window w) { return reinterpret_cast<void*>(static_cast<uintptr_t>(w)); }
@@ -121,6 +125,58 @@ INSTANTIATE_TEST_SUITE_P(Scales, HostedView,
                          ::testing::Values(ScaleCase{"unscaled", 1.f, 1.f}, ScaleCase{"screen_scale_2", 1.f, 2.f},
                                            ScaleCase{"draw_scale_2", 2.f, 1.f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bounds no layout should give, but a caller may: each edge is held to X's 16-bit coordinates, NaN
+// counts as 0, and the view keeps at least one pixel.
+struct ExtremeCase
+{
+  const char* name;
+  IRECT bounds;
+  float drawScale;
+  int x, y, width, height;
+};
+
+class HostedViewBounds : public ::testing::TestWithParam<ExtremeCase>
+{};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST_P(HostedViewBounds, NonFiniteAndHugeEdgesAreClampedToXCoordinates)
+{
+  REQUIRE_X_DISPLAY();
+  const ExtremeCase& c = GetParam();
+  OtherClient other;
+  ASSERT_NE(other.display, nullptr);
+  ViewSession s(c.drawScale);
+  ASSERT_TRUE(s.open());
+  ASSERT_TRUE(s.waitForFirstFrame());
+  const ::Window view = other.createWindow();
+  s.ui()->AttachPlatformView(c.bounds, AsView(view));
+  EXPECT_EQ(other.parentOf(view), s.childWindow());
+  const XWindowAttributes a = other.attributes(view);
+  EXPECT_EQ(a.x, c.x);
+  EXPECT_EQ(a.y, c.y);
+  EXPECT_EQ(a.width, c.width);
+  EXPECT_EQ(a.height, c.height);
+  s.ui()->RemovePlatformView(AsView(view));
+  XDestroyWindow(other.display, view);
+  XSync(other.display, False);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Extremes, HostedViewBounds,
+  ::testing::Values(
+    ExtremeCase{"nan_everywhere", IRECT(kNaN, kNaN, kNaN, kNaN), 1.f, 0, 0, 1, 1},
+    ExtremeCase{"nan_right_and_bottom", IRECT(10.f, 20.f, kNaN, kNaN), 1.f, 10, 20, 1, 1},
+    ExtremeCase{"infinite_far_edges", IRECT(10.f, 20.f, kInf, kInf), 1.f, 10, 20, 32757, 32747},
+    ExtremeCase{"minus_infinite_near_edges", IRECT(-kInf, -kInf, 50.f, 60.f), 1.f, -32768, -32768, 32818, 32828},
+    ExtremeCase{"plus_minus_1e10", IRECT(-1e10f, -1e10f, 1e10f, 1e10f), 1.f, -32768, -32768, 65535, 65535},
+    ExtremeCase{"all_at_1e10", IRECT(1e10f, 1e10f, 1e10f, 1e10f), 1.f, 32767, 32767, 1, 1},
+    ExtremeCase{"all_at_minus_1e10", IRECT(-1e10f, -1e10f, -1e10f, -1e10f), 1.f, -32768, -32768, 1, 1},
+    // 3e38 is finite, but times the draw scale of 2 it is not.
+    ExtremeCase{"finite_but_infinite_once_scaled", IRECT(0.f, 0.f, 3e38f, 3e38f), 2.f, 0, 0, 32767, 32767}),
+  [](const auto& info) { return std::string(info.param.name); });
 
 int sHostErrors = 0;
 int CountHostError(Display*, XErrorEvent*)

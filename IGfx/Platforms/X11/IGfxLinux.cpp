@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -175,6 +176,9 @@ void IGfxLinux::CloseWindow()
   mMessageBox.reset();
   mWindow.ReturnKeyboard();
   mKeyboardWanted = false;
+  // The host may have destroyed its window, and ours with it, before removing the view: then the
+  // context is freed on a stand-in instead of a window the server no longer has.
+  mWindow.Window().CheckWindowExists();
   ActivateGLContext();
   OnViewDestroyed();
   mGLDepth = 1;
@@ -514,6 +518,14 @@ namespace {
 
 ::Window ToWindow(void* view) { return static_cast<::Window>(reinterpret_cast<uintptr_t>(view)); }
 
+// An edge in window pixels, inside X's 16-bit coordinates (NaN counts as 0) before it becomes an int.
+int WindowEdge(float v, bool up)
+{
+  constexpr float kLow = -32768.f, kHigh = 32767.f;
+  const float clamped = std::isnan(v) ? 0.f : std::clamp(v, kLow, kHigh);
+  return static_cast<int>(up ? std::ceil(clamped) : std::floor(clamped));
+}
+
 } // namespace
 
 void IGfxLinux::AttachPlatformView(const IRECT& bounds, void* view)
@@ -521,10 +533,10 @@ void IGfxLinux::AttachPlatformView(const IRECT& bounds, void* view)
   if (!mWindow.IsOpen())
     return;
   const float scale = GetDrawScale() * GetScreenScale();
-  const int l = static_cast<int>(std::floor(bounds.L * scale));
-  const int t = static_cast<int>(std::floor(bounds.T * scale));
-  const int r = static_cast<int>(std::ceil(bounds.R * scale));
-  const int b = static_cast<int>(std::ceil(bounds.B * scale));
+  const int l = WindowEdge(bounds.L * scale, false);
+  const int t = WindowEdge(bounds.T * scale, false);
+  const int r = WindowEdge(bounds.R * scale, true);
+  const int b = WindowEdge(bounds.B * scale, true);
   mWindow.Window().AttachChild(ToWindow(view), l, t, r - l, b - t);
 }
 

@@ -171,7 +171,10 @@ void X11EditorWindow::Dispatch(const XEvent& event)
     break;
   case DestroyNotify:
     if (event.xdestroywindow.window == mWindow.GetWindow())
+    {
+      mWindow.MarkWindowGone();
       mListener.OnWindowLost();
+    }
     break;
   default: break;
   }

@@ -72,6 +72,9 @@ bool X11EmbedWindow::Open(unsigned long parent, int width, int height)
     mDisplay = XOpenDisplay(nullptr);
   if (mDisplay == nullptr)
     return Fail("cannot open the X display");
+  // The host destroys its window when it likes: what we then send about ours must never reach its
+  // error handler, which may end the process.
+  X11ErrorTrap::Confine(mDisplay);
   mParent = parent;
   // The error trap inside Create must be gone before the connection closes.
   if (Create(width, height))
@@ -120,6 +123,7 @@ bool X11EmbedWindow::Create(int width, int height)
   if (configs == nullptr || count == 0)
     return Fail("no RGBA8 + stencil double-buffered GLX config");
   const GLXFBConfig config = configs[0];
+  mConfig = config;
   XFree(configs);
   XVisualInfo* visual = glXGetVisualFromFBConfig(mDisplay, config);
   if (visual == nullptr)
@@ -131,7 +135,8 @@ bool X11EmbedWindow::Create(int width, int height)
     XFree(visual);
     return Fail("the parent window does not exist");
   }
-  mColormap = XCreateColormap(mDisplay, parentAttributes.root, visual->visual, AllocNone);
+  mRoot = parentAttributes.root;
+  mColormap = XCreateColormap(mDisplay, mRoot, visual->visual, AllocNone);
   XSetWindowAttributes set{};
   set.colormap = mColormap;
   set.event_mask = kEventMask;
@@ -298,13 +303,17 @@ void X11EmbedWindow::AttachChild(::Window child, int x, int y, int width, int he
 {
   if (!IsOpen() || child == 0 || child == mWindow)
     return;
+  // The protocol carries positions in 16 bits and sizes in 16 bits without sign: beyond them Xlib
+  // would cut off the high bits and place the window somewhere else entirely.
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  const auto size = [](int v) { return static_cast<unsigned>(std::clamp(v, 1, 65535)); };
   X11ErrorTrap trap(mDisplay);
   XReparentWindow(mDisplay, child, mWindow, x, y);
   // A window that is gone, or one that holds ours, is left as it was.
   if (trap.Errors() > 0)
     return;
-  XMoveResizeWindow(mDisplay, child, x, y, static_cast<unsigned>(std::max(width, 1)),
-                    static_cast<unsigned>(std::max(height, 1)));
+  XMoveResizeWindow(mDisplay, child, x, y, size(width), size(height));
   XMapWindow(mDisplay, child);
   if (trap.Errors() == 0 && std::find(mHosted.begin(), mHosted.end(), child) == mHosted.end())
     mHosted.push_back(child);
@@ -351,23 +360,31 @@ void X11EmbedWindow::Close()
     X11ErrorTrap trap(mDisplay);
     if (mContext != nullptr)
     {
+      // Released before any window goes: the driver lets go of its drawables then, asking the
+      // server about them while they still exist.
       if (mOuterGL)
         mOuterGL.reset(); // what was current before ours comes back
       else if (glXGetCurrentContext() == mContext)
         glXMakeCurrent(mDisplay, None, nullptr);
       glXDestroyContext(mDisplay, mContext);
     }
-    if (mWindow != 0)
+    if (mWindow != 0 && !mWindowGone)
       XDestroyWindow(mDisplay, mWindow);
+    if (mStandIn != 0)
+      XDestroyWindow(mDisplay, mStandIn);
     if (mColormap != 0)
       XFreeColormap(mDisplay, mColormap);
   }
   XCloseDisplay(mDisplay);
   mDisplay = nullptr;
   mContext = nullptr;
+  mConfig = nullptr;
   mWindow = 0;
+  mStandIn = 0;
+  mWindowGone = false;
   mColormap = 0;
   mParent = 0;
+  mRoot = 0;
   mGLVersion = 0;
   mFocusTaken = false;
 }
@@ -399,11 +416,56 @@ bool X11EmbedWindow::ActivateGLContext()
     return false;
   if (!mOuterGL)
     mOuterGL.emplace(mDisplay, mContext);
+  if (mWindowGone)
+    return ActivateOnStandIn();
   return glXMakeCurrent(mDisplay, mWindow, mContext);
+}
+
+bool X11EmbedWindow::ActivateOnStandIn()
+{
+  X11ErrorTrap trap(mDisplay);
+  if (mStandIn == 0 && mConfig != nullptr)
+  {
+    // Unmapped, so nobody sees it; the same visual as our window, so our context can draw on it.
+    if (XVisualInfo* visual = glXGetVisualFromFBConfig(mDisplay, mConfig))
+    {
+      XSetWindowAttributes set{};
+      set.colormap = mColormap;
+      set.border_pixel = 0;
+      mStandIn = XCreateWindow(mDisplay, mRoot, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+                               CWColormap | CWBorderPixel, &set);
+      XFree(visual);
+    }
+    if (trap.Errors() > 0)
+      mStandIn = 0;
+  }
+  if (mStandIn != 0 && glXMakeCurrent(mDisplay, mStandIn, mContext) && trap.Errors() == 0 &&
+      glXGetCurrentContext() == mContext)
+    return true;
+  // Whatever a failed switch left current must not receive our teardown's GL calls.
+  glXMakeCurrent(mDisplay, None, nullptr);
+  return false;
+}
+
+bool X11EmbedWindow::CheckWindowExists()
+{
+  if (!IsOpen())
+    return false;
+  if (!mWindowGone)
+  {
+    X11ErrorTrap trap(mDisplay);
+    XWindowAttributes attributes{};
+    mWindowGone = !XGetWindowAttributes(mDisplay, mWindow, &attributes) || trap.Errors() > 0;
+  }
+  return !mWindowGone;
 }
 
 void X11EmbedWindow::DeactivateGLContext()
 {
+  // Releasing a context whose window is gone makes the driver ask the server about that window.
+  std::optional<X11ErrorTrap> trap;
+  if (mWindowGone && mDisplay != nullptr)
+    trap.emplace(mDisplay);
   if (mOuterGL)
     mOuterGL.reset();
   else if (mDisplay != nullptr && mContext != nullptr && glXGetCurrentContext() == mContext)
@@ -412,7 +474,7 @@ void X11EmbedWindow::DeactivateGLContext()
 
 void X11EmbedWindow::SwapBuffers()
 {
-  if (mContext != nullptr)
+  if (mContext != nullptr && !mWindowGone)
     glXSwapBuffers(mDisplay, mWindow);
 }
 
@@ -420,6 +482,8 @@ bool X11EmbedWindow::PresentRegion(int x, int y, int w, int h)
 {
   if (mContext == nullptr || mCopySubBuffer == nullptr)
     return false;
+  if (mWindowGone)
+    return true; // nothing left to show it on
   mCopySubBuffer(mDisplay, mWindow, x, y, w, h);
   return true;
 }

@@ -75,16 +75,25 @@ public:
   // Windows of other code hosted inside ours (another toolkit's view). Attach moves child into our
   // window at (x, y), sized width × height, and shows it; a second attach moves it. Hide and Remove
   // act only on a window we host; Remove hides it and gives it to the root window. A window that no
-  // longer exists changes nothing. What is still hosted when we close goes back to the root window,
-  // so closing never destroys another's window.
+  // longer exists changes nothing. Positions are held to X's 16-bit range, sizes to 1..65535. What
+  // is still hosted when we close goes back to the root window, so closing never destroys another's
+  // window.
   void AttachChild(::Window child, int x, int y, int width, int height);
   void HideChild(::Window child, bool hide);
   void RemoveChild(::Window child);
 
   // Bracket every GL call: the host and other plug-ins share this thread's current context, which
-  // Deactivate makes current again (or none, when none was).
+  // Deactivate makes current again (or none, when none was). Once our window is known to be gone the
+  // context is made current on a small stand-in window instead, so the teardown's GL calls still
+  // reach our context and no other; false when even that fails (then no context is current).
   bool ActivateGLContext();
   void DeactivateGLContext();
+  // Our window's DestroyNotify arrived: the host destroyed it, or an ancestor.
+  void MarkWindowGone() { mWindowGone = mWindow != 0; }
+  // Asks the server whether our window still exists (the host may have destroyed it without our
+  // having read the notice yet), for use before the GL teardown; nothing reaches the host's handler.
+  bool CheckWindowExists();
+  bool WindowGone() const { return mWindowGone; }
   // Presents the back buffer; the context must be current.
   void SwapBuffers();
   // Shows only the back buffer's pixels (x, y, w, h), counted from the bottom left, leaving the rest of
@@ -104,11 +113,18 @@ private:
   bool Hosts(::Window child);
   void GiveBackToRoot(::Window child);
 
+  // Makes our context current on the stand-in, made on first use.
+  bool ActivateOnStandIn();
+
   Display* mDisplay = nullptr;
   ::Window mParent = 0;
+  ::Window mRoot = 0;
   ::Window mWindow = 0;
+  ::Window mStandIn = 0;
   Colormap mColormap = 0;
+  GLXFBConfig mConfig = nullptr; // owned by the connection
   GLXContext mContext = nullptr;
+  bool mWindowGone = false;
   void (*mCopySubBuffer)(Display*, GLXDrawable, int, int, int, int) = nullptr;
   // What was current before Activate, put back by Deactivate.
   std::optional<SavedGLCurrent> mOuterGL;

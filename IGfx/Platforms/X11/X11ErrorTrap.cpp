@@ -1,5 +1,8 @@
 #include "IGfx/Platforms/X11/X11ErrorTrap.h"
 
+// XESetWireToError: the per-connection hook that can drop an error before the process's handler.
+#include <X11/Xlibint.h>
+
 namespace plugkit::gfx {
 
 namespace {
@@ -38,18 +41,45 @@ int X11ErrorTrap::Errors()
 
 long X11ErrorTrap::TotalErrors() { return sTotalErrors; }
 
-int X11ErrorTrap::Handle(Display* display, XErrorEvent* event)
+struct ConfinedErrors
+{
+  // Returning False tells Xlib to drop the error: the process's handler never sees it.
+  static Bool Keep(Display* display, XErrorEvent* event, xError*)
+  {
+    if (!X11ErrorTrap::Record(display, event->error_code))
+      ++sTotalErrors;
+    return False;
+  }
+};
+
+void X11ErrorTrap::Confine(Display* display)
+{
+  if (display == nullptr)
+    return;
+  // Every code, core and extension alike (GLX reports its own through the same path).
+  for (int code = 1; code < 256; ++code)
+    XESetWireToError(display, code, &ConfinedErrors::Keep);
+}
+
+bool X11ErrorTrap::Record(Display* display, unsigned char code)
 {
   for (X11ErrorTrap* trap = sInnermost; trap != nullptr; trap = trap->mOuter)
   {
     if (trap->mDisplay == display)
     {
       ++trap->mErrors;
-      trap->mLastCode = event->error_code;
+      trap->mLastCode = code;
       ++sTotalErrors;
-      return 0;
+      return true;
     }
   }
+  return false;
+}
+
+int X11ErrorTrap::Handle(Display* display, XErrorEvent* event)
+{
+  if (Record(display, event->error_code))
+    return 0;
   return sOutsideHandler ? sOutsideHandler(display, event) : 0;
 }
 

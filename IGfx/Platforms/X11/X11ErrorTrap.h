@@ -24,8 +24,17 @@ public:
   // Every error any trap has recorded in this process, for tests that must see none.
   static long TotalErrors();
 
+  // For a connection of our own: none of its errors reaches the process's handler from now on, also
+  // those that arrive outside any trap (a request about a window the host destroyed meanwhile, read
+  // with a later event). Each is counted by the innermost trap of the connection, else only in
+  // TotalErrors. Lasts as long as the connection.
+  static void Confine(Display* display);
+
 private:
+  friend struct ConfinedErrors;
   static int Handle(Display* display, XErrorEvent* event);
+  // Counts the error in the innermost trap of display; false when none is active.
+  static bool Record(Display* display, unsigned char code);
 
   Display* mDisplay;
   XErrorHandler mPrevious;

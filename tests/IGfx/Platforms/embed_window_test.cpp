@@ -174,6 +174,47 @@ TEST(EmbedWindowLifetime, AParentTheHostDestroysFirstClosesTheEditorWithoutEndin
   EXPECT_EQ(host.runLoop().timerCount() + host.runLoop().eventHandlerCount(), 0);
 }
 
+int sHostErrors = 0;
+int CountHostError(Display*, XErrorEvent*)
+{
+  ++sHostErrors;
+  return 0;
+}
+
+// The host destroyed its window and the editor has not read the notice: the GL teardown still runs
+// in the editor's own context (on a stand-in), and the host's context is current again after it.
+TEST(EmbedWindowLifetime, AfterTheParentIsGoneTheContextIsReleasedOnAStandInAndTheHostsComesBack)
+{
+  REQUIRE_X_DISPLAY();
+  testhost::Host host;
+  testhost::HostWindow parent(1000, 300);
+  testhost::HostGLContext hostGL(parent.display());
+  ASSERT_TRUE(hostGL.makeCurrent());
+  auto loop = RunLoopFromFrame(host);
+  RecordingListener listener;
+  X11EditorWindow editor(listener);
+  ASSERT_TRUE(editor.Open(parent.id(), 940, 200, loop));
+  ASSERT_TRUE(editor.Window().CheckWindowExists());
+  sHostErrors = 0;
+  const XErrorHandler before = XSetErrorHandler(&CountHostError);
+
+  parent.destroy();
+  EXPECT_FALSE(editor.Window().CheckWindowExists());
+  ASSERT_TRUE(editor.Window().ActivateGLContext());
+  EXPECT_EQ(glXGetCurrentDisplay(), editor.Window().GetDisplay());
+  EXPECT_NE(glXGetCurrentDrawable(), editor.Window().GetWindow());
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  editor.Window().SwapBuffers(); // nothing to show it on: no request about the window
+  editor.Window().DeactivateGLContext();
+  EXPECT_TRUE(hostGL.isCurrent());
+  editor.Close();
+  EXPECT_TRUE(hostGL.isCurrent());
+
+  EXPECT_EQ(XSetErrorHandler(before), &CountHostError);
+  EXPECT_EQ(sHostErrors, 0);
+}
+
 TEST(EmbedWindowLifetime, AParentThatDoesNotExistOpensNothing)
 {
   REQUIRE_X_DISPLAY();
