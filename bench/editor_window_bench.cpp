@@ -4,6 +4,10 @@
 #include "tests/host/host_services.h"
 #include "tests/host/host_window.h"
 
+#include <sys/resource.h>
+
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -78,6 +82,74 @@ void BM_IdleFrameTick(benchmark::State& state)
     host.pump(16);
 }
 BENCHMARK(BM_IdleFrameTick)->Unit(benchmark::kMicrosecond);
+
+long MaxResidentKb()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Another client floods the root window with 10,000 settings-manager announcements, each naming a
+// different window; the editor handles them all and looks at the selection in its next frame. Time
+// per flood from the first send to the frame after the last is handled; the owner queries and the
+// settings reads the reader made; the process's peak memory growth over all floods after the first.
+void BM_ManagerAnnouncementFlood(benchmark::State& state)
+{
+  constexpr long kAnnouncements = 10000;
+  vemlor::testhost::Host host;
+  vemlor::testhost::HostWindow parent(1000, 300);
+  Display* flooder = parent.ok() ? XOpenDisplay(nullptr) : nullptr;
+  if (flooder == nullptr)
+  {
+    state.SkipWithError("no X display");
+    return;
+  }
+  IdleListener listener;
+  X11EditorWindow editor(listener);
+  if (!editor.Open(parent.id(), 940, 200, &host.runLoop()))
+  {
+    state.SkipWithError("the window did not open");
+    XCloseDisplay(flooder);
+    return;
+  }
+  const ::Window root = DefaultRootWindow(flooder);
+  const std::string name = "_XSETTINGS_S" + std::to_string(DefaultScreen(flooder));
+  XClientMessageEvent announce{};
+  announce.type = ClientMessage;
+  announce.window = root;
+  announce.message_type = XInternAtom(flooder, "MANAGER", False);
+  announce.format = 32;
+  announce.data.l[1] = static_cast<long>(XInternAtom(flooder, name.c_str(), False));
+  const auto before = editor.Settings().GetCounts();
+  long memoryAfterFirst = 0;
+  int64_t floods = 0;
+  for (auto _ : state)
+  {
+    for (long i = 0; i < kAnnouncements; ++i)
+    {
+      announce.data.l[2] = 0x7000000 + i;
+      XSendEvent(flooder, root, False, StructureNotifyMask, reinterpret_cast<XEvent*>(&announce));
+    }
+    XSync(flooder, False);
+    // All of it is on the editor's connection once the server answers it.
+    XSync(editor.Window().GetDisplay(), False);
+    host.pump(16);
+    host.pump(16);
+    if (++floods == 1)
+      memoryAfterFirst = MaxResidentKb();
+  }
+  const auto& after = editor.Settings().GetCounts();
+  state.counters["announcements"] = benchmark::Counter(static_cast<double>(after.announcements - before.announcements),
+                                                       benchmark::Counter::kAvgIterations);
+  state.counters["owner_queries"] = benchmark::Counter(static_cast<double>(after.ownerQueries - before.ownerQueries),
+                                                       benchmark::Counter::kAvgIterations);
+  state.counters["reads"] = static_cast<double>(after.propertyReads - before.propertyReads);
+  state.counters["peak_kb_growth"] = static_cast<double>(MaxResidentKb() - memoryAfterFirst);
+  editor.Close();
+  XCloseDisplay(flooder);
+}
+BENCHMARK(BM_ManagerAnnouncementFlood)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
