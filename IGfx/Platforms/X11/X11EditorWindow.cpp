@@ -43,8 +43,12 @@ void X11EditorWindow::OnFrame()
   ProcessEvents();
   // Helpers started without waiting (choosers, the URL opener) are collected here once they end.
   ChildProcess::ReapFinished();
-  if (mWindow.IsOpen())
-    mListener.OnFrameTimer();
+  if (!mWindow.IsOpen())
+    return;
+  // The desktop's settings, looked at once a frame however many announcements came.
+  mSettings.Update();
+  mInput.SetDoubleClickMs(mSettings.DoubleClickMs());
+  mListener.OnFrameTimer();
 }
 
 void X11EditorWindow::Close()
@@ -144,7 +148,7 @@ void X11EditorWindow::Dispatch(const XEvent& event)
   }
   if (mSettings.HandleEvent(event))
   {
-    // Takes effect from the next press on.
+    // Takes effect from the next press on (a manager that ended resets it at once).
     mInput.SetDoubleClickMs(mSettings.DoubleClickMs());
     return;
   }

@@ -138,24 +138,66 @@ void X11XSettings::Attach(Display* display, int screen)
 
 void X11XSettings::Detach()
 {
+  if (mDisplay != nullptr)
+    Unwatch();
   mDisplay = nullptr;
-  mRoot = mOwner = 0;
+  mRoot = mOwner = mSeenOwner = 0;
+  mOwnerMayHaveChanged = mSettingsChanged = false;
   mDoubleClickMs = ClickCounter::kDefaultDoubleClickMs;
+}
+
+void X11XSettings::Update()
+{
+  if (mDisplay == nullptr)
+    return;
+  if (mOwnerMayHaveChanged)
+  {
+    mOwnerMayHaveChanged = false;
+    const ::Window before = mOwner;
+    FollowManager();
+    if (mOwner != before) // the new owner's settings were just read
+      mSettingsChanged = false;
+  }
+  if (mSettingsChanged)
+  {
+    mSettingsChanged = false;
+    Read();
+  }
 }
 
 void X11XSettings::FollowManager()
 {
-  mOwner = 0;
-  {
-    X11ErrorTrap trap(mDisplay);
-    const ::Window owner = XGetSelectionOwner(mDisplay, mSelection);
-    if (owner != 0)
-      XSelectInput(mDisplay, owner, StructureNotifyMask | PropertyChangeMask);
-    // A manager that ended between the two requests is as good as none.
-    if (trap.Errors() == 0)
-      mOwner = owner;
-  }
+  ++mCounts.ownerQueries;
+  // No error is possible here: the atom is ours and the request names no window.
+  const ::Window owner = XGetSelectionOwner(mDisplay, mSelection);
+  if (owner == mSeenOwner)
+    return;
+  mSeenOwner = owner;
+  Unwatch();
+  if (owner != 0 && owner != mRoot && Watch(owner))
+    mOwner = owner;
   Read();
+}
+
+bool X11XSettings::Watch(::Window owner)
+{
+  X11ErrorTrap trap(mDisplay);
+  XWindowAttributes attributes{};
+  // A manager that ended meanwhile fails here and is as good as none. A mask this connection
+  // already holds belongs to the editor: it is not ours to replace.
+  if (!XGetWindowAttributes(mDisplay, owner, &attributes) || attributes.your_event_mask != 0)
+    return false;
+  XSelectInput(mDisplay, owner, StructureNotifyMask | PropertyChangeMask);
+  return trap.Errors() == 0;
+}
+
+void X11XSettings::Unwatch()
+{
+  if (mOwner == 0)
+    return;
+  X11ErrorTrap trap(mDisplay); // the window may be gone
+  XSelectInput(mDisplay, mOwner, NoEventMask);
+  mOwner = 0;
 }
 
 void X11XSettings::Read()
@@ -163,6 +205,7 @@ void X11XSettings::Read()
   std::optional<int32_t> ms;
   if (mOwner != 0)
   {
+    ++mCounts.propertyReads;
     X11ErrorTrap trap(mDisplay);
     Atom type = 0;
     int format = 0;
@@ -187,15 +230,24 @@ bool X11XSettings::HandleEvent(const XEvent& event)
     if (event.xclient.message_type != mManager || event.xclient.format != 32 ||
         static_cast<Atom>(event.xclient.data.l[1]) != mSelection)
       return false;
-    FollowManager();
+    ++mCounts.announcements;
+    // The message's owner is only a hint (anyone may send one); the frame asks the server.
+    if (static_cast<::Window>(event.xclient.data.l[2]) != mSeenOwner)
+      mOwnerMayHaveChanged = true;
     return true;
   }
   if (mOwner == 0 || event.xany.window != mOwner)
     return event.xany.window == mRoot && event.type != ClientMessage;
   if (event.type == PropertyNotify && event.xproperty.atom == mSettings)
-    Read();
+    mSettingsChanged = true;
   else if (event.type == DestroyNotify)
-    FollowManager(); // back to the default, unless a new manager already took over
+  {
+    // Back to the default now; the frame follows a manager that already took over.
+    mOwner = mSeenOwner = 0;
+    mSettingsChanged = false;
+    mOwnerMayHaveChanged = true;
+    mDoubleClickMs = ClickCounter::kDefaultDoubleClickMs;
+  }
   return true;
 }
 
