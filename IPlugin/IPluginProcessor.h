@@ -175,7 +175,7 @@ public:
 
   // Main thread while no block runs.
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
-  // Audio thread (the binding, from the host's process call).
+  // Any thread: the binding, from the host's process call and from a restored state.
   void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
   void SetRenderingOffline(bool offline) { mRenderingOffline = offline; }
   void SetTimeInfo(const ITimeInfo& info) { mTimeInfo = info; }

@@ -138,7 +138,16 @@ void IPluginVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
   // mapped MIDI controller drained on idle, the plug-in itself): getParamNormalized answers the same.
   const double inUse = TakeValueInUse(paramIdx, normalizedValue);
   HostValues().Heard(paramIdx, inUse);
+  const EditInFlight outer = std::exchange(mEditInFlight, EditInFlight{paramIdx, inUse});
   performEdit(static_cast<ParamID>(paramIdx), inUse);
+  mEditInFlight = outer;
+}
+
+bool IPluginVST3::IsEchoOfEditInFlight(ParamID tag, ParamValue value) const
+{
+  // Compared as floats: a host may keep the value it was told in single precision and echo that.
+  return mEditInFlight.paramIdx >= 0 && tag == static_cast<ParamID>(mEditInFlight.paramIdx) &&
+         static_cast<float>(value) == static_cast<float>(mEditInFlight.value);
 }
 
 void IPluginVST3::EndInformHostOfParamChange(int paramIdx)
@@ -381,17 +390,33 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
   IByteChunk chunk(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(chunk))
     return kResultFalse;
-  const int32 bypass = GetBypassed() ? 1 : 0;
-  const uint8 bypassBytes[4] = {static_cast<uint8>(bypass), 0, 0, 0};
+  const BypassWord bypassBytes = CurrentBypassWord();
   int32 written = 0;
   // A stream that took less than everything would hold a state that cannot be restored.
   if (chunk.Size() > 0 &&
       (state->write(chunk.GetData(), chunk.Size(), &written) != kResultOk || written != chunk.Size()))
     return kResultFalse;
   written = 0;
-  if (state->write(const_cast<uint8*>(bypassBytes), 4, &written) != kResultOk || written != 4)
+  if (state->write(const_cast<uint8*>(bypassBytes.data()), 4, &written) != kResultOk || written != 4)
     return kResultFalse;
   return kResultOk;
+}
+
+IPluginVST3::BypassWord IPluginVST3::CurrentBypassWord() const
+{
+  return {GetBypassed() ? uint8{1} : uint8{0}, 0, 0, 0};
+}
+
+bool IPluginVST3::HoldsState(const IByteChunk& stream) const
+{
+  // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
+  IByteChunk current(IByteChunk::kDefaultGrowStep);
+  if (!SerializeState(current))
+    return false;
+  const BypassWord bypass = CurrentBypassWord();
+  if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0 || current.Size() != stream.Size())
+    return false;
+  return std::memcmp(current.GetData(), stream.GetData(), static_cast<size_t>(current.Size())) == 0;
 }
 
 tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
@@ -422,6 +447,11 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
       return kResultFalse;
   }
 
+  // A host writing back the state it has just read (qtractor, after every restart) changes nothing:
+  // no restore, so the undo history stays and nothing is announced.
+  if (HoldsState(chunk))
+    return kResultOk;
+
   // Positions are counted from where the stream stood when the restore began. Changes the restore
   // reports meanwhile are counted, not sent: the host hears once, below.
   mStaleInHostState = 0;
@@ -435,6 +465,8 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
   }
   int32_t bypass = 0;
   chunk.Get(bypass, pos); // a stream without the word leaves bypass off
+  // What plays matches what the host shows: a host that shows the restored bypass never resends it.
+  SetBypassed(bypass > 0);
   int stale = UpdateParams(*this, static_cast<double>(bypass));
   OnRestoreState();
   stale += std::exchange(mStaleInHostState, -1) + UpdateParams(*this);
@@ -484,6 +516,11 @@ ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
+  // JUCE-based hosts write an edit back while they handle its performEdit. The echo is the edit the
+  // plug-in is reporting, not a host change: the edit stays the editor's (its undo step, the
+  // modified mark), and the parameter keeps the value it already plays.
+  if (IsEchoOfEditInFlight(tag, value))
+    return kResultOk;
   const bool taken = SetParamNormalized(*this, tag, value);
   if (taken && tag < static_cast<ParamID>(NParams()))
     HostValues().Heard(static_cast<int>(tag), GetParam(static_cast<int>(tag))->GetNormalized());

@@ -2,6 +2,7 @@
 // framework's host-API base, processor core and graphics delegate to the VST3 interfaces.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -156,6 +157,13 @@ private:
   // Main thread: the parameter object takes the value the parameter plays for this normalised value,
   // which is returned.
   double TakeValueInUse(int paramIdx, double normalizedValue);
+  // Main thread: whether the host's write is its echo of the edit the plug-in is reporting.
+  bool IsEchoOfEditInFlight(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) const;
+  // The bypass word that follows the chunk in the component state, little-endian.
+  using BypassWord = std::array<Steinberg::uint8, 4>;
+  BypassWord CurrentBypassWord() const;
+  // Main thread: whether the stream's bytes are exactly what getState would write now.
+  bool HoldsState(const IByteChunk& stream) const;
   // Main thread: every restart request goes through here. Hosts may call back into the controller
   // while they handle a restart, with a lock of theirs held (Ardour reads the values back and sets
   // them): a restart asked for meanwhile is sent once the host's call has returned, never from
@@ -167,6 +175,13 @@ private:
   bool mParamValuesUnannounced = false;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.
   int mStaleInHostState = -1;
+  // The edit being reported through performEdit while that call lasts (paramIdx -1: none).
+  struct EditInFlight
+  {
+    int paramIdx = -1;
+    double value = 0.0;
+  };
+  EditInFlight mEditInFlight;
   // The latency the host last heard, through a restart or its own query (any thread).
   std::atomic<int> mHostLatency{0};
   // Main thread: a restart call into the host is under way; the flags asked for meanwhile.

@@ -5,6 +5,7 @@
 #include "IPlugin/IByteChunk.h"
 #include "IPlugin/IPluginEditorDelegate.h"
 #include "IPlugin/IPluginFiles.h"
+#include "utils/morph/flag_scope.h"
 #include "utils/param_edits.h"
 #include "utils/patch_identity.h"
 #include "utils/preset_source.h"
@@ -203,23 +204,20 @@ public:
 
 private:
   // Marks the manager as loading a state itself for the life of the scope, one parameter change.
+  // The change ends while the mark still stands: the restart it sends belongs to the load, also for
+  // a host that answers the restart by setting the state again.
   class ApplyingScope
   {
   public:
     explicit ApplyingScope(PresetManager& manager)
-      : mManager(manager)
-      , mWasApplying(manager.mApplying)
+      : mMark(manager.mApplying)
       , mChange(manager.mParamEdits, plugkit::EParamSource::kPresetRecall)
-    {
-      manager.mApplying = true;
-    }
-    ~ApplyingScope() { mManager.mApplying = mWasApplying; }
+    {}
     ApplyingScope(const ApplyingScope&) = delete;
     ApplyingScope& operator=(const ApplyingScope&) = delete;
 
   private:
-    PresetManager& mManager;
-    bool mWasApplying;
+    morph::FlagScope mMark; // before mChange, so it ends after it
     ParamEdits::Scope mChange;
   };
 

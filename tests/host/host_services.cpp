@@ -216,7 +216,14 @@ tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID id) { return record(
 
 tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue value)
 {
-  return record({HandlerCall::Kind::PerformEdit, id, value});
+  const tresult result = record({HandlerCall::Kind::PerformEdit, id, value});
+  if (whilePerformingEdit && !performing)
+  {
+    performing = true;
+    whilePerformingEdit(id, value);
+    performing = false;
+  }
+  return result;
 }
 
 tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id) { return record({HandlerCall::Kind::EndEdit, id}); }

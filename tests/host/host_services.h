@@ -112,6 +112,8 @@ public:
   // Runs inside each restart call, as a host that calls back into the controller while it handles
   // one (with a lock of its own held) would.
   std::function<void(int32 flags)> whileRestarting;
+  // Runs inside each performEdit call (not again for a performEdit it causes).
+  std::function<void(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value)> whilePerformingEdit;
   // Restart calls that arrived while one was still under way: such a host would deadlock.
   int reenteredRestarts() const { return reentered; }
   // Every restart flag the SDK defines; a host may take any other bit for something of its own.
@@ -135,6 +137,7 @@ private:
   std::thread::id mainThread;
   std::vector<HandlerCall> recorded;
   bool restarting = false;
+  bool performing = false;
   int reentered = 0;
   int32 foreignFlags = 0;
 };

@@ -394,6 +394,22 @@ void Plugin::advanceTransport(int32 numSamples)
   context.projectTimeMusic += numSamples / context.sampleRate * context.tempo / 60.0;
 }
 
+namespace {
+
+// The parameter the plug-in flags as its bypass, as hosts find it.
+std::optional<ParamID> bypassParameter(IEditController& controller)
+{
+  for (int32 i = 0; i < controller.getParameterCount(); ++i)
+  {
+    ParameterInfo info{};
+    if (controller.getParameterInfo(i, info) == kResultTrue && (info.flags & ParameterInfo::kIsBypass))
+      return info.id;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::vector<uint8_t>> Plugin::getState()
 {
   MemoryStream stream;
@@ -412,7 +428,37 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
   // As hosts do, the controller sees the component's state too; for a single component it may ignore it.
   stream.seek(0, IBStream::kIBSeekSet, nullptr);
   controllerPtr->setComponentState(&stream);
+  if (hostHabit == HostHabit::kPolite)
+  {
+    if (const std::optional<ParamID> bypass = bypassParameter(*controllerPtr))
+      addParameterChange(*bypass, 0, controllerPtr->getParamNormalized(*bypass));
+  }
   return true;
+}
+
+void Plugin::setHabit(HostHabit habit)
+{
+  hostHabit = habit;
+  ComponentHandler& handler = host.handler();
+  handler.whilePerformingEdit = nullptr;
+  handler.whileRestarting = nullptr;
+  if (habit == HostHabit::kEchoEdits)
+  {
+    handler.whilePerformingEdit = [this](ParamID id, ParamValue value) {
+      // Its own float copy of the parameter takes the value and tells the controller; then, unless
+      // the controller answers that float, the host writes the value as it came.
+      controllerPtr->setParamNormalized(id, static_cast<float>(value));
+      if (controllerPtr->getParamNormalized(id) != static_cast<float>(value))
+        controllerPtr->setParamNormalized(id, value);
+    };
+  }
+  else if (habit == HostHabit::kReloadOnRestart)
+  {
+    handler.whileRestarting = [this](int32) {
+      if (const std::optional<std::vector<uint8_t>> state = getState())
+        setState(*state);
+    };
+  }
 }
 
 IPlugView* Plugin::createView(const char* name) { return controllerPtr ? controllerPtr->createView(name) : nullptr; }
@@ -443,6 +489,8 @@ TeardownReport Plugin::teardown()
   TeardownReport report;
   stopProcessing();
   audioThread.reset();
+  if (hostHabit != HostHabit::kPolite)
+    setHabit(HostHabit::kPolite);
   if (controllerPtr)
     controllerPtr->setComponentHandler(nullptr);
   if (initialized)

@@ -101,6 +101,20 @@ struct TeardownReport
   }
 };
 
+// Habits of real hosts beyond what the VST3 interfaces require, one at a time.
+enum class HostHabit
+{
+  // After a restore it sends the bypass it shows with the next block; nothing else unasked.
+  kPolite,
+  // As JUCE-based hosts: inside performEdit it writes the value back through setParamNormalized,
+  // first as a float, then as it came unless the controller already answers that float.
+  kEchoEdits,
+  // As qtractor: it answers every restartComponent with getState and then setState of those bytes.
+  kReloadOnRestart,
+  // As pedalboard: after a restore it shows the bypass the plug-in answers, and never sends it.
+  kRestoreWithoutBypass,
+};
+
 // One plug-in instance. The controller is the component itself (single component).
 class Plugin
 {
@@ -155,6 +169,10 @@ public:
   std::optional<std::vector<uint8_t>> getState();
   bool setState(const std::vector<uint8_t>& bytes);
 
+  // Main thread: the host takes on a habit from now on (kPolite at creation).
+  void setHabit(HostHabit habit);
+  HostHabit habit() const { return hostHabit; }
+
   // The controller's view by name with one reference for the caller, or none.
   Steinberg::IPlugView* createView(const char* name = "editor");
   // Gives the view the host frame and attaches it to an X11 parent window.
@@ -174,6 +192,7 @@ private:
   void advanceTransport(int32 numSamples);
 
   Host& host;
+  HostHabit hostHabit = HostHabit::kPolite;
   Steinberg::Vst::IComponent* componentPtr = nullptr;
   Steinberg::Vst::IAudioProcessor* processorPtr = nullptr;
   Steinberg::Vst::IEditController* controllerPtr = nullptr;

@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "product/Vemlor.h"
-#include "tests/plugin_it/support.h"
+#include "tests/plugin_it/own_instance.h"
 
 namespace vemlor::plugin_it {
 namespace {
@@ -21,54 +20,7 @@ using plugkit::EParamSource;
 using testhost::HandlerCall;
 namespace fs = std::filesystem;
 
-// A plug-in built in this process, so the test can act as its editor, hosted by the test host with
-// a run loop the test pumps.
-struct OwnInstance
-{
-  OwnInstance()
-  {
-    auto* created = new Vemlor(plugkit::InstanceInfo{});
-    plug = created;
-    plugin = Plugin::adopt(static_cast<Steinberg::Vst::IComponent*>(created), host, error);
-  }
-  ~OwnInstance()
-  {
-    if (plugin)
-    {
-      EXPECT_TRUE(plugin->teardown().clean());
-    }
-  }
-
-  PresetManager& presets() { return *plug->presetManager(); }
-  ParamEditResult asEdit(const std::function<bool()>& change)
-  {
-    return plug->paramEdits()->run(EParamSource::kPresetRecall, change);
-  }
-  std::vector<uint8_t> state() { return plugin->getState().value_or(std::vector<uint8_t>{}); }
-  bool setChunk(const Chunk& chunk) { return plugin->setState(componentState(chunk)); }
-  Chunk chunk() { return parseChunk(state()).value().chunk; }
-  Patch values() const
-  {
-    Patch patch{};
-    for (int i = 0; i < kNumParams; ++i)
-      patch[static_cast<size_t>(i)] = plug->GetParam(i)->Value();
-    return patch;
-  }
-
-  testhost::Host host{true};
-  Vemlor* plug = nullptr; // the hosted plug-in's object
-  std::unique_ptr<Plugin> plugin;
-  std::string error;
-};
-
 fs::path dataFolder() { return fs::path(std::getenv("XDG_DATA_HOME")); }
-
-// A factory preset's sound other than the patch now loaded.
-int anotherFactoryEntry(OwnInstance& instance, int step = 7)
-{
-  PresetManager& pm = instance.presets();
-  return (std::max(pm.currentIndex(), 0) + step) % pm.factoryCount();
-}
 
 // The preset's patch as a parameter-list preset file, morphing off.
 void writeParameterListFile(const fs::path& path, const Patch& patch)

@@ -87,7 +87,7 @@ struct BypassWordCase
   uint8_t word; // first byte of the little-endian word; the other three are 0
 };
 
-TEST(VST3State, TheBypassWordFollowsTheChunkAndRestoresOnlyTheBypassParameter)
+TEST(VST3State, TheBypassWordFollowsTheChunkAndRestoresTheBypassParameterAndProcessor)
 {
   const BypassWordCase cases[] = {
     {"Vemlor playing", VEMLOR_BUNDLE_PATH, 0.0, 0},
@@ -111,11 +111,15 @@ TEST(VST3State, TheBypassWordFollowsTheChunkAndRestoresOnlyTheBypassParameter)
 
     HostSession target(c.bundle);
     ASSERT_TRUE(target) << target.error;
+    target.plugin->setHabit(HostHabit::kRestoreWithoutBypass);
     ASSERT_TRUE(target.plugin->setState(saved));
     EXPECT_EQ(target.controller().getParamNormalized(kBypassId), c.bypass);
 
-    // The processor follows the bypass parameter only when the host sends it: audio is not delayed.
+    // The processor takes the restored bypass too, without the host sending it: a bypassed one passes
+    // its input through, delayed by its latency (Vemlor, played dry, does the same).
     ASSERT_TRUE(target.plugin->startProcessing({}));
+    const auto latency = static_cast<int32>(target.plugin->processor()->getLatencySamples());
+    ASSERT_LT(latency, 64);
     std::mt19937 random(2);
     std::uniform_real_distribution<double> level(-1.0, 1.0);
     for (int32 i = 0; i < 64; ++i)
@@ -123,7 +127,8 @@ TEST(VST3State, TheBypassWordFollowsTheChunkAndRestoresOnlyTheBypassParameter)
     target.plugin->addParameterChange(zarvo::par_dry_wet, 0, 0.0);
     target.plugin->addParameterChange(zarvo::par_morph_active, 0, 0.0);
     ASSERT_TRUE(target.plugin->process(64).clean());
-    EXPECT_TRUE(std::equal(target.plugin->input(0, 0), target.plugin->input(0, 0) + 64, target.plugin->output(0, 0)));
+    for (int32 i = latency; i < 64; ++i)
+      EXPECT_EQ(target.plugin->output(0, 0)[i], target.plugin->input(0, 0)[i - latency]) << "sample " << i;
   }
 }
 

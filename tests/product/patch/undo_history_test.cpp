@@ -181,5 +181,59 @@ TEST_F(History, CommitFromStateTrimsToTheDepthAndLeavesTheList)
   EXPECT_EQ(plugin.sound(), soundIn(before));
 }
 
+// The change a load makes ends by telling the host, which may set the state again from inside that
+// call (as qtractor does for every restart): the load still counts as the manager's own then.
+class ReloadingHost : public ParamEdits
+{
+public:
+  explicit ReloadingHost(FakePlugin& plugin)
+    : mPlugin(plugin)
+  {}
+  void beginChange(EParamSource) override { ++mDepth; }
+  ParamEditResult endChange(bool applied) override
+  {
+    if (--mDepth == 0)
+      mPlugin.OnRestoreState();
+    return {applied, 0};
+  }
+
+private:
+  FakePlugin& mPlugin;
+  int mDepth = 0;
+};
+
+TEST_F(History, AHostRestoreWhileALoadAnnouncesItselfKeepsTheHistory)
+{
+  struct Case
+  {
+    const char* name;
+    void (*step)(PresetManager&);
+    size_t undoAfter;
+    size_t redoAfter;
+  };
+  const Case cases[] = {
+    {"an undo", [](PresetManager& m) { m.undo(); }, 1, 1},
+    {"a redo",
+     [](PresetManager& m) {
+       m.undo();
+       m.redo();
+     },
+     2, 0},
+    {"a preset load", [](PresetManager& m) { m.navigateTo(0); }, 3, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    make(100);
+    commitEdit(1.0);
+    commitEdit(2.0);
+    ReloadingHost host(plugin);
+    pm->setParamEdits(&host);
+    c.step(*pm);
+    EXPECT_EQ(pm->undoStack().size(), c.undoAfter);
+    EXPECT_EQ(pm->redoStack().size(), c.redoAfter);
+  }
+}
+
 } // namespace
 } // namespace zarvo

@@ -1,0 +1,288 @@
+// Hosts as they really behave, through the test host: an editor edit stays the editor's when the
+// host echoes it back, a host that writes back the state it has just read keeps the undo history,
+// and a restored bypass plays as the host shows it.
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/plugin_it/own_instance.h"
+
+namespace vemlor::plugin_it {
+namespace {
+
+using namespace zarvo;
+using Steinberg::Vst::ParamID;
+using testhost::HandlerCall;
+using testhost::HostHabit;
+
+constexpr ParamID kBypassId = plugkit::IPluginVST3ProcessorBase::kBypassParamId;
+
+// Morphing off and a factory preset loaded, so that every editor gesture ends an undo step and the
+// strip has an entry to mark as modified.
+struct Session : OwnInstance
+{
+  bool prepare(HostHabit habit)
+  {
+    Chunk start = chunk();
+    start.param(par_morph_active) = 0.0;
+    if (!setChunk(start))
+      return false;
+    presets().navigateTo(anotherFactoryEntry(*this));
+    plugin->setHabit(habit);
+    host.pump(20);
+    return presets().currentIndex() >= 0 && !plug->morphController().morphOn() && !modifiedMark();
+  }
+
+  // A drag of an editor control from its value to `to`, in the steps the control sends.
+  void drag(int param, double to)
+  {
+    const double from = plug->GetParam(param)->GetNormalized();
+    plug->BeginInformHostOfParamChangeFromUI(param);
+    for (int step = 1; step <= 16; ++step)
+      plug->SendParameterValueFromUI(param, from + (to - from) * step / 16.0);
+    plug->EndInformHostOfParamChangeFromUI(param);
+    host.pump(20);
+  }
+
+  // Two drags and one undo after prepare: the history holds entries to undo and one to redo.
+  bool buildHistory()
+  {
+    drag(par_main_cutoff_hz, 0.3);
+    drag(par_main_drive, 0.85);
+    presets().undo();
+    host.pump(20);
+    return undoDepth() > 0 && redoDepth() == 1;
+  }
+
+  // What the preset strip marks.
+  bool modifiedMark() { return presets().editPending() || presets().isModified(); }
+  size_t undoDepth() { return presets().undoStack().size(); }
+  size_t redoDepth() { return presets().redoStack().size(); }
+
+  int calls(HandlerCall::Kind kind)
+  {
+    int count = 0;
+    for (const HandlerCall& call : host.handler().calls())
+      count += call.kind == kind ? 1 : 0;
+    return count;
+  }
+};
+
+class UnderHabit : public ::testing::TestWithParam<HostHabit>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
+                         ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kReloadOnRestart),
+                         [](const ::testing::TestParamInfo<HostHabit>& info) {
+                           switch (info.param)
+                           {
+                           case HostHabit::kEchoEdits: return "echoing";
+                           case HostHabit::kReloadOnRestart: return "reloading";
+                           default: return "polite";
+                           }
+                         });
+
+TEST_P(UnderHabit, OneUndoRevertsOnlyTheLastOfTwoDragsAndRedoBringsItBack)
+{
+  Session s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.prepare(GetParam()));
+  const size_t start = s.undoDepth();
+
+  s.drag(par_main_cutoff_hz, 0.3);
+  EXPECT_TRUE(s.modifiedMark()) << "the strip marks the patch modified after a drag";
+  const Patch afterFirst = s.values();
+  s.drag(par_main_drive, 0.85);
+  const Patch afterSecond = s.values();
+  ASSERT_NE(afterFirst, afterSecond);
+  EXPECT_EQ(s.undoDepth(), start + 2) << "one undo step per gesture";
+  if (GetParam() == HostHabit::kEchoEdits)
+  {
+    EXPECT_GT(s.calls(HandlerCall::Kind::PerformEdit), 0);
+  }
+
+  s.presets().undo();
+  s.host.pump(20);
+  EXPECT_EQ(s.values(), afterFirst);
+  EXPECT_EQ(s.undoDepth(), start + 1);
+  EXPECT_EQ(s.redoDepth(), 1u);
+  EXPECT_TRUE(s.modifiedMark());
+
+  s.presets().redo();
+  s.host.pump(20);
+  EXPECT_EQ(s.values(), afterSecond);
+  EXPECT_EQ(s.undoDepth(), start + 2);
+  EXPECT_EQ(s.redoDepth(), 0u);
+}
+
+struct HistoryCase
+{
+  const char* name;
+  std::function<void(Session&)> operation;
+  int undoChange; // entries the undo stack gains (or loses)
+  size_t redoAfter;
+};
+
+TEST_P(UnderHabit, EveryOperationLeavesTheRestOfTheHistory)
+{
+  const HistoryCase cases[] = {
+    {"an oversampling switch in the editor",
+     [](Session& s) {
+       const int param = par_oversampling;
+       const double other = s.plug->GetParam(param)->Value() == 2.0 ? 1.0 : 2.0;
+       s.plug->BeginInformHostOfParamChangeFromUI(param);
+       s.plug->SendParameterValueFromUI(param, s.plug->GetParam(param)->ToNormalized(other));
+       s.plug->EndInformHostOfParamChangeFromUI(param);
+     },
+     1, 0},
+    {"a preset step", [](Session& s) { s.presets().navigateTo(anotherFactoryEntry(s, 3)); }, 1, 0},
+    {"an undo", [](Session& s) { s.presets().undo(); }, -1, 2},
+    {"a redo", [](Session& s) { s.presets().redo(); }, 1, 0},
+  };
+  for (const HistoryCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(s.prepare(GetParam()));
+    ASSERT_TRUE(s.buildHistory());
+    const size_t undoBefore = s.undoDepth();
+    s.host.handler().clearCalls();
+
+    c.operation(s);
+    s.host.pump(20);
+    EXPECT_EQ(s.undoDepth(), undoBefore + static_cast<size_t>(c.undoChange));
+    EXPECT_EQ(s.redoDepth(), c.redoAfter);
+    if (GetParam() == HostHabit::kReloadOnRestart)
+    {
+      EXPECT_GT(s.calls(HandlerCall::Kind::RestartComponent), 0) << "the host reloaded the state";
+    }
+  }
+}
+
+struct LoadCase
+{
+  const char* name;
+  // The state a host loads into the session after its two drags.
+  std::function<std::vector<uint8_t>(Session&, const std::vector<uint8_t>& beforeDrags)> state;
+};
+
+TEST_P(UnderHabit, ARealLoadStillClearsTheHistory)
+{
+  const LoadCase cases[] = {
+    {"another instance's state",
+     [](Session&, const std::vector<uint8_t>&) {
+       Session other;
+       return other.prepare(HostHabit::kPolite) ? other.state() : std::vector<uint8_t>{};
+     }},
+    {"a state this instance held before", [](Session&, const std::vector<uint8_t>& before) { return before; }},
+    {"this state with the bypass word set",
+     [](Session& s, const std::vector<uint8_t>&) {
+       std::vector<uint8_t> bytes = s.state();
+       bytes[bytes.size() - 4] = 1;
+       return bytes;
+     }},
+  };
+  for (const LoadCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(s.prepare(GetParam()));
+    const std::vector<uint8_t> beforeDrags = s.state();
+    ASSERT_TRUE(s.buildHistory());
+
+    const std::vector<uint8_t> loaded = c.state(s, beforeDrags);
+    ASSERT_FALSE(loaded.empty());
+    ASSERT_TRUE(s.plugin->setState(loaded));
+    s.host.pump(20);
+    EXPECT_EQ(s.undoDepth(), 0u);
+    EXPECT_EQ(s.redoDepth(), 0u);
+  }
+}
+
+TEST_P(UnderHabit, TheStateItHoldsWrittenBackChangesNothing)
+{
+  Session s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.prepare(GetParam()));
+  ASSERT_TRUE(s.buildHistory());
+  const std::vector<uint8_t> held = s.state();
+  const size_t undoBefore = s.undoDepth();
+  s.host.handler().clearCalls();
+
+  ASSERT_TRUE(s.plugin->setState(held));
+  s.host.pump(20);
+  EXPECT_EQ(s.undoDepth(), undoBefore);
+  EXPECT_EQ(s.redoDepth(), 1u);
+  EXPECT_EQ(s.calls(HandlerCall::Kind::RestartComponent), 0) << "nothing changed to announce";
+  EXPECT_EQ(s.state(), held);
+}
+
+// The component state of an instance with an audible patch and oversampling off (no latency), saved
+// after the host sent the bypass value.
+std::vector<uint8_t> savedWithBypass(double bypass)
+{
+  Instance source;
+  if (!source || !source.plugin().startProcessing({kSampleRate, kBlockSize, Steinberg::Vst::kSample64}))
+    return {};
+  const std::pair<int, double> patch[] = {
+    {par_oversampling, 0.0},   {par_dry_wet, 1.0},      {par_main_drive, 0.9},
+    {par_main_cutoff_hz, 0.3}, {par_morph_active, 0.0},
+  };
+  for (const auto& [param, normalized] : patch)
+  {
+    source.plugin().controller()->setParamNormalized(static_cast<ParamID>(param), normalized);
+    source.plugin().addParameterChange(static_cast<ParamID>(param), 0, normalized);
+  }
+  source.plugin().addParameterChange(kBypassId, 0, bypass);
+  if (!source.plugin().process(kBlockSize).clean())
+    return {};
+  return source.state();
+}
+
+struct BypassCase
+{
+  const char* name;
+  double saved;      // the bypass the state was saved with
+  double beforehand; // the bypass the restoring instance had
+};
+
+TEST(HostHabits, ARestoredBypassPlaysAsTheHostShowsItWithoutBeingResent)
+{
+  const BypassCase cases[] = {
+    {"saved bypassed, restored into a playing instance", 1.0, 0.0},
+    {"saved playing, restored into a bypassed instance", 0.0, 1.0},
+  };
+  const Stereo noise = noiseSignal(0.1, 7);
+  for (const BypassCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> saved = savedWithBypass(c.saved);
+    ASSERT_FALSE(saved.empty());
+    Instance target;
+    ASSERT_TRUE(target) << target.session.error;
+    Plugin& plugin = target.plugin();
+    plugin.setHabit(HostHabit::kRestoreWithoutBypass);
+    ASSERT_TRUE(plugin.startProcessing({kSampleRate, kBlockSize, Steinberg::Vst::kSample64}));
+    plugin.addParameterChange(kBypassId, 0, c.beforehand);
+    ASSERT_TRUE(plugin.process(kBlockSize).clean());
+
+    ASSERT_TRUE(target.setState(saved));
+    EXPECT_EQ(plugin.controller()->getParamNormalized(kBypassId), c.saved) << "what the host shows";
+    const Stereo out = render(plugin, noise);
+    if (c.saved > 0.5)
+    {
+      EXPECT_EQ(maxDifference(out, noise), 0.0) << "bypassed: the input passes through";
+    }
+    else
+    {
+      EXPECT_GT(maxDifference(out, noise), 0.01) << "playing: the patch is heard";
+    }
+  }
+}
+
+} // namespace
+} // namespace vemlor::plugin_it
