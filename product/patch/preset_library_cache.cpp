@@ -28,10 +28,21 @@ constexpr int64_t kStampMarginSeconds = 2;
 
 using FolderStamp = PresetFolderScan::FolderStamp;
 
-FolderStamp stampOf(const std::string& path, const struct stat& st)
+FolderStamp stampOf(int32_t parent, std::string name, const struct stat& st)
 {
-  return {path, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-          static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  return {parent,
+          std::move(name),
+          static_cast<uint64_t>(st.st_dev),
+          static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// Whether fd opens the folder the stamp was taken of, unmodified since.
+bool stillStamped(int fd, const FolderStamp& stamp)
+{
+  struct stat st = {};
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && stampOf(stamp.parent, stamp.name, st) == stamp;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name)
@@ -79,18 +90,18 @@ int readEntries(int folder, std::vector<FolderEntry>& entries)
   return error;
 }
 
-// A folder of the walk: where it lies below the source, which folder it is, and its subfolders not
-// yet read (the last one is read next).
+// A folder of the walk: which folder it is, how deep, and its subfolders not yet read (the last one
+// is read next).
 struct WalkFolder
 {
-  std::string relative; // empty for the source folder itself
-  uint64_t device = 0;
-  uint64_t inode = 0;
+  int32_t index = 0;         // in the scan's folders
+  size_t relativeLength = 0; // of the walk's relative path while this folder is current
+  int depth = 0;
   std::vector<std::string> subfolders;
 };
 
 // fd when it opens the folder that was listed; otherwise it is closed and -1 given, errno ENOENT.
-int listedOrClosed(int fd, const WalkFolder& folder)
+int listedOrClosed(int fd, const FolderStamp& folder)
 {
   struct stat st = {};
   if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == folder.device &&
@@ -102,7 +113,9 @@ int listedOrClosed(int fd, const WalkFolder& folder)
 }
 
 // Depth first, each folder opened relative to the one above it, so no path ever grows past the
-// system's limit however deep the tree; at most two folder descriptors are open at any time.
+// system's limit however deep the tree; at most two folder descriptors are open at any time. The
+// path below the source folder is one string, grown by a name on the way down and cut on the way up,
+// so a step costs its own name and not the depth.
 class PresetFolderWalk
 {
 public:
@@ -122,37 +135,43 @@ public:
     if (root < 0)
       folderFailed(errno);
     else
-      enter(root, std::string());
+      enter(root, -1, std::string(), 0);
     while (mWaiting > 0)
     {
       if (mStack.back().subfolders.empty())
       {
         mStack.pop_back();
+        mRelative.resize(mStack.back().relativeLength);
         backUpTo(mStack.back());
         continue;
       }
       WalkFolder& top = mStack.back();
-      const std::string name = std::move(top.subfolders.back());
+      std::string name = std::move(top.subfolders.back());
       top.subfolders.pop_back();
       --mWaiting;
-      std::string relative = top.relative.empty() ? name : top.relative + "/" + name;
+      const int32_t parent = top.index;
+      const int depth = top.depth + 1;
+      const size_t parentLength = mRelative.size();
+      if (!mRelative.empty())
+        mRelative += '/';
+      mRelative += name;
       if (mOptions.beforeOpen)
-        mOptions.beforeOpen(fullPath(relative));
+        mOptions.beforeOpen(fullPath());
       // A link put in the folder's place since it was listed is not followed.
       const int fd = ::openat(mCurrent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0)
-        folderFailed(errno);
-      else
-        enter(fd, std::move(relative));
+      if (fd < 0 || !enter(fd, parent, std::move(name), depth))
+      {
+        if (fd < 0)
+          folderFailed(errno);
+        mRelative.resize(parentLength);
+      }
     }
     return mTransientFailure;
   }
 
 private:
-  std::string fullPath(const std::string& relative) const
-  {
-    return relative.empty() ? mSource.path : joinPath(mSource.path, relative);
-  }
+  // The current folder's path.
+  std::string fullPath() const { return mRelative.empty() ? mSource.path : joinPath(mSource.path, mRelative); }
 
   void folderFailed(int error)
   {
@@ -161,26 +180,27 @@ private:
     mTransientFailure = mTransientFailure || transient(error);
   }
 
-  // Lists the folder just opened, which becomes the current one.
-  void enter(int fd, std::string relative)
+  // Lists the folder just opened, which becomes the current one; false (fd closed, the folder counted
+  // unreadable) when it cannot be told which folder it is.
+  bool enter(int fd, int32_t parent, std::string name, int depth)
   {
-    mCurrent.reset(fd);
-    WalkFolder folder{std::move(relative), 0, 0, {}};
-    const std::string path = fullPath(folder.relative);
     struct stat st = {};
-    if (::fstat(fd, &st) == 0)
+    if (::fstat(fd, &st) != 0)
     {
-      mOut.folders.push_back(stampOf(path, st));
-      folder.device = static_cast<uint64_t>(st.st_dev);
-      folder.inode = static_cast<uint64_t>(st.st_ino);
+      folderFailed(errno);
+      ::close(fd);
+      return false;
     }
+    mCurrent.reset(fd);
+    WalkFolder folder{static_cast<int32_t>(mOut.folders.size()), mRelative.size(), depth, {}};
+    mOut.folders.push_back(stampOf(parent, std::move(name), st));
     mEntries.clear();
     if (const int error = readEntries(fd, mEntries); error != 0)
       folderFailed(error); // what was read of it before the error is still listed
 
-    std::string group = mSource.label;
-    if (!folder.relative.empty())
-      group = mSource.label.empty() ? folder.relative : mSource.label + "/" + folder.relative;
+    // Made once the folder turns out to hold a preset: most folders of a deep tree hold none.
+    std::string path;
+    std::string group;
     for (const FolderEntry& entry : mEntries)
     {
       unsigned char type = entry.type;
@@ -202,12 +222,22 @@ private:
       }
       if (type == DT_DIR)
       {
-        folder.subfolders.push_back(entry.name);
+        if (depth < mOptions.maxDepth)
+          folder.subfolders.push_back(entry.name);
+        else
+          folderFailed(0); // beyond the depth budget: not opened
         continue;
       }
       const fs::path name(entry.name);
       if (type != DT_REG || name.extension() != ".fxp")
         continue;
+      if (path.empty())
+      {
+        path = fullPath();
+        group = mSource.label;
+        if (!mRelative.empty())
+          group = mSource.label.empty() ? mRelative : mSource.label + "/" + mRelative;
+      }
       const std::string file = joinPath(path, entry.name);
       if (mOptions.accept && !mOptions.accept(file))
         continue;
@@ -216,16 +246,19 @@ private:
     std::ranges::reverse(folder.subfolders); // read in the order listed
     mWaiting += folder.subfolders.size();
     mStack.push_back(std::move(folder));
+    return true;
   }
 
   // Makes the folder above the current one current again: through "..", or by its path when the tree
   // was moved meanwhile; either way only when it is still the folder that was listed. A folder that
-  // cannot be reached again leaves its remaining subfolders unread.
+  // cannot be reached again leaves its remaining subfolders unread. The relative path is already
+  // the folder's.
   void backUpTo(WalkFolder& folder)
   {
-    int fd = listedOrClosed(::openat(mCurrent.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC), folder);
+    const FolderStamp& listed = mOut.folders[static_cast<size_t>(folder.index)];
+    int fd = listedOrClosed(::openat(mCurrent.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC), listed);
     if (fd < 0)
-      fd = listedOrClosed(plugkit::OpenAnyLength(fullPath(folder.relative).c_str(), O_RDONLY | O_DIRECTORY), folder);
+      fd = listedOrClosed(plugkit::OpenAnyLength(fullPath().c_str(), O_RDONLY | O_DIRECTORY), listed);
     if (fd >= 0)
     {
       mCurrent.reset(fd);
@@ -243,6 +276,7 @@ private:
   PresetFolderScan& mOut;
   std::vector<WalkFolder> mStack;
   size_t mWaiting = 0;              // subfolders listed on the stack and not yet read
+  std::string mRelative;            // the current folder's path below the source folder
   plugkit::FileDescriptor mCurrent; // the one folder descriptor the walk holds between steps
   std::vector<FolderEntry> mEntries;
   bool mTransientFailure = false;
@@ -259,6 +293,7 @@ bool presetListOrder(const PresetManager::UserPreset& a, const PresetManager::Us
 PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, const PresetFolderWalkOptions& options)
 {
   PresetFolderScan out;
+  out.root = source.path;
   timespec start{};
   ::clock_gettime(CLOCK_REALTIME, &start);
   const bool transientFailure = PresetFolderWalk(source, options, out).run();
@@ -273,12 +308,32 @@ PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, con
 
 bool presetFolderUnchanged(const PresetFolderScan& scan)
 {
-  return std::ranges::all_of(scan.folders, [](const FolderStamp& f) {
-    // Deep folders' paths may pass the system's limit.
-    const plugkit::FileDescriptor fd(plugkit::OpenAnyLength(f.path.c_str(), O_PATH | O_DIRECTORY));
-    struct stat st = {};
-    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && stampOf(f.path, st) == f;
-  });
+  const std::vector<FolderStamp>& folders = scan.folders;
+  if (folders.empty())
+    return true;
+  // Deep folders' paths may pass the system's limit: each is reached from the folder above it, and
+  // the walk's order means the folder above is the last one checked or one of its ancestors.
+  plugkit::FileDescriptor current(plugkit::OpenAnyLength(scan.root.c_str(), O_PATH | O_DIRECTORY));
+  if (!stillStamped(current.get(), folders.front()))
+    return false;
+  int32_t at = 0;
+  for (size_t i = 1; i < folders.size(); ++i)
+  {
+    const FolderStamp& folder = folders[i];
+    while (at != folder.parent)
+    {
+      at = folders[static_cast<size_t>(at)].parent;
+      // A folder moved away meanwhile leads elsewhere, and that is a change.
+      current.reset(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (at < 0 || !stillStamped(current.get(), folders[static_cast<size_t>(at)]))
+        return false;
+    }
+    current.reset(::openat(current.get(), folder.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    at = static_cast<int32_t>(i);
+    if (!stillStamped(current.get(), folder))
+      return false;
+  }
+  return true;
 }
 
 PresetLibraryCache& PresetLibraryCache::instance()

@@ -18,13 +18,20 @@ namespace zarvo {
 // The list's order of user presets: by group (none first), then name, both as byte strings.
 bool presetListOrder(const PresetManager::UserPreset& a, const PresetManager::UserPreset& b);
 
+// How many levels below a source folder are read. A folder deeper than this counts as unreadable and
+// nothing below it is read: a backstop against a runaway chain of folders, since each preset's path
+// and group grow with its depth.
+constexpr int kMaxPresetFolderDepth = 2048;
+
 // One walk of a source folder.
 struct PresetFolderScan
 {
-  // A folder that was read, as it was when it was read.
+  // A folder that was read, as it was when it was read. Kept as its name below the folder above it,
+  // so that a deep tree costs each folder its own name rather than its whole path.
   struct FolderStamp
   {
-    std::string path;
+    int32_t parent = -1; // index in `folders` of the folder above; -1 for the source folder
+    std::string name;    // empty for the source folder
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t mtimeSeconds = 0;
@@ -32,12 +39,14 @@ struct PresetFolderScan
     bool operator==(const FolderStamp&) const = default;
   };
 
+  std::string root;                               // the source folder's path
   std::vector<PresetManager::UserPreset> presets; // by group, then name
   // Folders and entries that could not be read (removed meanwhile, no descriptor left, a link that
-  // leads nowhere, no permission): each is left out and the walk goes on.
+  // leads nowhere, no permission, deeper than the depth budget): each is left out and the walk goes on.
   int skipped = 0;
   // How many of those were folders.
   int skippedFolders = 0;
+  // Every folder read, each after the folder above it (the order of a depth-first walk).
   std::vector<FolderStamp> folders;
   // False when a folder changed so shortly before it was read that a later change could keep its
   // time stamp, or when a folder failed for want of descriptors or memory: such a walk is never
@@ -51,15 +60,19 @@ struct PresetFolderWalkOptions
   std::function<bool(const std::string&)> accept;
   // Called with each folder's path just before it is opened (a seam for tests).
   std::function<void(const std::string&)> beforeOpen;
+  // Levels below the source folder that are read; a folder deeper than this is counted unreadable.
+  int maxDepth = kMaxPresetFolderDepth;
 };
 
 // Walks the source folder depth first, each folder opened relative to the one above it, so folders
 // deeper than the system's path limit are read too and the walk needs two descriptors whatever the
-// depth. Links to files are followed; links to folders are not descended.
+// depth. Links to files are followed; links to folders are not descended. Time and memory grow with
+// the folders and presets read, not with the depth of the tree.
 PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source,
                                   const PresetFolderWalkOptions& options = {});
 
-// Whether every folder of a walk is still as it was read (the same folder, not modified since).
+// Whether every folder of a walk is still as it was read (the same folder, not modified since). Each
+// folder is reached from the one above it, so the check costs a few system calls per folder.
 bool presetFolderUnchanged(const PresetFolderScan& scan);
 
 // Main thread (of whichever host thread creates instances); the lock only guards the store, never

@@ -281,13 +281,7 @@ public:
   // Writes a file into the folder `levels` deep; false when it could not.
   bool write(int levels, const std::string& name, const std::string& bytes) const
   {
-    int fd = ::open(mRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; level < levels && fd >= 0; ++level)
-    {
-      const int next = ::openat(fd, mNames[static_cast<size_t>(level)].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ::close(fd);
-      fd = next;
-    }
+    const int fd = open(levels);
     if (fd < 0)
       return false;
     const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -298,8 +292,46 @@ public:
     ::close(file);
     return ok;
   }
+  // Puts a new empty folder in place of the one `levels` deep (1 or more), which moves out of the
+  // chain to "aside" beside the root.
+  bool replace(int levels) const
+  {
+    const int fd = open(levels - 1);
+    const char* name = mNames[static_cast<size_t>(levels - 1)].c_str();
+    const fs::path aside = mRoot.parent_path() / "aside";
+    const bool ok = fd >= 0 && ::renameat(fd, name, AT_FDCWD, aside.c_str()) == 0 && ::mkdirat(fd, name, 0755) == 0;
+    if (fd >= 0)
+      ::close(fd);
+    return ok;
+  }
+  // Every folder of the chain changed at one time long past, as a library the user built earlier.
+  void age() const
+  {
+    const timespec then{1577836800, 0}; // 2020-01-01
+    const timespec times[2] = {then, then};
+    ::utimensat(AT_FDCWD, mRoot.c_str(), times, 0);
+    for (int level = 0; level < mDepth; ++level)
+    {
+      const int fd = open(level);
+      ::utimensat(fd, mNames[static_cast<size_t>(level)].c_str(), times, AT_SYMLINK_NOFOLLOW);
+      ::close(fd);
+    }
+  }
 
 private:
+  // A descriptor of the folder `levels` deep, or -1.
+  int open(int levels) const
+  {
+    int fd = ::open(mRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < levels && fd >= 0; ++level)
+    {
+      const int next = ::openat(fd, mNames[static_cast<size_t>(level)].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+    }
+    return fd;
+  }
+
   fs::path mRoot;
   int mDepth;
   std::vector<std::string> mNames;
@@ -354,6 +386,133 @@ TEST(PresetScan, TreeDeeperThanThePathLimitListsAndLoadsEveryPreset)
   EXPECT_EQ(plugin.sound(), 700.0);
   EXPECT_EQ(pm.resolveIdentity(pm.identityForListIndex(index)), index);
 }
+
+struct DepthBudgetCase
+{
+  const char* what;
+  int maxDepth;
+  int listedLevels; // levels 0 .. listedLevels - 1 are listed
+  int skippedFolders;
+};
+
+class PresetScanDepthBudget : public ::testing::TestWithParam<DepthBudgetCase>
+{};
+
+// A chain of six folders under the source folder with a preset at every level: the folders past the
+// budget are one unreadable folder (nothing below it is opened), everything above it is listed.
+TEST_P(PresetScanDepthBudget, FoldersPastItCountAsUnreadableAndTheRestIsListed)
+{
+  constexpr int kDepth = 6;
+  test::TempDir dir;
+  const FolderChain chain(dir / "Lib", kDepth, "d");
+  for (int level = 0; level <= kDepth; ++level)
+    ASSERT_TRUE(chain.write(level, "At" + std::to_string(level) + ".fxp", "CcnK"));
+  std::vector<std::string> opened;
+  PresetFolderWalkOptions options;
+  options.maxDepth = GetParam().maxDepth;
+  options.beforeOpen = [&](const std::string& folder) { opened.push_back(folder); };
+  const PresetFolderScan scan = walkPresetFolder({(dir / "Lib").string(), "Lib", false}, options);
+
+  std::vector<std::string> expected;
+  for (int level = 0; level < GetParam().listedLevels; ++level)
+    expected.push_back(chain.group(level, "Lib") + "|At" + std::to_string(level));
+  EXPECT_EQ(groupsAndNames(scan.presets), expected);
+  EXPECT_EQ(opened.size(), static_cast<size_t>(GetParam().listedLevels));
+  EXPECT_EQ(scan.skipped, GetParam().skippedFolders);
+  EXPECT_EQ(scan.skippedFolders, GetParam().skippedFolders);
+  EXPECT_EQ(scan.folders.size(), static_cast<size_t>(GetParam().listedLevels));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Budgets, PresetScanDepthBudget,
+  ::testing::Values(DepthBudgetCase{"SourceFolderOnly", 0, 1, 1}, DepthBudgetCase{"PartWayDown", 3, 4, 1},
+                    DepthBudgetCase{"OneShort", 5, 6, 1}, DepthBudgetCase{"ExactlyTheChain", 6, 7, 0},
+                    DepthBudgetCase{"Beyond", 100, 7, 0}),
+  [](const ::testing::TestParamInfo<DepthBudgetCase>& info) { return std::string(info.param.what); });
+
+// The budget the manager walks with: a preset at the deepest level it reads is listed and loads, the
+// folder below it is counted unreadable.
+TEST(PresetScan, ManagerReadsDownToTheDepthBudget)
+{
+  constexpr int kDepth = kMaxPresetFolderDepth + 1;
+  test::TempDir dir;
+  const FolderChain chain(dir / "Lib", kDepth, "d");
+  FakePlugin plugin;
+  plugin.GetParam(0)->Set(42.0);
+  const fs::path shortPath = dir / "preset.fxp";
+  ASSERT_TRUE(plugin.SavePresetAsFXP(shortPath.c_str()));
+  ASSERT_TRUE(chain.write(kDepth - 1, "Last.fxp", test::readBytes(shortPath)));
+  ASSERT_TRUE(chain.write(kDepth, "Past.fxp", test::readBytes(shortPath)));
+  plugin.GetParam(0)->Set(-1.0);
+
+  PresetManager pm(plugin, "Vemlor", chain.folder(0), 100);
+  plugin.manager = &pm;
+  EXPECT_EQ(groupsAndNames(pm.userPresets()), (std::vector<std::string>{chain.group(kDepth - 1, "") + "|Last"}));
+  EXPECT_EQ(pm.scanSkipped(), 1);
+  EXPECT_EQ(pm.scanSkippedFolders(), 1);
+  ASSERT_EQ(pm.userPresets().size(), 1u);
+  EXPECT_EQ(pm.userPresets().front().path, chain.folder(kDepth - 1) + "/Last.fxp");
+  EXPECT_TRUE(pm.applyIdx(pm.factoryCount()));
+  EXPECT_EQ(plugin.sound(), 42.0);
+}
+
+struct DeepChangeCase
+{
+  const char* what;
+  std::function<bool(const FolderChain&)> change;
+  std::vector<std::string> listedAfter; // names
+};
+
+class PresetScanDeepChange : public ::testing::TestWithParam<DeepChangeCase>
+{};
+
+// 700 folders whose deepest paths pass twice the system's path limit: an unchanged chain is not walked
+// again by the next instance, a change at the bottom of it is.
+TEST_P(PresetScanDeepChange, IsNoticedByTheNextInstance)
+{
+  constexpr int kDepth = 700;
+  test::TempDir dir;
+  const FolderChain chain(dir / "Lib", kDepth, "folder_level");
+  ASSERT_GT(chain.folder(kDepth).size(), 2u * PATH_MAX);
+  ASSERT_TRUE(chain.write(kDepth, "Bottom.fxp", "CcnK"));
+  ASSERT_TRUE(chain.write(kDepth / 2, "Middle.fxp", "CcnK"));
+  chain.age();
+
+  FakePlugin plugin;
+  const auto names = [](const PresetManager& pm) {
+    std::vector<std::string> out;
+    for (const PresetManager::UserPreset& p : pm.userPresets())
+      out.push_back(p.name);
+    std::ranges::sort(out);
+    return out;
+  };
+  const PresetManager first(plugin, "Vemlor", chain.folder(0), 100);
+  EXPECT_EQ(names(first), (std::vector<std::string>{"Bottom", "Middle"}));
+  const int64_t walked = PresetLibraryCache::instance().walks();
+  const PresetManager second(plugin, "Vemlor", chain.folder(0), 100);
+  EXPECT_EQ(PresetLibraryCache::instance().walks(), walked);
+  EXPECT_EQ(names(second), names(first));
+
+  ASSERT_TRUE(GetParam().change(chain));
+  const PresetManager third(plugin, "Vemlor", chain.folder(0), 100);
+  EXPECT_EQ(PresetLibraryCache::instance().walks(), walked + 1);
+  EXPECT_EQ(names(third), GetParam().listedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Changes, PresetScanDeepChange,
+  ::testing::Values(DeepChangeCase{"PresetAddedAtTheBottom",
+                                   [](const FolderChain& chain) { return chain.write(700, "Added.fxp", "CcnK"); },
+                                   {"Added", "Bottom", "Middle"}},
+                    // The folder's time stamps are set back to those of the rest: only which folder it is tells.
+                    DeepChangeCase{"BottomFolderReplacedWithOldTimes",
+                                   [](const FolderChain& chain) {
+                                     const bool replaced = chain.replace(700);
+                                     chain.age();
+                                     return replaced;
+                                   },
+                                   {"Middle"}}),
+  [](const ::testing::TestParamInfo<DeepChangeCase>& info) { return std::string(info.param.what); });
 
 class SharedLibrary : public ::testing::Test
 {
