@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -155,7 +156,8 @@ void applyPatch(VemlorModel& m, int patch)
   }
 }
 
-// The block path around the model: upsample, 16-frame ticks at the oversampled rate, downsample.
+// The block path around the model: upsample, 16-frame ticks at the oversampled rate, downsample,
+// with the model's signal kept for a change of factor as the audio path keeps it.
 class Engine
 {
 public:
@@ -174,11 +176,13 @@ public:
     if (oversampled)
       mOversampler.upsample(block, mUp);
     AudioBuffer& p = oversampled ? mUp : block;
+    mOversampler.keepModelInput(p);
     for (std::size_t pos = 0; pos < p.numFrames(); pos += kTick)
     {
       AudioBuffer tick = p.subBuffer(pos, std::min(kTick, p.numFrames() - pos));
       mModel.processBuffer(tick);
     }
+    mOversampler.keepModelOutput(p);
     if (oversampled)
       mOversampler.downsample(mUp, block);
   }
@@ -284,6 +288,51 @@ void BM_Oversampler(benchmark::State& state)
   }
 }
 BENCHMARK(BM_Oversampler)->Arg(2)->Arg(4)->Arg(8)->ArgName("factor")->Apply(repeated);
+
+// What the audio path adds to every block below 8x for a later change of factor: the end of the
+// model's input and output kept.
+void BM_OversamplerKeep(benchmark::State& state)
+{
+  const int factor = static_cast<int>(state.range(0));
+  Oversampler os;
+  os.setFactor(factor);
+  os.prepare({kHostRate, static_cast<int>(kFrames), 2});
+  AudioBuffer model(2, kFrames * static_cast<std::size_t>(factor));
+  for (auto _ : state)
+  {
+    os.keepModelInput(model);
+    os.keepModelOutput(model);
+    benchmark::DoNotOptimize(os);
+  }
+}
+BENCHMARK(BM_OversamplerKeep)->Arg(1)->Arg(2)->Arg(4)->ArgName("factor")->Apply(repeated);
+
+// A change from factor F to 8x while sound plays: the stages 8x adds start on the kept signal, once,
+// inside the block where the change falls. Only the change is timed.
+void BM_OversamplerChange(benchmark::State& state)
+{
+  const int from = static_cast<int>(state.range(0));
+  StereoBlock block;
+  Oversampler os;
+  os.prepare({kHostRate, static_cast<int>(kFrames), 2});
+  AudioBuffer up(2, kFrames * Oversampler::kMaxFactor);
+  AudioBuffer view = block.view();
+  for (auto _ : state)
+  {
+    os.setFactor(from);
+    block.refill();
+    AudioBuffer model = up.subBuffer(0, kFrames * static_cast<std::size_t>(from));
+    os.upsample(view, model);
+    os.keepModelInput(model);
+    os.keepModelOutput(model);
+    os.downsample(model, view);
+    const auto start = std::chrono::steady_clock::now();
+    os.changeFactor(Oversampler::kMaxFactor);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(os);
+  }
+}
+BENCHMARK(BM_OversamplerChange)->Arg(1)->Arg(2)->Arg(4)->ArgName("from")->UseManualTime()->Apply(repeated);
 
 void BM_PeerOversampler(benchmark::State& state)
 {
@@ -478,6 +527,19 @@ public:
         std::printf("  %-26s %8.2f ns = %5.2f %% of one core at 48 kHz stereo\n", label, it->second,
                     it->second * kHostRate * 1e-7);
     };
+    for (const char* f : {"1", "2", "4"})
+    {
+      const auto it = mNsPerSample.find(std::string("BM_OversamplerKeep/factor:") + f);
+      if (it != mNsPerSample.end())
+        std::printf("  keeping the model's signal at %sx %8.3f ns\n", f, it->second);
+    }
+    for (const char* f : {"1", "2", "4"})
+    {
+      const auto it = mNsPerSample.find(std::string("BM_OversamplerChange/from:") + f);
+      if (it != mNsPerSample.end())
+        std::printf("  change %sx to 8x %12.2f us once = %5.2f %% of a 512-frame block's time\n", f,
+                    it->second * kFrames * 1e-3, it->second * kHostRate * 1e-7);
+    }
     share("model 8x plug-in defaults", "BM_Model/factor:8/patch:2");
     share("model 8x plug-in heavy", "BM_Model/factor:8/patch:3");
     share("plug-in 8x defaults", "BM_Plugin/heavy:0");

@@ -336,6 +336,7 @@ void AudioPath::processSpan(const AudioBuffer& wet, int from, int to, double sam
   if (factor > 1)
     mOversampler.upsample(span, oversampled);
   AudioBuffer& block = factor > 1 ? oversampled : span;
+  mOversampler.keepModelInput(block);
   const int total = frames * factor;
   const int ticks = (total + kTickLength - 1) / kTickLength;
   const int rampTicks = std::max(1, static_cast<int>(std::lround(0.01 * osRate / kTickLength)));
@@ -353,6 +354,7 @@ void AudioPath::processSpan(const AudioBuffer& wet, int from, int to, double sam
     AudioBuffer tick = block.subBuffer(static_cast<size_t>(pos), static_cast<size_t>(len));
     mModel.processBuffer(tick);
   }
+  mOversampler.keepModelOutput(block);
   if (ticks >= rampTicks)
     mUpdater.current().snapContinuousFrom(mSnapshot);
   if (factor > 1)
@@ -426,9 +428,8 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
   {
     // Ramps and note glides go on across the change as across two host blocks.
     processSpan(wet, 0, switchAt, sampleRate, sorted, cursor);
-    const int shared = std::min(mOversampler.factor(), mFactorTarget);
+    mOversampler.changeFactor(mFactorTarget);
     useFactor(mFactorTarget, sampleRate);
-    mOversampler.resetStagesAbove(shared); // what the old factor left there is stale
     mFadeDirection = 1;
     processSpan(wet, switchAt, frames, sampleRate, sorted, cursor);
   }

@@ -57,7 +57,8 @@ void applyMorphBlend(const morph::MorphController& morph, const ModulationView& 
 // back by the oversampler's latency, so that it lines up with the wet one. A new oversampling
 // factor while sound is playing moves both by a few samples: the output fades out at the old
 // factor, the factor changes where it is silent (inside the block if need be), and it fades in
-// again, whatever the host's block size.
+// again, whatever the host's block size. Oversampler stages the new factor adds start as if they
+// had been running, so they ring no longer than the fade.
 class AudioPath
 {
 public:

@@ -1,13 +1,25 @@
 #include "product/dsp/oversampler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <tuple>
 
 namespace zarvo {
 
 int Oversampler::supportedFactor(int factor) { return factor >= 8 ? 8 : factor >= 4 ? 4 : factor >= 2 ? 2 : 1; }
 
-void Oversampler::setFactor(int factor) { mFactor = supportedFactor(factor); }
+void Oversampler::setFactor(int factor)
+{
+  const int chosen = supportedFactor(factor);
+  if (chosen != mFactor)
+  {
+    // What was kept ran at the old rate.
+    mModelIn.forget();
+    mModelOut.forget();
+  }
+  mFactor = chosen;
+}
 
 int Oversampler::latencySamples(int factor) { return factor >= 8 ? 8 : factor >= 4 ? 7 : factor >= 2 ? 6 : 0; }
 
@@ -18,7 +30,12 @@ void Oversampler::prepare(const ProcessSetup& setup)
   reset();
 }
 
-void Oversampler::reset() noexcept { resetStagesAbove(1); }
+void Oversampler::reset() noexcept
+{
+  resetStagesAbove(1);
+  mModelIn.forget();
+  mModelOut.forget();
+}
 
 void Oversampler::resetStagesAbove(int factor) noexcept
 {
@@ -74,6 +91,9 @@ void Oversampler::grow(std::size_t channels, std::size_t frames)
   mFrameCapacity = std::max(mFrameCapacity, frames);
   ensureFilters(mChannelCapacity);
   allocateScratches();
+  const std::size_t kept = static_cast<std::size_t>(kPrimeFrames * kMaxFactor / 2);
+  mModelIn.prepare(mChannelCapacity, kept);
+  mModelOut.prepare(mChannelCapacity, kept);
 }
 
 Oversampler::Pair Oversampler::pairOf(const AudioBuffer& in, AudioBuffer& out, std::size_t first,
@@ -149,6 +169,98 @@ void Oversampler::downsamplePair(const Pair& p, std::size_t n) noexcept
       }
     },
     mDown17[k], mDown5[k], mDown4[k]);
+}
+
+void Oversampler::keepModelInput(const AudioBuffer& block) noexcept
+{
+  if (mFactor < kMaxFactor)
+    mModelIn.keep(block);
+}
+
+void Oversampler::keepModelOutput(const AudioBuffer& block) noexcept
+{
+  if (mFactor < kMaxFactor)
+    mModelOut.keep(block);
+}
+
+namespace {
+
+// Calls f with the stage that works at `rate` times the host rate (its input's rate for an up
+// stage, its output's for a down stage).
+template <typename Steepest, typename Middle, typename Last, typename F>
+void atRate(int rate, Steepest& steepest, Middle& middle, Last& last, F f)
+{
+  if (rate == 1)
+    f(steepest);
+  else if (rate == 2)
+    f(middle);
+  else
+    f(last);
+}
+
+} // namespace
+
+void Oversampler::primePair(std::size_t k, int from, int to) noexcept
+{
+  const std::size_t n = std::min({mModelIn.count(), mModelOut.count(), static_cast<std::size_t>(kPrimeFrames * from)});
+  const std::size_t channels = std::min(mModelIn.channels(), mModelOut.channels());
+  double* a[2] = {mPrime[0].data(), mPrime[1].data()};
+  double* b[2] = {mPrime[2].data(), mPrime[3].data()};
+  // Lanes without a kept channel run on silence, which leaves their stages cleared. The signal
+  // fades in over its first half: a stage started on a sudden onset rings for long.
+  const std::size_t onset = n / 2;
+  const auto load = [&](const RecentSamples& kept) {
+    for (std::size_t lane = 0; lane < 2; ++lane)
+    {
+      const std::size_t c = 2 * k + lane;
+      if (c < channels)
+        kept.copyLast(c, n, a[lane]);
+      else
+        std::fill_n(a[lane], n, 0.0);
+      for (std::size_t i = 0; i < onset; ++i)
+        a[lane][i] *= 0.5 * (1.0 - std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(onset)));
+    }
+  };
+  const auto up = [&](auto& stage, std::size_t& len) {
+    stage.processBlock(b[0], b[1], a[0], a[1], len);
+    std::swap(a, b);
+    len *= 2;
+  };
+
+  // Up: the new stages run on what the highest old stage gave the model.
+  load(mModelIn);
+  std::size_t len = n;
+  for (int rate = from; rate < to; rate *= 2)
+    atRate(rate, mUp17[k], mUp5[k], mUp4[k], [&](auto& stage) {
+      stage.clear();
+      up(stage, len);
+    });
+
+  // Down: the model's output at the old rate, raised to the new one by stages of this priming's own
+  // (as the model's input was), runs through the new stages from the top.
+  load(mModelOut);
+  len = n;
+  halfband::Upsampler2x<17> raise17(halfband::kCoefs17);
+  halfband::Upsampler2x<5> raise5(halfband::kCoefs5);
+  halfband::Upsampler2x<4> raise4(halfband::kCoefs4);
+  for (int rate = from; rate < to; rate *= 2)
+    atRate(rate, raise17, raise5, raise4, [&](auto& stage) { up(stage, len); });
+  for (int rate = to / 2; rate >= from; rate /= 2)
+    atRate(rate, mDown17[k], mDown5[k], mDown4[k], [&](auto& stage) {
+      stage.clear();
+      len /= 2;
+      stage.processBlock(b[0], b[1], a[0], a[1], len);
+      std::swap(a, b);
+    });
+}
+
+void Oversampler::changeFactor(int factor) noexcept
+{
+  const int to = supportedFactor(factor);
+  if (to > mFactor)
+    for (std::size_t k = 0; k < mUp17.size(); ++k)
+      primePair(k, mFactor, to);
+  setFactor(to);
 }
 
 void Oversampler::upsample(const AudioBuffer& in, AudioBuffer& out) noexcept

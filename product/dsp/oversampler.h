@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "product/dsp/lanes.h"
+#include "product/dsp/recent_samples.h"
 #include "utils/audio_buffer.h"
 #include "utils/process_setup.h"
 
@@ -160,11 +161,19 @@ class Oversampler
 {
 public:
   static constexpr int kMaxFactor = 8;
+  // Host samples of the model's recent signal that a change to a higher factor starts new stages on.
+  static constexpr int kPrimeFrames = 32;
 
   Oversampler() = default;
 
-  // 1, 2, 4 or 8; other values are rounded down to one of them (at least 1).
+  // 1, 2, 4 or 8; other values are rounded down to one of them (at least 1). The stages keep
+  // their states.
   void setFactor(int factor);
+  // The same while sound goes on: a stage that the new factor runs and the old one did not starts
+  // as if it had been running all along (up stages on the model's recent input, down stages on its
+  // recent output raised to their rate), so that it adds no transient of its own; the stages both
+  // run go on. A lower factor leaves the unused stages as they are.
+  void changeFactor(int factor) noexcept;
   // The factor setFactor(factor) would choose.
   static int supportedFactor(int factor);
   int factor() const { return mFactor; }
@@ -174,11 +183,15 @@ public:
   // Room for the set-up's channels and host-rate frames (capacities only grow), then cleared
   // states. The filters' response is relative to the rate, so the rate itself is not needed.
   void prepare(const ProcessSetup& setup);
-  // Clears every stage's state.
+  // Clears every stage's state and forgets the model's kept signal.
   void reset() noexcept;
-  // Clears the states of the stages that only factors above `factor` use: after a change of
-  // factor, the stages both factors run on go on from the signal they were filtering.
+  // Clears the states of the stages that only factors above `factor` use.
   void resetStagesAbove(int factor) noexcept;
+
+  // What the model took in and gave out at the current factor, for changeFactor(): each block
+  // the model runs on, before and after it runs.
+  void keepModelInput(const AudioBuffer& block) noexcept;
+  void keepModelOutput(const AudioBuffer& block) noexcept;
 
   // Writes factor x n frames of each channel of `in` into `out` (at factor 1 a plain copy).
   void upsample(const AudioBuffer& in, AudioBuffer& out) noexcept;
@@ -203,6 +216,8 @@ private:
   double* scratch4(std::size_t channel) noexcept { return mScratch4.data() + channel * mFrameCapacity * 4; }
   void upsamplePair(const Pair& p, std::size_t n) noexcept;
   void downsamplePair(const Pair& p, std::size_t n) noexcept;
+  // Starts the stages of channel pair k that `to` runs and `from` does not on the kept signals.
+  void primePair(std::size_t k, int from, int to) noexcept;
 
   int mFactor = 1;
   std::size_t mFrameCapacity = 0;
@@ -218,6 +233,12 @@ private:
   std::vector<halfband::Downsampler2x<17>> mDown17;
   std::vector<halfband::Downsampler2x<5>> mDown5;
   std::vector<halfband::Downsampler2x<4>> mDown4;
+  // The model's signal at the current factor, up to 4x (nothing runs above 8x).
+  RecentSamples mModelIn;
+  RecentSamples mModelOut;
+  // Two lanes of the signal a priming runs through its stages, and two for each stage's result.
+  using PrimeLane = std::array<double, static_cast<std::size_t>(kPrimeFrames* kMaxFactor)>;
+  std::array<PrimeLane, 4> mPrime{};
 };
 
 } // namespace zarvo

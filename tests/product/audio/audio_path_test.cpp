@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -238,16 +238,10 @@ TEST(AudioPath, FactorChangesWhilePlayingAreClickFreeAndLineUpAgain)
   EXPECT_EQ(loudest(out[0]), static_cast<size_t>(kClickAt + Oversampler::latencySamples(8)));
 }
 
-// A 440 Hz sine through the open patch at `mix`, in host blocks of `frames`, with the factor set to
-// each change's at its sample (a multiple of the block size).
-struct FactorChange
-{
-  int at;
-  int os;
-};
+// A 440 Hz sine through the open patch at `mix`, in host blocks of `frames`, at factor 2^os up to
+// sample `at` (a multiple of the block size) and 2^after from there on; total samples.
 constexpr double kSineAmplitude = 0.5;
-std::vector<double> sineThroughFactorChanges(int frames, double mix, int os,
-                                             std::initializer_list<FactorChange> changes, int total)
+std::vector<double> sineThroughFactorChange(int frames, double mix, int os, int at, int after, int total)
 {
   Rig rig;
   openPatch(rig, os, mix);
@@ -256,72 +250,89 @@ std::vector<double> sineThroughFactorChanges(int frames, double mix, int os,
     in[0][i] = in[1][i] = kSineAmplitude * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000.0);
   for (int offset = 0; offset < total; offset += frames)
   {
-    for (const FactorChange& c : changes)
-      if (c.at == offset)
-        rig.set(par_oversampling, c.os);
+    if (offset == at)
+      rig.set(par_oversampling, after);
     rig.run(in, out, frames, 48000.0, offset);
   }
   return out[0];
 }
 
-TEST(AudioPath, AFactorChangeDipsForAtMost128SamplesWithoutAClickAndLinesUpAgain)
+struct FactorChangeCase
 {
-  // Each factor's sound is a render that kept it throughout. Around a change the output leaves the
-  // old factor's sound and comes back as the new one's: the dip runs from the first sample that
+  int from, to; // oversampling parameter values: factors 2^from and 2^to
+  int frames;
+  double mix;
+};
+
+void PrintTo(const FactorChangeCase& c, std::ostream* os)
+{
+  *os << (1 << c.from) << "x to " << (1 << c.to) << "x, blocks of " << c.frames << ", mix " << c.mix;
+}
+
+std::string factorChangeName(const ::testing::TestParamInfo<FactorChangeCase>& info)
+{
+  const FactorChangeCase& c = info.param;
+  return std::to_string(1 << c.from) + "xTo" + std::to_string(1 << c.to) + "xInBlocksOf" + std::to_string(c.frames) +
+         "AtMix" + std::to_string(static_cast<int>(c.mix * 100.0));
+}
+
+std::vector<FactorChangeCase> everyFactorChange()
+{
+  std::vector<FactorChangeCase> cases;
+  for (int from = 0; from <= 3; ++from)
+    for (int to = 0; to <= 3; ++to)
+      for (int frames : {1, 64, 512, 2048})
+        for (double mix : {0.0, 0.5, 1.0})
+          if (from != to)
+            cases.push_back({from, to, frames, mix});
+  return cases;
+}
+
+class AFactorChange : public ::testing::TestWithParam<FactorChangeCase>
+{};
+
+TEST_P(AFactorChange, DipsForAtMost128SamplesWithoutAClickAndLinesUpAgain)
+{
+  // Each factor's sound is a render that kept it throughout. Around the change the output leaves
+  // the old factor's sound and comes back as the new one's: the dip runs from the first sample that
   // differs from the old by more than 2% of the sine's amplitude to the last that differs so from
   // the new. A wet and dry path out of line by one sample would differ by more than that after it;
   // long after it, the output is the new factor's sound to 0.2%. A click is a step from one sample
-  // to the next of more than 1.25 times the sine's own largest step.
-  constexpr int kFirst = 8192, kSecond = 16384, kTotal = 24576; // 1x to 8x, then 8x to 2x
-  constexpr int kLongAfter = 1024;
+  // to the next of more than 1.25 times the sine's own largest step, from the change on (the
+  // render's own start is no change).
+  constexpr int kAt = 8192, kTotal = 16384, kLongAfter = 1024;
   constexpr double kSineStep = 2.0 * std::numbers::pi * 440.0 / 48000.0 * kSineAmplitude;
-  struct Row
-  {
-    int frames;
-    double mix;
+  const FactorChangeCase& c = GetParam();
+  const std::vector<double> played = sineThroughFactorChange(c.frames, c.mix, c.from, kAt, c.to, kTotal);
+  const std::vector<double> before = sineThroughFactorChange(c.frames, c.mix, c.from, kTotal, c.from, kTotal);
+  const std::vector<double> after = sineThroughFactorChange(c.frames, c.mix, c.to, kTotal, c.to, kTotal);
+  const auto differs = [&](const std::vector<double>& sound, int i, double by) {
+    return std::abs(played[static_cast<size_t>(i)] - sound[static_cast<size_t>(i)]) > by * kSineAmplitude;
   };
-  const Row rows[] = {{64, 0.0},  {64, 0.5},   {64, 1.0},   {512, 0.0}, {512, 0.5},
-                      {512, 1.0}, {2048, 0.0}, {2048, 0.5}, {2048, 1.0}};
-  for (const Row& r : rows)
+  int first = kTotal, last = kAt - 1;
+  for (int i = kAt - c.frames; i < kTotal; ++i)
   {
-    SCOPED_TRACE("blocks of " + std::to_string(r.frames) + ", mix " + std::to_string(r.mix));
-    const std::vector<double> played =
-      sineThroughFactorChanges(r.frames, r.mix, 0, {{kFirst, 3}, {kSecond, 1}}, kTotal);
-    const std::vector<double> at1x = sineThroughFactorChanges(r.frames, r.mix, 0, {}, kTotal);
-    const std::vector<double> at8x = sineThroughFactorChanges(r.frames, r.mix, 3, {}, kTotal);
-    const std::vector<double> at2x = sineThroughFactorChanges(r.frames, r.mix, 1, {}, kTotal);
-    struct Change
-    {
-      int at, end; // the change, and where the output is looked at up to
-      const std::vector<double>& before;
-      const std::vector<double>& after;
-    };
-    const Change changes[] = {{kFirst, kSecond, at1x, at8x}, {kSecond, kTotal, at8x, at2x}};
-    for (const Change& c : changes)
-    {
-      SCOPED_TRACE("change at " + std::to_string(c.at));
-      const auto differs = [&](const std::vector<double>& sound, int i, double by) {
-        return std::abs(played[static_cast<size_t>(i)] - sound[static_cast<size_t>(i)]) > by * kSineAmplitude;
-      };
-      int first = c.end, last = c.at - 1;
-      for (int i = c.at - r.frames; i < c.end; ++i)
-      {
-        if (first == c.end && differs(c.before, i, 0.02))
-          first = i;
-        if (differs(c.after, i, 0.02))
-          last = i;
-      }
-      EXPECT_GE(first, c.at) << "the old sound plays up to the change";
-      EXPECT_LE(last - first + 1, 128) << "dips from " << first << " to " << last;
-      for (int i = c.at + kLongAfter; i < c.end; ++i)
-        ASSERT_FALSE(differs(c.after, i, 0.002)) << "at " << i;
-    }
-    double largestStep = 0.0;
-    for (size_t i = 1; i < played.size(); ++i)
-      largestStep = std::max(largestStep, std::abs(played[i] - played[i - 1]));
-    EXPECT_LT(largestStep, 1.25 * kSineStep);
+    if (first == kTotal && differs(before, i, 0.02))
+      first = i;
+    if (differs(after, i, 0.02))
+      last = i;
   }
+  EXPECT_GE(first, kAt) << "the old sound plays up to the change";
+  EXPECT_LE(last - first + 1, 128) << "dips from " << first << " to " << last;
+  for (int i = kAt + kLongAfter; i < kTotal; ++i)
+    ASSERT_FALSE(differs(after, i, 0.002)) << "at " << i;
+  double largestStep = 0.0;
+  size_t stepAt = 0;
+  for (size_t i = kAt; i < played.size(); ++i)
+    if (std::abs(played[i] - played[i - 1]) > largestStep)
+    {
+      largestStep = std::abs(played[i] - played[i - 1]);
+      stepAt = i;
+    }
+  EXPECT_LT(largestStep, 1.25 * kSineStep) << (largestStep / kSineStep) << "x the sine's step, at " << stepAt;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPairBothWays, AFactorChange, ::testing::ValuesIn(everyFactorChange()), factorChangeName);
 
 TEST(AudioPath, DryOnlyMixIsTheInputDelayedByTheLatencyAtEveryFactor)
 {

@@ -60,14 +60,17 @@ TEST(Allocation, ProcessingAllocatesNothingAfterPreparation)
         AudioBuffer& p = factor > 1 ? upView : block;
         if (factor > 1)
           os.upsample(block, p);
+        os.keepModelInput(p);
         for (std::size_t pos = 0; pos < p.numFrames(); pos += 16)
         {
           AudioBuffer tick = p.subBuffer(pos, std::min<std::size_t>(16, p.numFrames() - pos));
           model.processBuffer(tick);
         }
+        os.keepModelOutput(p);
         if (factor > 1)
           os.downsample(p, block);
       }
+    os.changeFactor(8); // primes the stages above the factor from what was kept
     model.reset();
     os.reset();
   }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarvo {
@@ -189,6 +191,89 @@ TEST(Oversampler, AChangeOfFactorKeepsTheStagesBothFactorsRunAndClearsTheOthers)
       os->setFactor(8);
     }
     EXPECT_EQ(up(moved, 2), up(stayed, 2)) << "back up to 8x";
+  }
+}
+
+// A sine through an oversampler and back in blocks of 64, the model in between a wire, with its
+// signal kept as the audio path keeps it; the factor is `from` up to block `change` and `to` from
+// there on. What the model sees and what comes back from the change on.
+struct Rendered
+{
+  std::vector<double> model, back;
+};
+Rendered wireThroughAChange(int from, std::size_t change, int to, bool primed, std::size_t blocks)
+{
+  constexpr std::size_t kBlock = 64;
+  Oversampler os;
+  os.prepare({48000.0, static_cast<int>(kBlock), 1});
+  os.setFactor(from);
+  Rendered result;
+  std::vector<double> in(kBlock), up(kBlock * Oversampler::kMaxFactor), out(kBlock);
+  for (std::size_t block = 0; block < blocks; ++block)
+  {
+    if (block == change && primed)
+      os.changeFactor(to);
+    else if (block == change)
+    {
+      // As before priming: the stages that only the higher factor runs start cleared.
+      os.resetStagesAbove(from);
+      os.setFactor(to);
+    }
+    for (std::size_t i = 0; i < kBlock; ++i)
+      in[i] = 0.5 * std::sin(2.0 * kPi * 440.0 * static_cast<double>(block * kBlock + i) / 48000.0);
+    const std::size_t f = static_cast<std::size_t>(os.factor());
+    double* src[1] = {in.data()};
+    double* mid[1] = {up.data()};
+    double* dst[1] = {out.data()};
+    AudioBuffer a(src, 1, kBlock), b(mid, 1, kBlock * f), c(dst, 1, kBlock);
+    AudioBuffer& model = f > 1 ? b : a;
+    os.upsample(a, model);
+    os.keepModelInput(model);
+    os.keepModelOutput(model);
+    os.downsample(model, c);
+    if (block >= change)
+    {
+      result.model.insert(result.model.end(), model.channel(0), model.channel(0) + model.numFrames());
+      result.back.insert(result.back.end(), out.begin(), out.end());
+    }
+  }
+  return result;
+}
+
+double farthestApart(const std::vector<double>& a, const std::vector<double>& b, std::size_t from = 0)
+{
+  double d = 0.0;
+  for (std::size_t i = from; i < a.size() && i < b.size(); ++i)
+    d = std::max(d, std::abs(a[i] - b[i]));
+  return d;
+}
+
+TEST(Oversampler, AChangeToAHigherFactorStartsTheNewStagesAsIfTheyHadBeenRunning)
+{
+  // One oversampler changes up after 20 blocks, the other ran at the higher factor all along. What
+  // the model sees agrees from the change on (stages started cleared would ring at Nyquist). What
+  // comes back also moves by the change in latency, through the stages both factors run, but
+  // stages started cleared add a transient ten times larger.
+  struct Row
+  {
+    const char* name;
+    int from, to;
+    double model; // at most this far from the render at the new factor throughout
+  };
+  const Row rows[] = {
+    {"1xTo2x", 1, 2, 1e-4}, {"1xTo8x", 1, 8, 1e-4}, {"2xTo4x", 2, 4, 1e-6},
+    {"2xTo8x", 2, 8, 1e-6}, {"4xTo8x", 4, 8, 1e-6},
+  };
+  constexpr std::size_t kChange = 20, kBlocks = 40;
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    const Rendered along = wireThroughAChange(r.to, kChange, r.to, true, kBlocks);
+    const Rendered primed = wireThroughAChange(r.from, kChange, r.to, true, kBlocks);
+    const Rendered cleared = wireThroughAChange(r.from, kChange, r.to, false, kBlocks);
+    EXPECT_LT(farthestApart(primed.model, along.model), r.model);
+    EXPECT_GT(farthestApart(cleared.model, along.model), 100.0 * r.model) << "the comparison sees cleared stages";
+    EXPECT_LT(10.0 * farthestApart(primed.back, along.back), farthestApart(cleared.back, along.back));
   }
 }
 
