@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "IGfx/IGfx.h"
 #include "IPlugin/IPluginParameter.h"
@@ -38,8 +37,6 @@ IRECT Widened(const IRECT& bounds, const IVStyle& style, const std::vector<std::
   const float top = 1.45f * s;
   return IRECT(bounds.L - side, bounds.T - top, bounds.R + side, bounds.B + top);
 }
-
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 
 } // namespace
 
@@ -234,7 +231,7 @@ void WrapKnobControl::moveCrowdedNames()
   {
     if (mPositionNames[i].empty() || !crowded(i, mNameBoxes[i]))
       continue;
-    const bool left = std::sin(nameAngle(i) * kDegToRad) <= 0.f;
+    const bool left = std::sin(nameAngle(i) * kNameDegToRad) <= 0.f;
     const float w = nameTextWidth(mPositionNames[i], s);
     // Beside the span from l to r on the line from t to b, widened by the other names on that line.
     const auto beside = [&](float l, float r, float t, float b) {

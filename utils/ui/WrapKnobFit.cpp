@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace zarvo::ui {
@@ -11,7 +10,6 @@ using plugkit::gfx::IRECT;
 
 namespace {
 
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 // A dial this large is comfortable to turn: the names may take room from a larger one.
 constexpr float kComfortDial = 40.f;
 // Of a dial larger than that, the names may take this share.
@@ -79,7 +77,7 @@ float nameTextWidth(std::string_view text, float size)
 
 NamePlace placeName(float cx, float cy, float r, float degrees, float w, float h)
 {
-  const float a = degrees * kDegToRad;
+  const float a = degrees * kNameDegToRad;
   const float sa = std::sin(a);
   const float ca = std::cos(a);
   NamePlace p;
@@ -123,7 +121,8 @@ WrapKnobFit fitWrapKnob(const WrapKnobFitInput& in)
   const float above = captionH > 0.f ? captionH + overhang : 0.f;
   const float below = valueSize > 0.f ? valueSize + overhang : 0.f;
   const float compact = std::max(0.f, std::min(w, h - above - below));
-  const float smallest = compact <= kComfortDial ? compact : std::max(kComfortDial, (1.f - kDialShareForNames) * compact);
+  const float smallest =
+    compact <= kComfortDial ? compact : std::max(kComfortDial, (1.f - kDialShareForNames) * compact);
   const float largest = std::max(0.f, std::min(w, h - captionH));
   const float captionW = nameTextWidth(in.caption, fit.captionSize);
   for (float t = s; t >= kMinNameSize; t -= kSizeStep)

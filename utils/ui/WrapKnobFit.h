@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ namespace zarvo::ui {
 inline constexpr float kNameCharWidth = 0.62f;
 // The smallest text a name or caption is drawn at; below it, it is left out.
 inline constexpr float kMinNameSize = 9.f;
+inline constexpr float kNameDegToRad = std::numbers::pi_v<float> / 180.f;
 // Space between two names, or a name and the caption, per pixel of text size.
 inline constexpr float kNameGap = 0.3f;
 
