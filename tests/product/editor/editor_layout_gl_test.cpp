@@ -115,7 +115,8 @@ TEST_P(EditorTabsGL, TabDraws)
   if (tab == 0)
   {
     // The break-character knob with its neighbours, for a look at its names.
-    const auto px = [scale](float v) { return static_cast<int>(v * scale); };
+    const float zoom = scale;
+    const auto px = [zoom](float v) { return static_cast<int>(v * zoom); };
     gl.WritePNG("editor_all_controls_break_character_x" + std::to_string(static_cast<int>(scale)), px(620.f), 0,
                 px(240.f), px(200.f));
   }
