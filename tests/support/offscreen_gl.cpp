@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -116,6 +117,22 @@ std::string OffscreenGL::WritePNG(const std::string& name)
   const std::string path = (dir / (name + ".png")).string();
   const std::vector<unsigned char> px = ReadWindow();
   stbi_write_png(path.c_str(), mW, mH, 4, px.data(), mW * 4);
+  return path;
+}
+
+std::string OffscreenGL::WritePNG(const std::string& name, int x, int y, int w, int h)
+{
+  x = std::clamp(x, 0, mW);
+  y = std::clamp(y, 0, mH);
+  w = std::clamp(w, 0, mW - x);
+  h = std::clamp(h, 0, mH - y);
+  const std::filesystem::path dir(VEMLOR_TEST_ARTIFACTS);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (name + ".png")).string();
+  const std::vector<unsigned char> px = ReadWindow();
+  const size_t stride = static_cast<size_t>(mW) * 4;
+  stbi_write_png(path.c_str(), w, h, 4, px.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4,
+                 static_cast<int>(stride));
   return path;
 }
 

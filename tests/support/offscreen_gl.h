@@ -34,6 +34,8 @@ public:
   int Height() const { return mH; }
   // Writes the window as a PNG under the test artifacts folder; returns the path.
   std::string WritePNG(const std::string& name);
+  // Writes the part of the window from (x, y), w × h device pixels, clipped to the window.
+  std::string WritePNG(const std::string& name, int x, int y, int w, int h);
 
 private:
   EGLDisplay mDisplay = EGL_NO_DISPLAY;

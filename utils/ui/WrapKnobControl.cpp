@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "IGfx/IGfx.h"
+#include "IPlugin/IPluginParameter.h"
+#include "utils/ui/WrapKnobFit.h"
 
 namespace zarvo::ui {
 
@@ -28,30 +29,13 @@ size_t LongestOf(const std::vector<std::string>& names)
   return n;
 }
 
-// A monospaced character's advance per pixel of size, with a little room.
-constexpr float kCharWidth = 0.62f;
-
 // Room for the names around a dial that fills bounds.
 IRECT Widened(const IRECT& bounds, const IVStyle& style, const std::vector<std::string>& names)
 {
   const float s = style.labelText.mSize;
-  const float side = kCharWidth * s * static_cast<float>(LongestOf(names)) + 0.45f * s;
+  const float side = kNameCharWidth * s * static_cast<float>(LongestOf(names)) + 0.45f * s;
   const float top = 1.45f * s;
   return IRECT(bounds.L - side, bounds.T - top, bounds.R + side, bounds.B + top);
-}
-
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
-// Space between a moved name and what it stands beside, per pixel of text size.
-constexpr float kNameGap = 0.3f;
-
-float TextWidth(const std::string& text, float size) { return kCharWidth * size * static_cast<float>(text.size()); }
-
-// The text box of a name of width w and height h at an anchor with the knob's alignment codes.
-IRECT NameBox(float x, float y, int32_t hAlign, int32_t vAlign, float w, float h)
-{
-  const float l = hAlign == 0 ? x : (hAlign == 2 ? x - w : x - w / 2.f);
-  const float t = vAlign == 0 ? y : (vAlign == 2 ? y - h : y - h / 2.f);
-  return IRECT(l, t, l + w, t + h);
 }
 
 } // namespace
@@ -94,14 +78,35 @@ void WrapKnobControl::fitToKnobRect()
 {
   mFitted = true;
   SetTargetAndDrawRECTs(mKnobRect);
-  const float s = nameTextSize();
-  const float room = kCharWidth * s * static_cast<float>(LongestOf(mPositionNames)) + 0.8f * s;
-  mKnobW = std::max(mKnobRect.W() - 2.f * room, 4.f);
-  mKnobH = std::max(mKnobRect.H() - 2.f * 1.8f * s, 4.f);
-  placeWidget();
   computeAnchors();
   if (GetUI())
     OnResize();
+}
+
+void WrapKnobControl::fitIntoRect()
+{
+  WrapKnobFitInput in;
+  in.cell = mRECT;
+  in.textSize = nameTextSize();
+  in.caption = mSideLabel;
+  in.names = mPositionNames;
+  for (size_t i = 0; i < mPositionNames.size(); ++i)
+    in.angles.push_back(nameAngle(i));
+  in.trackSize = mTrackSize;
+  in.tickThickness = mTickThickness;
+  mFit = fitWrapKnob(in);
+  mWidgetBounds = mFit.dial;
+  mKnobW = mFit.dial.W();
+  mKnobH = mFit.dial.H();
+}
+
+void WrapKnobControl::settingChanged()
+{
+  if (mFitted && GetUI())
+    OnResize();
+  else
+    computeAnchors();
+  SetDirty(false);
 }
 
 float WrapKnobControl::nameAngle(size_t i) const
@@ -114,23 +119,20 @@ void WrapKnobControl::setRotation(float degrees)
   mAngle1 = mFirstAngle + degrees;
   mAngle2 = mLastAngle + degrees;
   mAnchorAngle = mFirstAngle + degrees;
-  computeAnchors();
-  SetDirty(false);
+  settingChanged();
 }
 
 void WrapKnobControl::setWrap(bool wrap)
 {
   mWrap = wrap;
-  computeAnchors();
-  SetDirty(false);
+  settingChanged();
 }
 
 void WrapKnobControl::setSideLabel(const std::string& label, int below)
 {
   mSideLabel = label;
   mSideLabelBelow = below;
-  computeAnchors();
-  SetDirty(false);
+  settingChanged();
 }
 
 void WrapKnobControl::placeWidget()
@@ -143,15 +145,17 @@ void WrapKnobControl::placeWidget()
 void WrapKnobControl::OnResize()
 {
   placeWidget();
+  computeAnchors();
   // Only the dial takes the mouse, not the names around it.
   SetTargetRECT(mWidgetBounds);
-  computeAnchors();
   ClearMouseIsOver();
   SetDirty(false);
 }
 
 IRECT WrapKnobControl::captionRect() const
 {
+  if (mFitted)
+    return mFit.captionRow;
   if (mSideLabel.empty())
     return IRECT();
   const IRECT area = mFitted ? mRECT : mWidgetBounds;
@@ -165,8 +169,8 @@ IRECT WrapKnobControl::captionTextBox() const
   const IRECT rect = captionRect();
   if (rect.Empty())
     return rect;
-  const float s = nameTextSize();
-  return rect.GetCentredInside(TextWidth(mSideLabel, s), s);
+  const float s = captionSize();
+  return rect.GetCentredInside(nameTextWidth(mSideLabel, s), s);
 }
 
 void WrapKnobControl::setKeepClear(std::vector<IRECT> rects)
@@ -178,28 +182,21 @@ void WrapKnobControl::setKeepClear(std::vector<IRECT> rects)
 
 void WrapKnobControl::computeAnchors()
 {
+  if (mFitted)
+    fitIntoRect();
   mAnchors.clear();
   mNameBoxes.clear();
   if (mPositionNames.empty())
     return;
   const float cx = mWidgetBounds.MW();
   const float cy = mWidgetBounds.MH();
-  const float s = nameTextSize();
-  const float R = GetRadius() + (mFitted ? 0.6f : 0.35f) * s;
+  const float s = namesShown() ? drawnNameSize() : nameTextSize();
+  const float R = GetRadius() + (mFitted ? kFittedNameDistance : 0.35f) * s;
   for (size_t i = 0; i < mPositionNames.size(); ++i)
   {
-    const float a = nameAngle(i) * kDegToRad;
-    const float sa = std::sin(a);
-    const float ca = std::cos(a);
-    Anchor anchor;
-    anchor.x = cx + R * sa;
-    anchor.y = cy - R * ca;
-    anchor.hAlign = std::abs(sa) < 0.25f ? 1 : (sa <= 0.f ? 2 : 0);
-    anchor.vAlign = ca > 0.5f ? 2 : (ca < -0.5f ? 0 : 1);
-    mAnchors.push_back(anchor);
-    mNameBoxes.push_back(mPositionNames[i].empty() ? IRECT()
-                                                   : NameBox(anchor.x, anchor.y, anchor.hAlign, anchor.vAlign,
-                                                             TextWidth(mPositionNames[i], s), s));
+    const NamePlace place = placeName(cx, cy, R, nameAngle(i), nameTextWidth(mPositionNames[i], s), s);
+    mAnchors.push_back({place.x, place.y, place.hAlign, place.vAlign});
+    mNameBoxes.push_back(mPositionNames[i].empty() || !namesShown() ? IRECT() : place.box);
   }
   moveCrowdedNames();
 }
@@ -223,6 +220,9 @@ void WrapKnobControl::moveCrowdedNames()
   // A name that runs into the caption or into what a neighbour draws moves: first to the caption's
   // line, beside the caption, then to the line under the cell, beside the names already there; each
   // on the name's side of the dial. It stays where it was when neither place is free.
+  // A fitted knob's names were placed clear of everything in its cell.
+  if (mFitted)
+    return;
   const float s = nameTextSize();
   const float gap = kNameGap * s;
   const float cx = mWidgetBounds.MW();
@@ -231,8 +231,8 @@ void WrapKnobControl::moveCrowdedNames()
   {
     if (mPositionNames[i].empty() || !crowded(i, mNameBoxes[i]))
       continue;
-    const bool left = std::sin(nameAngle(i) * kDegToRad) <= 0.f;
-    const float w = TextWidth(mPositionNames[i], s);
+    const bool left = std::sin(nameAngle(i) * kNameDegToRad) <= 0.f;
+    const float w = nameTextWidth(mPositionNames[i], s);
     // Beside the span from l to r on the line from t to b, widened by the other names on that line.
     const auto beside = [&](float l, float r, float t, float b) {
       for (size_t j = 0; j < mNameBoxes.size(); ++j)
@@ -271,17 +271,59 @@ void WrapKnobControl::DrawWidget(IGfx& g)
 {
   IVKnobControl::DrawWidget(g);
   drawTicks(g);
-  for (size_t i = 0; i < mAnchors.size() && i < mPositionNames.size(); ++i)
+  for (size_t i = 0; i < mAnchors.size() && i < mPositionNames.size() && namesShown(); ++i)
   {
     if (mPositionNames[i].empty())
       continue;
     const Anchor& a = mAnchors[i];
     IText text = mNameText;
+    text.mSize = drawnNameSize();
     text.mAlign = static_cast<EAlign>(a.hAlign);
     text.mVAlign = static_cast<EVAlign>(a.vAlign);
     g.DrawText(text, mPositionNames[i].c_str(), a.x, a.y, &GetBlend());
   }
   drawSideLabel(g);
+  drawPositionText(g);
+}
+
+std::string WrapKnobControl::positionText() const
+{
+  if (mPositionNames.empty())
+    return {};
+  const int n = static_cast<int>(mPositionNames.size());
+  const double step = 1. / static_cast<double>(divisions());
+  const double value = GetValue();
+  const long nearest = std::lround(value / step);
+  const std::string& name = mPositionNames[static_cast<size_t>(((nearest % n) + n) % n)];
+  // Between positions, or on an unnamed one, the parameter says where the knob is.
+  const bool onPosition = std::abs(value - static_cast<double>(nearest) * step) < 1e-6;
+  if ((!onPosition || name.empty()) && GetParam())
+  {
+    TextString display;
+    GetParam()->GetDisplay(value, true, display);
+    return display.Get();
+  }
+  return name;
+}
+
+void WrapKnobControl::drawPositionText(IGfx& g) const
+{
+  if (!mFitted || mFit.valueSize <= 0.f)
+    return;
+  IText text = mNameText;
+  text.mSize = mFit.valueSize;
+  text.mAlign = EAlign::Center;
+  text.mVAlign = EVAlign::Middle;
+  g.DrawText(text, positionText().c_str(), mFit.valueRow, &GetBlend());
+}
+
+const char* WrapKnobControl::hoveredTooltip() const
+{
+  // Only where neither the names nor the value row show the position.
+  if (!mFitted || namesShown() || mFit.valueSize > 0.f || mPositionNames.empty())
+    return "";
+  mTooltip = mSideLabel.empty() ? positionText() : mSideLabel + ": " + positionText();
+  return mTooltip.c_str();
 }
 
 void WrapKnobControl::drawTicks(IGfx& g) const
@@ -303,7 +345,11 @@ void WrapKnobControl::drawSideLabel(IGfx& g) const
 {
   if (mSideLabel.empty())
     return;
+  const float size = captionSize();
+  if (size <= 0.f)
+    return;
   IText text = mNameText;
+  text.mSize = size;
   text.mAlign = EAlign::Center;
   text.mVAlign = EVAlign::Middle;
   g.DrawText(text, mSideLabel.c_str(), captionRect(), &GetBlend());

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "IGfx/Controls/IVKnobControl.h"
+#include "utils/ui/ITooltipHost.h"
+#include "utils/ui/WrapKnobFit.h"
 
 namespace zarvo::ui {
 
 // Main thread only.
-class WrapKnobControl : public plugkit::gfx::IVKnobControl
+class WrapKnobControl : public plugkit::gfx::IVKnobControl, public ITooltipHost
 {
 public:
   struct Anchor
@@ -43,8 +45,8 @@ public:
 
   // Places the names around the dial (on every resize and after a setting changes).
   void computeAnchors();
-  // Makes the cell given at construction the control's whole rectangle and shrinks the dial to leave
-  // room for the names inside it.
+  // Makes the cell given at construction the control's whole rectangle and lays the dial, caption and
+  // names out inside it (the names smaller, or left out, where a usable dial needs the room).
   void fitToKnobRect();
 
   // Turns the whole dial clockwise: added to the first, last and anchor angles.
@@ -71,13 +73,30 @@ public:
   plugkit::gfx::IRECT captionRect() const;
   // The caption's text within it.
   plugkit::gfx::IRECT captionTextBox() const;
+  // A fitted knob's layout in its cell.
+  const WrapKnobFit& fit() const { return mFit; }
+  // Whether the names are drawn around the dial.
+  bool namesShown() const { return !mFitted || mFit.nameSize > 0.f; }
+  // The size the names are drawn at.
+  float drawnNameSize() const { return mFitted ? mFit.nameSize : nameTextSize(); }
+  // The name of the current position, or the parameter's text where that has none.
+  std::string positionText() const;
+  // The current position, when a fitted knob shows it nowhere else.
+  const char* hoveredTooltip() const override;
+  plugkit::gfx::IRECT hoveredTooltipRect() const override { return mRECT; }
   float startAngle() const { return mAngle1; }
   float endAngle() const { return mAngle2; }
 
 private:
   void drawTicks(plugkit::gfx::IGfx& g) const;
   void drawSideLabel(plugkit::gfx::IGfx& g) const;
+  void drawPositionText(plugkit::gfx::IGfx& g) const;
   float nameTextSize() const { return mNameText.mSize; }
+  float captionSize() const { return mFitted ? mFit.captionSize : nameTextSize(); }
+  // A fitted knob's dial, caption and value row for its rectangle.
+  void fitIntoRect();
+  // Lays the knob out again after a setting changed and redraws it.
+  void settingChanged();
   float nameAngle(size_t i) const;
   // The dial's rectangle: the knob size centred in the control.
   void placeWidget();
@@ -91,6 +110,8 @@ private:
   std::vector<plugkit::gfx::IRECT> mNameBoxes;
   std::vector<plugkit::gfx::IRECT> mKeepClear;
   bool mFitted = false;
+  WrapKnobFit mFit;
+  mutable std::string mTooltip;
   std::vector<std::string> mPositionNames;
   float mTickHalfWidth;
   float mFirstAngle;

@@ -112,6 +112,14 @@ TEST_P(EditorTabsGL, TabDraws)
   ASSERT_TRUE(g->Frame());
   gl.WritePNG(std::string(tab == 0 ? "editor_all_controls" : "editor_frequencies") + "_x" +
               std::to_string(static_cast<int>(scale)));
+  if (tab == 0)
+  {
+    // The break-character knob with its neighbours, for a look at its names.
+    const float zoom = scale;
+    const auto px = [zoom](float v) { return static_cast<int>(v * zoom); };
+    gl.WritePNG("editor_all_controls_break_character_x" + std::to_string(static_cast<int>(scale)), px(620.f), 0,
+                px(240.f), px(200.f));
+  }
   EXPECT_TRUE(Drawn(IRECT(152, 20, 910, 180), scale));
 }
 

@@ -4,11 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "IGfx/IPattern.h"
 #include "product/Vemlor.h"
 #include "product/editor/layout.h"
 #include "product/editor/frequencies_tab.h"
+#include "product/params/params.h"
+#include "product/ui/default_user_tab.h"
 #include "product/ui/plugin_control_registry.h"
 #include "product/ui/theme.h"
 #include "product/ui/tooltip_bubble_control.h"
@@ -128,6 +131,29 @@ TEST_P(TabsScreenshot, UserTabInEditMode)
   Build(2, true);
   Draw("user_edit");
   EXPECT_TRUE(Drawn(IRECT(152, 20, 910, 180)));
+}
+
+// The default layout with drive var added under the resonance and drive, and mix under the break
+// knobs: drive var in a narrow cell of three, break character in a column of three.
+TEST_P(TabsScreenshot, UserTabWithNamedKnobsInCrowdedColumns)
+{
+  std::vector<std::vector<int>> slots = vemlor::ui::defaultUserTabSlots();
+  for (std::vector<int>& slot : slots)
+  {
+    if (slot == std::vector<int>{zarvo::par_main_resonance, zarvo::par_main_drive})
+      slot.push_back(zarvo::par_main_saturation_type);
+    if (slot == std::vector<int>{zarvo::par_break_intensity, zarvo::par_break_character})
+      slot.push_back(zarvo::par_dry_wet);
+  }
+  plug->setUserTabColumns(slots);
+  for (const bool editing : {false, true})
+  {
+    SCOPED_TRACE(editing);
+    Build(2, editing);
+    Draw(editing ? "user_named_knobs_crowded_edit" : "user_named_knobs_crowded");
+    EXPECT_TRUE(Drawn(IRECT(152, 20, 910, 180)));
+    plug->CloseWindow();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TabsScreenshot, ::testing::Values(1.f, 2.f));

@@ -81,17 +81,17 @@ TEST(UserTab, NamedPositionKnobsFitTheirCells)
     ASSERT_NE(knob, nullptr) << id;
     ++fitted;
     EXPECT_TRUE(knob->isFitted()) << id;
-    // The whole cell is the knob's: a column of one control, full height; the dial is the cell less
-    // room for the names (s the label size, L the longest name's length), and only the dial takes
-    // the mouse.
+    // The whole cell is the knob's: a column of one control, full height. The names stand around a dial
+    // not much smaller than a plain knob's in the cell (caption and value rows off the height), at their
+    // full size, and only the dial takes the mouse.
     const IRECT cell = knob->knobRect();
     EXPECT_EQ(knob->GetRECT(), cell) << id;
     EXPECT_NEAR(cell.H(), 160.f, 1.f) << id;
     const float s = id == zarvo::par_main_saturation_type ? 16.f : 13.f;
-    const float L = id == zarvo::par_main_saturation_type ? 6.f : 2.f;
-    EXPECT_NEAR(knob->knobWidth(), cell.W() - 2.f * (0.62f * s * L + 0.8f * s), 1e-3f) << id;
-    EXPECT_NEAR(knob->knobHeight(), cell.H() - 2.f * 1.8f * s, 1e-3f) << id;
-    EXPECT_EQ(knob->GetWidgetBounds(), cell.GetCentredInside(knob->knobWidth(), knob->knobHeight())) << id;
+    EXPECT_FLOAT_EQ(knob->drawnNameSize(), s) << id;
+    EXPECT_GE(knob->knobWidth(), 0.7f * std::min(cell.W(), cell.H() - 2.f * 16.f)) << id;
+    EXPECT_FLOAT_EQ(knob->knobWidth(), knob->knobHeight()) << id;
+    EXPECT_FLOAT_EQ(knob->GetWidgetBounds().MW(), cell.MW()) << id;
     // The dial takes the mouse (with the controller-learn dot at its corner), not the names.
     const IRECT target = knob->GetTargetRECT();
     const IRECT dial = knob->GetWidgetBounds();

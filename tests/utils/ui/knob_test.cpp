@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tests/gfx_harness/editor_session.h"
 #include "tests/utils/ui/painted.h"
 #include "utils/ui/WrapKnobControl.h"
+#include "utils/user_tab/user_tab_geometry.h"
 
 namespace ui_widgets_test {
 namespace {
@@ -461,21 +463,22 @@ TEST_F(WrapKnob, FittedFactoryShrinksTheDialIntoItsCell)
   EXPECT_TRUE(k->isFitted());
   EXPECT_EQ(cell, k->GetRECT());
   EXPECT_EQ(cell, k->GetTargetRECT());
-  // s = 13, L = 2: width 120 - 2 (0.62 * 13 * 2 + 0.8 * 13), height 110 - 2 * 1.8 * 13.
-  EXPECT_NEAR(120.f - 2.f * (16.12f + 10.4f), k->knobWidth(), 1e-4);
-  EXPECT_NEAR(110.f - 46.8f, k->knobHeight(), 1e-4);
   s.G().AttachControl(k);
-  EXPECT_EQ(cell.GetCentredInside(k->knobWidth(), k->knobHeight()), k->GetWidgetBounds());
+  // Room enough: the names stand around the dial at their full size, the dial centred across the cell.
+  EXPECT_FLOAT_EQ(13.f, k->drawnNameSize());
+  EXPECT_FLOAT_EQ(cell.MW(), k->GetWidgetBounds().MW());
+  EXPECT_FLOAT_EQ(k->knobWidth(), k->GetWidgetBounds().W());
   EXPECT_EQ(k->GetWidgetBounds(), k->GetTargetRECT());
   EXPECT_NEAR(k->GetRadius() + 0.6f * 13.f,
               std::hypot(k->anchors()[0].x - k->GetWidgetBounds().MW(), k->anchors()[0].y - k->GetWidgetBounds().MH()),
               1e-3);
   EXPECT_TRUE(cell.Contains(k->nameBoxes()[0]));
 
-  // A tiny cell keeps a dial of at least 4 pixels; any other control passes through untouched.
+  // A tiny cell is all dial: the names, and a value row that would leave too little of it, give way.
   IControl* tiny = WrapKnobControl::fitted(factory)(IRECT(0, 0, 20, 20));
-  EXPECT_FLOAT_EQ(4.f, static_cast<WrapKnobControl*>(tiny)->knobWidth());
-  EXPECT_FLOAT_EQ(4.f, static_cast<WrapKnobControl*>(tiny)->knobHeight());
+  EXPECT_FALSE(static_cast<WrapKnobControl*>(tiny)->namesShown());
+  EXPECT_FLOAT_EQ(20.f, static_cast<WrapKnobControl*>(tiny)->knobWidth());
+  EXPECT_FLOAT_EQ(20.f, static_cast<WrapKnobControl*>(tiny)->knobHeight());
   delete tiny;
   IControl* plain = WrapKnobControl::fitted([](const IRECT& r) -> IControl* {
     return new vemlor::ui::ControlValueKnobControl(r, 0, "x", DEFAULT_STYLE);
@@ -483,6 +486,127 @@ TEST_F(WrapKnob, FittedFactoryShrinksTheDialIntoItsCell)
   EXPECT_EQ(IRECT(0, 0, 50, 50), plain->GetRECT());
   delete plain;
   EXPECT_EQ(nullptr, WrapKnobControl::fitted(nullptr)(cell));
+}
+
+// The smallest cell the user tab gives: 64 columns, one of them an eighth as wide, in edit mode (the
+// add-column strip taken off), holding 32 controls.
+IRECT SmallestUserTabCell()
+{
+  using zarvo::ui::UserTabGeometry;
+  std::vector<UserTabGeometry::Slot> slots(zarvo::ui::UserTabLayout::kMaxSlots, UserTabGeometry::Slot{0});
+  slots[0] = {-9};
+  for (size_t i = 0; i < zarvo::ui::UserTabLayout::kMaxSlotEntries - 1; ++i)
+    slots[0].push_back(0);
+  const IRECT column = UserTabGeometry::columnRects(slots, IRECT(152, 20, 910, 180), 50.f + 18.f)[0];
+  return UserTabGeometry::cells(slots[0], column, [](int) { return std::optional<float>(0.33f); })[0].rect;
+}
+
+// In every cell the user tab can give, a fitted named-position knob keeps a dial about as large as a
+// plain knob's in the same cell; its names, at a legible size or left out, lie inside the cell, clear
+// of the caption and of each other; and with the names left out the position is still told.
+TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
+{
+  struct Knob
+  {
+    const char* name;
+    float size;
+    std::vector<std::string> names;
+    float a1, a2, rotation;
+    bool wrap;
+  };
+  const Knob knobs[] = {
+    {"drive var", 16.f, {"TANH", "ASINH", "TASSYM"}, -180.f, 180.f, 120.f, true},
+    {"b char", 13.f, {"1", "", "3", "", "5", "", "7", "", "9", "", "11"}, -156.f, 156.f, 0.f, false},
+    {"four names", 16.f, {"a", "b", "c", "d"}, -180.f, 180.f, 0.f, true},
+  };
+  struct Cell
+  {
+    const char* name;
+    IRECT rect;
+  };
+  const Cell cells[] = {
+    {"a full column of six", IRECT(0, 0, 126, 160)}, {"a full column just under 149", IRECT(0, 0, 148, 160)},
+    {"a wide full column", IRECT(0, 0, 380, 160)},   {"a column of two", IRECT(0, 0, 100, 79)},
+    {"a column of three", IRECT(0, 0, 100, 52)},     {"a narrow column of three", IRECT(0, 0, 47, 52)},
+    {"wide and short", IRECT(0, 0, 300, 30)},        {"tall and narrow", IRECT(0, 0, 30, 160)},
+    {"eight columns of eight", IRECT(0, 0, 94, 18)}, {"the smallest user tab cell", SmallestUserTabCell()},
+  };
+  IVStyle plainStyle = DEFAULT_STYLE;
+  plainStyle.labelText.mSize = 16.f;
+  plainStyle.valueText.mSize = 16.f;
+  plainStyle.widgetFrac = 1.f;
+  for (const Cell& cell : cells)
+  {
+    auto* plain = s.Attach<vemlor::ui::ControlValueKnobControl>(cell.rect, 0, "mix", plainStyle);
+    const float plainSide = std::max(0.f, std::min(plain->GetWidgetBounds().W(), plain->GetWidgetBounds().H()));
+    for (const Knob& knob : knobs)
+    {
+      SCOPED_TRACE(std::string(knob.name) + " in " + cell.name);
+      IVStyle style = plainStyle;
+      style.labelText.mSize = knob.size;
+      WrapKnobControl::Factory factory = [&](const IRECT& r) -> IControl* {
+        auto* k = new WrapKnobControl(r, 0, knob.name, style, knob.names, 5.f, knob.a1, knob.a2);
+        k->setRotation(knob.rotation);
+        k->setWrap(knob.wrap);
+        k->setSideLabel(knob.name);
+        return k;
+      };
+      auto* k = static_cast<WrapKnobControl*>(WrapKnobControl::fitted(factory)(cell.rect));
+      s.G().AttachControl(k);
+      EXPECT_EQ(cell.rect, k->GetRECT());
+      const IRECT dial = k->GetWidgetBounds();
+      const float side = std::min(dial.W(), dial.H());
+      // Close to a plain knob's: less at most the pixel its ticks keep clear of each text row, and a
+      // share of a large dial for the names.
+      const float clearance = 4.f + 1e-3f;
+      EXPECT_GE(side + clearance, std::min(plainSide, 40.f)) << "a dial as usable as a plain knob's";
+      EXPECT_GE(side + clearance, 0.7f * plainSide);
+      EXPECT_TRUE(cell.rect.Contains(dial));
+
+      const IRECT caption = k->captionTextBox();
+      if (k->fit().captionSize > 0.f)
+      {
+        EXPECT_GE(k->fit().captionSize, 9.f);
+        EXPECT_TRUE(cell.rect.Contains(caption));
+        EXPECT_FALSE(caption.Intersects(dial));
+      }
+      const std::vector<IRECT>& boxes = k->nameBoxes();
+      for (size_t i = 0; i < boxes.size(); ++i)
+      {
+        if (knob.names[i].empty() || !k->namesShown())
+        {
+          EXPECT_TRUE(boxes[i].Empty());
+          continue;
+        }
+        SCOPED_TRACE(knob.names[i]);
+        EXPECT_GE(k->drawnNameSize(), 9.f) << "legible";
+        EXPECT_NEAR(boxes[i].H(), k->drawnNameSize(), 1e-3f);
+        EXPECT_TRUE(cell.rect.Contains(boxes[i]));
+        EXPECT_FALSE(boxes[i].Intersects(caption));
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+        {
+          EXPECT_FALSE(boxes[i].Intersects(boxes[j])) << knob.names[j];
+        }
+      }
+      if (!k->namesShown())
+      {
+        const bool valueRow =
+          k->fit().valueSize >= 9.f && cell.rect.Contains(k->fit().valueRow) && !k->fit().valueRow.Intersects(dial);
+        EXPECT_TRUE(valueRow || std::string(k->hoveredTooltip()).find(k->positionText()) != std::string::npos)
+          << "the position is told";
+        EXPECT_FALSE(k->positionText().empty());
+      }
+      // What is drawn stays in the cell: every text and the dial.
+      s.recorder.Clear();
+      k->Draw(s.G());
+      for (const DrawCall& call : Texts(s.recorder))
+      {
+        EXPECT_TRUE(call.rect.Empty() || cell.rect.Contains(call.rect)) << call.text;
+      }
+      s.G().RemoveControl(k);
+    }
+    s.G().RemoveControl(plain);
+  }
 }
 
 TEST_F(WrapKnob, DrawsTicksNamesAndSideLabelButNoValueArc)

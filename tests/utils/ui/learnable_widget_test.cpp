@@ -154,7 +154,8 @@ TEST(LearnableWidgetTest, FittedFactoryReachesTheDecoratedPositionKnob)
   EXPECT_TRUE(knob->isFitted());
   EXPECT_EQ(cell, c->GetRECT());
   EXPECT_TRUE(cell.Contains(knob->GetWidgetBounds()));
-  EXPECT_EQ(cell.GetCentredInside(knob->knobWidth(), knob->knobHeight()), knob->GetWidgetBounds());
+  EXPECT_FLOAT_EQ(cell.MW(), knob->GetWidgetBounds().MW());
+  EXPECT_FLOAT_EQ(knob->knobWidth(), knob->GetWidgetBounds().W());
 }
 
 TEST(LearnableWidgetTest, DecoratedFrequencyKnobStillSnapsToNotes)
