@@ -63,6 +63,10 @@ public:
 
     int Size() const { return static_cast<int>(mStorage.mEntries.size()); }
     int Users() const { return mStorage.mCount; }
+    // Whether a look-up filled it since it was last emptied, also when it found nothing to add: a
+    // look-up that found nothing is not repeated until the storage empties.
+    bool Filled() const { return mStorage.mFilled; }
+    void MarkFilled() { mStorage.mFilled = true; }
 
     template <class F>
     void ForEach(F&& func) const
@@ -105,10 +109,12 @@ private:
   {
     while (!mEntries.empty())
       mEntries.pop_back();
+    mFilled = false;
   }
 
   std::recursive_mutex mMutex;
   int mCount = 0;
+  bool mFilled = false;
   std::vector<Entry> mEntries;
 };
 

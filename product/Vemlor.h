@@ -342,7 +342,8 @@ private:
   void readCutoffControllerNumbers();
   // Main thread: the editor edit of a parameter's plain value, without a gesture.
   void sendPlainFromUI(int paramIdx, double plain);
-  // Main thread: lays the editor out again; commits a pending morph turn-off first, editor or not.
+  // Main thread: lays the editor out again; commits a pending morph turn-off first, editor or not,
+  // and ends by showing the host's news in the host information view.
   bool tryUpdateLayout();
   // Main thread: shows what the host reported since the last call; false while the editor is closed.
   bool updateHostInfoView();

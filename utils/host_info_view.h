@@ -40,7 +40,8 @@ public:
   bool updateChansView(unsigned long inputs, unsigned long outputs);
 
   // Shows what the model's change flags say changed since the last successful call. Without an
-  // editor nothing is shown, false is returned and the changes wait for a later call. Model provides
+  // editor nothing is shown, false is returned and the changes wait for a later call; until the host
+  // has set up processing nothing is shown either. Model provides
   // takeFlags() and read(HostInfo&), as HostInfoModel does.
   template <class Model>
   bool update(Model& model)
@@ -55,6 +56,10 @@ public:
     HostInfo info;
     if (!model.read(info))
       return false; // the audio thread kept writing; the next idle call tries again
+    // Before the host sets up processing there is nothing true to show: the build's texts ("no
+    // info") stay, and the changes wait for the set-up.
+    if (!info.setUp)
+      return true;
     return showPending(info);
   }
 

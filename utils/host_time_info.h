@@ -55,6 +55,7 @@ struct HostInfo
   uint64_t inputsConnected = 0;
   uint64_t outputsConnected = 0;
   uint64_t blockSize = 0;
+  bool setUp = false; // the host has set up processing: a reset or a block ran
 };
 
 // One per plug-in. Plugin provides GetTimeInfo(), GetSampleRate() and NChannelsConnected(ERoute),
@@ -98,6 +99,11 @@ public:
       raised |= kHostTimeChanged;
     if (refreshSampleRate())
       raised |= kHostSampleRateChanged;
+    if (!mInfo.setUp)
+    {
+      mInfo.setUp = true;
+      raised |= kHostSampleRateChanged | kHostBlockSizeChanged;
+    }
     if (raised == 0)
       return;
     mPublished.publish(mInfo);
@@ -113,6 +119,7 @@ public:
   {
     refreshTime();
     mInfo.sampleRate = truncatedRate();
+    mInfo.setUp = true;
     mPublished.publish(mInfo);
     mFlags.fetch_or(kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged, std::memory_order_release);
   }

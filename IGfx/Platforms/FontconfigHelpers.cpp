@@ -147,11 +147,14 @@ StaticStorage<FontconfigHelpers::FallbackFace>& FontconfigHelpers::FallbackFaceC
   return cache;
 }
 
-void FontconfigHelpers::FindFallbackFaces(StaticStorage<FallbackFace>::Accessor& faces)
+namespace {
+// The sans-serif face fontconfig picks for each script group: Latin, Cyrillic, Greek and the East
+// Asian scripts.
+std::vector<FontconfigHelpers::FaceRef> SearchFallbackFaces()
 {
-  if (faces.Size() > 0 || !FcInit())
-    return;
-  std::vector<FallbackFace*> found;
+  std::vector<FontconfigHelpers::FaceRef> refs;
+  if (!FcInit())
+    return refs;
   for (const char* lang : {"en", "ru", "el", "zh-cn", "ja", "ko"})
   {
     FcPattern* pattern = FcPatternCreate();
@@ -167,29 +170,48 @@ void FontconfigHelpers::FindFallbackFaces(StaticStorage<FallbackFace>::Accessor&
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
     {
       FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      auto face = std::make_unique<FallbackFace>(FallbackFace{reinterpret_cast<const char*>(file), index & 0xFFFF});
-      const bool known = std::any_of(found.begin(), found.end(), [&](const FallbackFace* f) {
-        return f->path == face->path && f->faceIdx == face->faceIdx;
-      });
-      if (!known)
-      {
-        // Two faces of one collection share its mapping.
-        const auto sibling = std::find_if(found.begin(), found.end(),
-                                          [&](const FallbackFace* f) { return f->path == face->path && f->bytes; });
-        if (sibling != found.end())
-        {
-          face->bytes = (*sibling)->bytes;
-          face->size = (*sibling)->size;
-          face->mapping = (*sibling)->mapping;
-        }
-        else
-          MapWholeFile(*face);
-        found.push_back(face.get());
-        faces.Add(face.release(), ("fallback-" + std::to_string(found.size() - 1)).c_str());
-      }
+      refs.push_back({reinterpret_cast<const char*>(file), index & 0xFFFF});
     }
     if (match)
       FcPatternDestroy(match);
+  }
+  return refs;
+}
+} // namespace
+
+FontconfigHelpers::FallbackSearch& FontconfigHelpers::FallbackFaceSearch()
+{
+  static FallbackSearch search = SearchFallbackFaces;
+  return search;
+}
+
+void FontconfigHelpers::FindFallbackFaces(StaticStorage<FallbackFace>::Accessor& faces)
+{
+  if (faces.Filled() || faces.Size() > 0)
+    return;
+  faces.MarkFilled();
+  std::vector<FallbackFace*> found;
+  for (const FaceRef& ref : FallbackFaceSearch()())
+  {
+    auto face = std::make_unique<FallbackFace>(FallbackFace{ref.path, ref.faceIdx});
+    const bool known = std::any_of(found.begin(), found.end(), [&](const FallbackFace* f) {
+      return f->path == face->path && f->faceIdx == face->faceIdx;
+    });
+    if (known)
+      continue;
+    // Two faces of one collection share its mapping.
+    const auto sibling = std::find_if(found.begin(), found.end(),
+                                      [&](const FallbackFace* f) { return f->path == face->path && f->bytes; });
+    if (sibling != found.end())
+    {
+      face->bytes = (*sibling)->bytes;
+      face->size = (*sibling)->size;
+      face->mapping = (*sibling)->mapping;
+    }
+    else
+      MapWholeFile(*face);
+    found.push_back(face.get());
+    faces.Add(face.release(), ("fallback-" + std::to_string(found.size() - 1)).c_str());
   }
 }
 

@@ -53,8 +53,20 @@ public:
   // Every graphics context counts itself as a user, as of the fonts' bytes; the last one to go
   // unmaps the faces, and the next editor looks them up and maps them again.
   static StaticStorage<FallbackFace>& FallbackFaceCache();
-  // Looks the faces up and maps them when the cache holds none; nothing without fontconfig.
+  // Looks the faces up and maps them once until the cache empties, also when none was found (a
+  // machine without fonts does not repeat the search for every font); nothing without fontconfig.
   static void FindFallbackFaces(StaticStorage<FallbackFace>::Accessor& faces);
+
+  // A face fontconfig chose: its file and its index in a collection.
+  struct FaceRef
+  {
+    std::string path;
+    int faceIdx = 0;
+  };
+  // The search for the fallback faces, one choice per script in order (duplicates included);
+  // fontconfig's by default. Tests put one of their own in its place.
+  using FallbackSearch = std::vector<FaceRef> (*)();
+  static FallbackSearch& FallbackFaceSearch();
 };
 
 } // namespace plugkit::gfx

@@ -1,6 +1,8 @@
 #include "IPlugin/VST3/IPluginVST3View.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "IGfx/IGfx.h"
@@ -19,6 +21,26 @@ namespace {
 constexpr int16 kSpaceKeyCode = 7;
 
 int Trunc(float v) { return static_cast<int>(v); }
+
+// The whole editor units on either side of a window size; one unit when the size is a whole one (up
+// to the float error of the scale).
+struct UnitSpan
+{
+  int lo = 0;
+  int hi = 0;
+};
+
+UnitSpan ToUnits(int pixels, float scale)
+{
+  const double units = static_cast<double>(pixels) / static_cast<double>(scale);
+  const auto toInt = [](double v) {
+    return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+  };
+  const double nearest = std::round(units);
+  if (std::fabs(units - nearest) <= 1e-6 * std::max(1.0, std::fabs(units)))
+    return {toInt(nearest), toInt(nearest)};
+  return {toInt(std::floor(units)), toInt(std::ceil(units))};
+}
 
 } // namespace
 
@@ -164,14 +186,33 @@ tresult PLUGIN_API IPluginVST3View::checkSizeConstraint(ViewRect* r)
 {
   if (!r)
     return kInvalidArgument;
-  // The host asks in window pixels; the limits are in editor units, which the draw scale and the
-  // screen scale enlarge.
-  const float scale = WindowScale();
-  const auto pixels = [scale](int units) { return Trunc(scale * static_cast<float>(units)); };
-  const int width = std::clamp(r->getWidth(), pixels(mOwner.GetMinWidth()), pixels(mOwner.GetMaxWidth()));
-  const int height = std::clamp(r->getHeight(), pixels(mOwner.GetMinHeight()), pixels(mOwner.GetMaxHeight()));
-  r->right = r->left + width;
-  r->bottom = r->top + height;
+  // The host asks in window pixels; the plug-in's policy answers in editor units, which the draw
+  // scale and the screen scale enlarge. A size between two whole units stands when the policy keeps
+  // both of them; one it moves lands on the pixels of the unit it chose.
+  const float scale = WindowScale() > 0.f ? WindowScale() : 1.f;
+  const UnitSpan width = ToUnits(r->getWidth(), scale);
+  const UnitSpan height = ToUnits(r->getHeight(), scale);
+  int loWidth = width.lo, loHeight = height.lo;
+  mOwner.ConstrainEditorResize(loWidth, loHeight);
+  int hiWidth = width.hi, hiHeight = height.hi;
+  if (width.hi != width.lo || height.hi != height.lo)
+    mOwner.ConstrainEditorResize(hiWidth, hiHeight);
+  else
+  {
+    hiWidth = loWidth;
+    hiHeight = loHeight;
+  }
+  const auto settle = [scale](int pixels, UnitSpan asked, int lo, int hi) {
+    if (lo != asked.lo)
+      return Trunc(scale * static_cast<float>(lo));
+    if (hi != asked.hi)
+      return Trunc(scale * static_cast<float>(hi));
+    return pixels;
+  };
+  const int newWidth = settle(r->getWidth(), width, loWidth, hiWidth);
+  const int newHeight = settle(r->getHeight(), height, loHeight, hiHeight);
+  r->right = r->left + newWidth;
+  r->bottom = r->top + newHeight;
   return kResultOk;
 }
 

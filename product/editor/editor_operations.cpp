@@ -97,6 +97,8 @@ void Vemlor::rebuildMorphLayout()
     return;
   g->Resize(vemlor::ui::kEditorWidth, height, g->GetDrawScale(), true);
   LayoutUI(g);
+  // The new about box starts from the build's texts.
+  mHostInfoView.showAgainOnNextUpdate();
   sendParamValuesToEditor();
   g->SetAllControlsDirty();
 }
@@ -107,7 +109,8 @@ bool Vemlor::tryUpdateLayout()
   // A turn-off waiting for its bake is committed even while the editor is closed.
   mMorph->commitTurningOffIfPending();
   rebuildMorphLayout();
-  return setPendingUIScale();
+  const bool scaled = setPendingUIScale();
+  return updateHostInfoView() && scaled;
 }
 
 bool Vemlor::setPendingUIScale()

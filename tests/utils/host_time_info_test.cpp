@@ -156,6 +156,7 @@ TEST(HostInfoModel, RaisesOneFlagPerChangedGroup)
     EXPECT_EQ(info.blockSize, static_cast<uint64_t>(frames));
     EXPECT_EQ(info.outputsConnected, static_cast<uint64_t>(proc.outs));
     EXPECT_EQ(info.sampleRate, static_cast<uint64_t>(proc.rate));
+    EXPECT_TRUE(info.setUp);
   }
 }
 
@@ -168,6 +169,7 @@ TEST(HostInfoModel, StartsWithEveryFlagRaisedSoThatTheFirstRefreshShowsEverythin
   HostInfo info;
   ASSERT_TRUE(model.read(info));
   EXPECT_EQ(info.blockSize, 0u);
+  EXPECT_FALSE(info.setUp);
   EXPECT_EQ(info.time.numerator, 4);
   EXPECT_EQ(info.time.denominator, 4);
 }
@@ -190,6 +192,7 @@ TEST(HostInfoModel, ResetRaisesTimeRateAndBlockFlagsWithoutNotifyingAndKeepsTheB
   ASSERT_TRUE(model.read(info));
   EXPECT_EQ(info.sampleRate, 44100u);
   EXPECT_EQ(info.blockSize, 256u) << "the size of the last block, not what the host set up";
+  EXPECT_TRUE(info.setUp);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ void GlyphButtonControl::Draw(plugkit::gfx::IGfx& g)
     text.mFGColor = hoverTextColor;
   else if (!enabled)
     text.mFGColor.A = kDisabledTextAlpha;
-  drawGlyphLabel(g, label, mRECT, text, &mBlend, spacing, glyphScale);
+  drawGlyphLabel(g, label, mRECT, text, &mBlend, spacing);
 }
 
 bool GlyphButtonControl::IsDirty() { return enabledQuery ? true : IControl::IsDirty(); }

@@ -31,8 +31,6 @@ public:
   std::function<void(plugkit::gfx::IControl*)> action;
   // Pixels between runs.
   float spacing = 0.f;
-  // Size factor of the icon glyphs; 0 draws them at the style's size.
-  float glyphScale = 0.f;
   bool pressed = false;
   plugkit::gfx::IColor hoverTextColor{255, 0, 0, 0};
   bool useHoverTextColor = false;

@@ -11,16 +11,12 @@ using plugkit::gfx::IText;
 
 namespace {
 
-// The style with the run's font (at the glyph scale, when there is one), centred both ways.
-IText runStyle(const IText& style, const GlyphRun& run, float glyphScale)
+// The style with the run's font, centred both ways.
+IText runStyle(const IText& style, const GlyphRun& run)
 {
   IText t = style;
   if (!run.font.empty())
-  {
     t.SetFont(run.font.c_str());
-    if (glyphScale > 0.f)
-      t.mSize *= glyphScale;
-  }
   t.mAlign = EAlign::Center;
   t.mVAlign = EVAlign::Middle;
   return t;
@@ -48,13 +44,13 @@ GlyphLabel& GlyphLabel::operator+=(const GlyphLabel& rhs)
 }
 
 void drawGlyphLabel(plugkit::gfx::IGfx& g, const GlyphLabel& label, const IRECT& bounds, const IText& style,
-                    const plugkit::gfx::IBlend* blend, float spacing, float glyphScale)
+                    const plugkit::gfx::IBlend* blend, float spacing)
 {
   if (label.runs.empty())
     return;
   if (label.runs.size() == 1)
   {
-    g.DrawText(runStyle(style, label.runs.front(), glyphScale), label.runs.front().text.c_str(), bounds, blend);
+    g.DrawText(runStyle(style, label.runs.front()), label.runs.front().text.c_str(), bounds, blend);
     return;
   }
 
@@ -65,7 +61,7 @@ void drawGlyphLabel(plugkit::gfx::IGfx& g, const GlyphLabel& label, const IRECT&
   float total = spacing * static_cast<float>(label.runs.size() - 1);
   for (const GlyphRun& run : label.runs)
   {
-    styles.push_back(runStyle(style, run, glyphScale));
+    styles.push_back(runStyle(style, run));
     IRECT measured;
     widths.push_back(g.MeasureText(styles.back(), run.text.c_str(), measured));
     total += widths.back();

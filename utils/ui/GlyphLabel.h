@@ -38,11 +38,9 @@ struct GlyphLabel
 };
 
 // Draws the runs side by side, spacing pixels apart, the whole centred horizontally on bounds and
-// vertically in it whatever the style's alignment; a wider label overflows both sides equally. A
-// glyphScale above 0 multiplies the size of the runs in a font of their own (the icon glyphs); the
-// runs in the style's font keep its size. Main thread only.
+// vertically in it whatever the style's alignment; a wider label overflows both sides equally.
+// Main thread only.
 void drawGlyphLabel(plugkit::gfx::IGfx& g, const GlyphLabel& label, const plugkit::gfx::IRECT& bounds,
-                    const plugkit::gfx::IText& style, const plugkit::gfx::IBlend* blend, float spacing,
-                    float glyphScale = 0.f);
+                    const plugkit::gfx::IText& style, const plugkit::gfx::IBlend* blend, float spacing);
 
 } // namespace zarvo::ui

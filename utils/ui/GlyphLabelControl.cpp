@@ -23,7 +23,7 @@ void GlyphLabelControl::Draw(plugkit::gfx::IGfx& g)
   const plugkit::gfx::IColor& bg = GetColor(EVColor::BG);
   if (bg.A > 0)
     g.FillRect(bg, mRECT, &mBlend);
-  drawGlyphLabel(g, label, mRECT, mStyle.valueText, &mBlend, spacing, glyphScale);
+  drawGlyphLabel(g, label, mRECT, mStyle.valueText, &mBlend, spacing);
 }
 
 } // namespace zarvo::ui

@@ -19,8 +19,6 @@ public:
   GlyphLabel label;
   // Pixels between runs.
   float spacing = 0.f;
-  // Size factor of the icon glyphs; 0 draws them at the style's size.
-  float glyphScale = 0.f;
 };
 
 } // namespace zarvo::ui

@@ -102,7 +102,7 @@ void UserTabPanel::CellOverlay::Draw(IGfx& g)
   {
     IText text = mPanel.glyphStyle().valueText;
     text.mFGColor = highlight;
-    drawGlyphLabel(g, mPanel.moveGlyph, mRECT, text, &mBlend, 0.f, mPanel.glyphScale);
+    drawGlyphLabel(g, mPanel.moveGlyph, mRECT, text, &mBlend, mPanel.glyphScale);
   }
   if (!mWholeColumn && !mPanel.removeGlyph.runs.empty())
   {

@@ -257,7 +257,7 @@ void UserTabPanel::rebuild()
     GlyphLabel hint = GlyphLabel("tap ") + (lockedGlyph.runs.empty() ? GlyphLabel("'edit'") : lockedGlyph) +
                       GlyphLabel(" to add your controls");
     auto* hintLabel = new GlyphLabelControl(mBaseRect, std::move(hint), hintStyle);
-    hintLabel->glyphScale = glyphScale;
+    hintLabel->spacing = glyphScale;
     attachChild(hintLabel);
     attachChild(makeLockBtn(lockRect));
     mGraphics->SetAllControlsDirty();
@@ -380,7 +380,7 @@ IControl* UserTabPanel::makeButton(const IRECT& rect, const GlyphLabel& glyph, c
     buttonStyle.colorSpec.SetColor(EVColor::HL, COLOR_TRANSPARENT);
   }
   auto* button = new GlyphButtonControl(rect, glyph, std::move(run), buttonStyle);
-  button->glyphScale = glyphScale;
+  button->spacing = glyphScale;
   if (!toolbar && hasHighlight)
   {
     button->hoverTextColor = highlightColor;

@@ -27,6 +27,7 @@ struct UserTabAppearance
 {
   GlyphLabel lockedGlyph, unlockedGlyph, plusGlyph, removeGlyph, moveGlyph, saveGlyph, loadGlyph, copyGlyph, pasteGlyph,
     clearGlyph, undoGlyph, widthGlyph;
+  // Pixels between the runs of the hint, the glyph buttons and the move glyph.
   float glyphScale = 0.f;
   std::string dragHint;
   std::string lockTipLocked, lockTipUnlocked, saveTip, loadTip, copyTip, pasteTip, clearTip, undoTip, addControlTip,

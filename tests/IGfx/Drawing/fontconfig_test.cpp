@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "IGfx/Platforms/FontconfigFont.h"
 #include "IGfx/Platforms/FontconfigHelpers.h"
@@ -107,4 +108,53 @@ TEST(Fontconfig, FallbackFacesHoldTheirFilesBytes)
   });
   faces.Release();
   EXPECT_EQ(faces.Size(), 0);
+}
+
+// The search for fallback faces runs once while the cache is held, also when it finds none, and again
+// after the cache emptied; the faces it finds are added once each, in order.
+TEST(Fontconfig, FallbackSearchRunsOnceUntilTheCacheEmpties)
+{
+  using Faces = StaticStorage<FontconfigHelpers::FallbackFace>;
+  static int searches = 0;
+  static std::vector<FontconfigHelpers::FaceRef> answer;
+  searches = 0;
+  FontconfigHelpers::FallbackSearch& search = FontconfigHelpers::FallbackFaceSearch();
+  const FontconfigHelpers::FallbackSearch fontconfig = search;
+  search = [] {
+    ++searches;
+    return answer;
+  };
+  struct Row
+  {
+    const char* name;
+    std::vector<FontconfigHelpers::FaceRef> found;
+    int faces;
+  };
+  const std::string collection = VEMLOR_TTC_FONT;
+  const Row rows[] = {
+    {"nothing found", {}, 0},
+    {"a face per script, repeats once", {{collection, 0}, {collection, 0}, {collection, 1}}, 2},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    answer = row.found;
+    searches = 0;
+    {
+      Faces::Accessor faces(FontconfigHelpers::FallbackFaceCache());
+      faces.Retain();
+      FontconfigHelpers::FindFallbackFaces(faces);
+      FontconfigHelpers::FindFallbackFaces(faces);
+      EXPECT_EQ(searches, 1);
+      EXPECT_EQ(faces.Size(), row.faces);
+      faces.Release();
+      EXPECT_EQ(faces.Size(), 0);
+    }
+    Faces::Accessor faces(FontconfigHelpers::FallbackFaceCache());
+    faces.Retain();
+    FontconfigHelpers::FindFallbackFaces(faces);
+    EXPECT_EQ(searches, 2) << "an emptied cache searches again";
+    faces.Release();
+  }
+  search = fontconfig;
 }

@@ -158,6 +158,55 @@ TEST(GLCaches, TheLastContextToCloseEmptiesTheFontCaches)
   gl.WritePNG("reopened_mixed_script_text");
 }
 
+// On a machine where fontconfig finds no fallback face, the empty answer is kept with the caches: the
+// fonts of every open editor ask once, and the editor after the last one closed asks again (a face
+// installed meanwhile is found).
+TEST(GLCaches, AnEmptyFallbackSearchIsKeptUntilTheCachesEmpty)
+{
+  OffscreenGL gl;
+  SKIP_OR_FAIL_WITHOUT_GL(gl);
+  ASSERT_EQ(FontUsers(), 0);
+  static int searches = 0;
+  searches = 0;
+  FontconfigHelpers::FallbackSearch& search = FontconfigHelpers::FallbackFaceSearch();
+  const FontconfigHelpers::FallbackSearch fontconfig = search;
+  search = [] {
+    ++searches;
+    return std::vector<FontconfigHelpers::FaceRef>{};
+  };
+  const std::string bold = std::string(VEMLOR_ROBOTO_DIR) + "/Roboto-Bold.ttf";
+  FakeDelegate d1(0), d2(0), d3(0);
+  {
+    OffscreenGfx first(d1, gl, 80, 40, 1.f);
+    OffscreenGfx second(d2, gl, 80, 40, 1.f);
+    EXPECT_TRUE(first.LoadFont("Roboto-Regular", Roboto().c_str()));
+    EXPECT_TRUE(first.LoadFont("Roboto-Bold", bold.c_str()));
+    EXPECT_TRUE(second.LoadFont("Roboto-Regular", Roboto().c_str()));
+    EXPECT_TRUE(second.LoadFont("Roboto-Bold", bold.c_str()));
+    EXPECT_EQ(searches, 1) << "four fonts in two editors";
+    EXPECT_EQ(FallbackFacesHeld(), 0);
+    gl.MakeCurrent();
+  }
+  ASSERT_EQ(FontUsers(), 0);
+  {
+    OffscreenGfx next(d3, gl, 80, 40, 1.f);
+    EXPECT_TRUE(next.LoadFont("Roboto-Regular", Roboto().c_str()));
+    EXPECT_TRUE(next.LoadFont("Roboto-Bold", bold.c_str()));
+    EXPECT_EQ(searches, 2) << "the next editor searches again";
+    gl.MakeCurrent();
+  }
+  search = fontconfig;
+  {
+    // The real search again, now that nothing remembers the empty one.
+    FakeDelegate d4(0);
+    OffscreenGfx last(d4, gl, 80, 40, 1.f);
+    EXPECT_TRUE(last.LoadFont("Roboto-Regular", Roboto().c_str()));
+    EXPECT_GT(FallbackFacesHeld(), 0) << "the test machine has sans-serif faces";
+    gl.MakeCurrent();
+  }
+  EXPECT_EQ(FallbackFacesHeld(), 0);
+}
+
 // Each editor reads its font once, and the last to close leaves nothing behind.
 TEST(GLCaches, AHundredEditorsOpenedAndClosedLeaveNothing)
 {

@@ -4,12 +4,15 @@
 #include "IPlugin/VST3/IPluginVST3.h"
 #include "tests/IPlugin/VST3/host_session.h"
 
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -49,8 +52,16 @@ public:
   }
 
   void OnIdle() override { ++idleCalls; }
+  // The configured limits unless a test gives a size policy of the plug-in's own.
+  bool ConstrainEditorResize(int& width, int& height) const override
+  {
+    ++constrainCalls;
+    return sizePolicy ? sizePolicy(width, height) : plugkit::IPluginVST3::ConstrainEditorResize(width, height);
+  }
 
   int idleCalls = 0;
+  std::function<bool(int&, int&)> sizePolicy;
+  mutable int constrainCalls = 0;
 };
 
 // Creates, initialises and hands over the component handler; gives everything back at the end.
@@ -164,6 +175,64 @@ TEST(VST3Notifications, AResizeKeepsTheRequestedEditorSize)
   EXPECT_TRUE(s.plug->EditorResize(400, 300));
   EXPECT_EQ(s.plug->GetEditorWidth(), 400);
   EXPECT_EQ(s.plug->GetEditorHeight(), 300);
+}
+
+// The host asks in window pixels; the plug-in's size policy (the configured limits, or its own when it
+// overrides the hook) answers in editor units at the window's scale, and nothing else limits the size.
+// A size the policy keeps comes back as asked, one it moves lands exactly on the scaled units.
+TEST(VST3EditorView, SizeConstraintsGoThroughThePlugInsPolicyAtTheScreenScale)
+{
+  // Widths in whole hundreds of units from 100, any height: the limits of 100..1000 are not its own.
+  const auto hundreds = [](int& width, int&) {
+    const int stepped = std::max(100, width / 100 * 100);
+    const bool kept = stepped == width;
+    width = stepped;
+    return kept;
+  };
+  struct Case
+  {
+    const char* name;
+    bool ownPolicy;
+    float screenScale;
+    int width, height;
+    int wantWidth, wantHeight;
+  };
+  const Case cases[] = {
+    {"limits at 1x, inside", false, 1.f, 500, 300, 500, 300},
+    {"limits at 1x, outside", false, 1.f, 50, 2000, 100, 1000},
+    {"limits at 1.5x, inside by a pixel", false, 1.5f, 151, 1499, 151, 1499},
+    {"limits at 1.5x, outside by a pixel", false, 1.5f, 149, 1501, 150, 1500},
+    {"limits at 1.5x, on them", false, 1.5f, 150, 1500, 150, 1500},
+    {"limits at 2x, inside by a pixel", false, 2.f, 201, 1999, 201, 1999},
+    {"limits at 2x, outside by a pixel", false, 2.f, 199, 2001, 200, 2000},
+    {"own policy at 1x, beyond the limits", true, 1.f, 5000, 3000, 5000, 3000},
+    {"own policy at 1x, between steps", true, 1.f, 1234, 50, 1200, 50},
+    {"own policy at 1.5x, on a step", true, 1.5f, 1500, 7, 1500, 7},
+    {"own policy at 1.5x, between steps", true, 1.5f, 1600, 7, 1500, 7},
+    {"own policy at 2x, beyond the limits", true, 2.f, 3000, 5000, 3000, 5000},
+    {"own policy at 2x, below the first step", true, 2.f, 150, 5000, 200, 5000},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    InProcessSession s(false);
+    ASSERT_TRUE(s.initialized);
+    if (c.ownPolicy)
+      s.plug->sizePolicy = hundreds;
+    IPlugView* view = s.plug->createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    EXPECT_EQ(scaling->setContentScaleFactor(c.screenScale), kResultOk);
+    ViewRect rect(10, 20, 10 + c.width, 20 + c.height);
+    EXPECT_EQ(view->checkSizeConstraint(&rect), kResultOk);
+    EXPECT_GT(s.plug->constrainCalls, 0) << "the plug-in's hook decides";
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.getWidth(), c.wantWidth);
+    EXPECT_EQ(rect.getHeight(), c.wantHeight);
+    view->release();
+  }
 }
 
 TEST(VST3IdleTimer, RunsOnTheHostRunLoopWhenOfferedElseFromHostCalls)

@@ -8,17 +8,20 @@
 #include "IGfx/Controls/ITextControl.h"
 #include "IPlugin/IPluginThreadRole.h"
 #include "tests/product/editor/tabs_session.h"
+#include "tests/product/editor/vemlor_editor_fixture.h"
 
 namespace vemlor::ui::test {
 namespace {
 
-std::string HostLine(TabsSession& s)
+template <class Session>
+std::string HostLine(Session& s)
 {
   auto* line = dynamic_cast<plugkit::gfx::ITextControl*>(s.G().GetControlWithTag(kTagHostInfoLast));
   return line ? std::string(line->GetStr()) : std::string("<no line>");
 }
 
-void SetUpAndActivate(TabsSession& s)
+template <class Session>
+void SetUpAndActivate(Session& s)
 {
   Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
   ASSERT_EQ(s.plug->setupProcessing(setup), Steinberg::kResultOk);
@@ -26,7 +29,8 @@ void SetUpAndActivate(TabsSession& s)
 }
 
 // One block of silence, as a host plays it.
-void PlayBlock(TabsSession& s, int frames)
+template <class Session>
+void PlayBlock(Session& s, int frames)
 {
   std::vector<double> left(static_cast<size_t>(frames)), right = left;
   double* channels[2] = {left.data(), right.data()};
@@ -90,6 +94,31 @@ TEST(AboutBoxHostLine, ANewSetUpShowsItsRateAtOnceAndTheBlockSizeOfTheBlocksPlay
   ASSERT_EQ(s.plug->setActive(true), Steinberg::kResultOk);
   EXPECT_EQ(HostLine(s), "sr 44100 buf size 256") << "the largest block announced is no block played";
   s.plug->setActive(false);
+}
+
+// The layout step that rebuilds the editor for the morph field makes a new about box; the same idle
+// tick shows the host's set-up in it again, and before any set-up it says "no info".
+TEST(AboutBoxHostLine, ARebuildForTheMorphFieldKeepsTheLine)
+{
+  VemlorEditorFixture f;
+  f.idle();
+  EXPECT_EQ(HostLine(f), "no info") << "the first layout step finds nothing the host set up";
+  f.setMorph(true);
+  EXPECT_EQ(HostLine(f), "no info");
+
+  SetUpAndActivate(f);
+  PlayBlock(f, 512);
+  f.idle();
+  ASSERT_EQ(HostLine(f), "sr 48000 buf size 512");
+  for (const bool on : {false, true})
+  {
+    SCOPED_TRACE(on);
+    const int runs = f.layoutRuns;
+    f.setMorph(on);
+    EXPECT_EQ(f.layoutRuns, runs + 1) << "the editor was built again";
+    EXPECT_EQ(HostLine(f), "sr 48000 buf size 512");
+  }
+  f.plug->setActive(false);
 }
 
 } // namespace

@@ -53,6 +53,7 @@ protected:
 
 TEST_F(HostInfo, ChangesWaitForAnOpenEditorThenShowEverywhere)
 {
+  model.info.setUp = true;
   model.info.sampleRate = 48000;
   model.info.blockSize = 256;
   model.info.inputsConnected = 1;
@@ -76,6 +77,32 @@ TEST_F(HostInfo, ChangesWaitForAnOpenEditorThenShowEverywhere)
   model.info.time.seconds = 5;
   model.flags = zarvo::kHostTimeChanged;
   EXPECT_TRUE(view.update(model));
+  EXPECT_EQ(text(1040), "host time: " + zarvo::buildTimeString(model.info.time));
+}
+
+// Every group is news at first, but a host that has not set up processing has reported nothing: the
+// build's texts stay until it does, and then everything is shown.
+TEST_F(HostInfo, NothingIsShownBeforeTheHostSetsUpProcessing)
+{
+  const uint32_t all = zarvo::kHostTimeChanged | zarvo::kHostSampleRateChanged | zarvo::kHostBlockSizeChanged |
+                       zarvo::kHostChannelsChanged;
+  plugin.ui = &s.G();
+  model.flags = all;
+  EXPECT_TRUE(view.update(model)) << "an open editor that shows nothing yet is up to date";
+  for (int tag = 1040; tag <= 1044; ++tag)
+    EXPECT_EQ(text(tag), "-") << tag;
+  EXPECT_EQ(view.pendingChanges(), all);
+
+  model.info.sampleRate = 44100;
+  model.info.inputsConnected = 2;
+  model.info.outputsConnected = 2;
+  model.info.blockSize = 128;
+  model.info.setUp = true;
+  model.flags = zarvo::kHostSampleRateChanged;
+  EXPECT_TRUE(view.update(model));
+  EXPECT_EQ(view.pendingChanges(), 0u);
+  EXPECT_EQ(text(1044), "sr 44100 buf size 128");
+  EXPECT_EQ(text(1043), "I/O:       2-2");
   EXPECT_EQ(text(1040), "host time: " + zarvo::buildTimeString(model.info.time));
 }
 

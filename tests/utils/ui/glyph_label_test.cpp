@@ -99,31 +99,6 @@ TEST(GlyphLabel, EachRunKeepsTheStyleButMayChangeTheFontAndIsCentred)
   }
 }
 
-// A glyph scale sizes the runs in a font of their own, and they take their scaled width in the row.
-TEST(GlyphLabel, TheGlyphScaleSizesTheIconRunsOnly)
-{
-  EditorSession s;
-  const GlyphLabel label = GlyphLabel("ab") + GlyphLabel::glyph("c", "Icons");
-  s.recorder.Clear();
-  drawGlyphLabel(s.G(), label, IRECT(0, 0, 100, 20), Style(10.f), nullptr, 0.f, 2.f);
-  const auto texts = s.recorder.Only("DoDrawText");
-  ASSERT_EQ(2u, texts.size());
-  EXPECT_EQ(10.f, texts[0].fontSize);
-  EXPECT_EQ(20.f, texts[1].fontSize);
-  // "ab" 10 px and "c" at 20: 10 px, centred on 50.
-  EXPECT_EQ(IRECT(40, 0, 50, 20), texts[0].rect);
-  EXPECT_EQ(IRECT(50, 0, 60, 20), texts[1].rect);
-
-  // A single glyph is scaled too; 0 leaves the style's size.
-  for (const float scale : {0.f, 1.5f})
-  {
-    s.recorder.Clear();
-    drawGlyphLabel(s.G(), GlyphLabel::glyph("c", "Icons"), IRECT(0, 0, 100, 20), Style(10.f), nullptr, 0.f, scale);
-    ASSERT_EQ(1, s.recorder.Count("DoDrawText"));
-    EXPECT_EQ(scale > 0.f ? 15.f : 10.f, s.recorder.Only("DoDrawText")[0].fontSize);
-  }
-}
-
 // Records the alignment each text was drawn with, which the recorder leaves out.
 class AlignGfx : public plugkit::gfx::test::HeadlessGfx
 {

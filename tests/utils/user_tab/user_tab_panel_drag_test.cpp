@@ -337,31 +337,39 @@ TEST_F(DragTest, HoverShowsGlyphsOutlineAndHint)
   EXPECT_EQ(count(drawn(), "MOVE", highlight), 0);
 }
 
-// The glyph scale sizes the icon glyphs of the buttons, the move glyph and the empty tab's hint; the
-// remove glyph and plain text keep their sizes, and 0 draws everything as without it.
-TEST_F(DragTest, GlyphScaleSizesTheButtonMoveAndHintGlyphs)
+// The glyph scale is the gap in pixels between the runs of the buttons' glyphs, the move glyph and
+// the empty tab's hint; the remove glyph keeps its runs together, and no run changes its size.
+TEST_F(DragTest, GlyphScaleSpacesTheRunsOfTheButtonMoveAndHintGlyphs)
 {
-  const auto icon = [](const char* text) { return GlyphLabel::glyph(text, "icons"); };
-  // The size each text is drawn at in a frame with the cell of column 3 hovered, and in one of the
+  // An icon run followed by a plain one, so that the label has a gap to space.
+  const auto twoRuns = [](const char* icon, const char* word) {
+    return GlyphLabel::glyph(icon, "icons") + GlyphLabel(word);
+  };
+  struct Drawn
+  {
+    plugkit::gfx::IRECT rect;
+    float size = 0.f;
+  };
+  // What each text is drawn as in a frame with the cell of column 3 hovered, then in one of the
   // empty tab.
-  const auto sizes = [&](float scale) {
+  const auto frames = [&](float scale) {
     UserTabPanel::Appearance look = panel->appearance();
-    look.plusGlyph = icon("P");
-    look.widthGlyph = icon("W");
-    look.moveGlyph = icon("M");
-    look.removeGlyph = icon("X");
-    look.lockedGlyph = icon("L");
-    look.unlockedGlyph = icon("U");
-    look.saveGlyph = icon("S");
-    look.undoGlyph = icon("Z");
+    look.plusGlyph = twoRuns("P", "p");
+    look.widthGlyph = twoRuns("W", "w");
+    look.moveGlyph = twoRuns("M", "m");
+    look.removeGlyph = twoRuns("X", "x");
+    look.lockedGlyph = twoRuns("L", "l");
+    look.unlockedGlyph = twoRuns("U", "u");
+    look.saveGlyph = twoRuns("S", "s");
+    look.undoGlyph = twoRuns("Z", "z");
     look.glyphScale = scale;
-    std::map<std::string, std::vector<float>> out;
+    std::map<std::string, std::vector<Drawn>> out;
     const auto frame = [&] {
       s.recorder.Clear();
       s.G().SetAllControlsDirty();
       s.G().Tick();
       for (const auto& call : s.recorder.Only("DoDrawText"))
-        out[call.text].push_back(call.fontSize);
+        out[call.text].push_back({call.rect, call.fontSize});
     };
     // A half-width third column, for a width button.
     Make({{29}, {13, -1, 14}, {3, -7}, {11, 12}}, true);
@@ -376,23 +384,68 @@ TEST_F(DragTest, GlyphScaleSizesTheButtonMoveAndHintGlyphs)
     frame();
     return out;
   };
-  const std::map<std::string, std::vector<float>> plain = sizes(0.f);
-  const std::map<std::string, std::vector<float>> scaled = sizes(1.5f);
-  for (const char* text : {"P", "W", "M", "L", "U", "S", "Z", "X", "tap ", " to add your controls"})
+  const float kGap = 7.f;
+  const auto plain = frames(0.f);
+  const auto spaced = frames(kGap);
+
+  struct Row
   {
-    SCOPED_TRACE(text);
-    ASSERT_TRUE(plain.contains(text));
-    ASSERT_TRUE(scaled.contains(text));
-    const bool glyph = std::string(text).size() == 1 && std::string(text) != "X";
-    ASSERT_EQ(scaled.at(text).size(), plain.at(text).size());
-    for (size_t i = 0; i < plain.at(text).size(); ++i)
+    const char* name;
+    const char* left;
+    const char* right;
+    bool spaced;
+  };
+  const Row rows[] = {
+    {"plus button", "P", "p", true},
+    {"width button", "W", "w", true},
+    {"move glyph", "M", "m", true},
+    {"lock button and hint glyph", "L", "l", true},
+    {"unlock button", "U", "u", true},
+    {"save button", "S", "s", true},
+    {"undo button", "Z", "z", true},
+    {"hint before its glyph", "tap ", "L", true},
+    {"hint after its glyph", "l", " to add your controls", true},
+    {"remove glyph", "X", "x", false},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    for (const auto* drawn : {&plain, &spaced})
     {
-      EXPECT_FLOAT_EQ(scaled.at(text)[i], glyph ? 1.5f * plain.at(text)[i] : plain.at(text)[i]);
+      ASSERT_TRUE(drawn->contains(row.left));
+      ASSERT_TRUE(drawn->contains(row.right));
     }
+    // Every drawing of the left run against the right run drawn next to it in the same row: the
+    // empty tab draws "L" and "l" in its lock button and in its hint, only the hint's "l" with text
+    // after it.
+    const auto gaps = [&](const std::map<std::string, std::vector<Drawn>>& drawn) {
+      std::vector<float> out;
+      for (const Drawn& l : drawn.at(row.left))
+      {
+        float nearest = 1e9f;
+        for (const Drawn& r : drawn.at(row.right))
+          if (r.rect.T == l.rect.T && r.rect.B == l.rect.B && r.rect.L >= l.rect.R - 0.5f)
+            nearest = std::min(nearest, r.rect.L - l.rect.R);
+        if (nearest < 1e9f)
+          out.push_back(nearest);
+      }
+      EXPECT_FALSE(out.empty());
+      return out;
+    };
+    for (const float gap : gaps(plain))
+      EXPECT_NEAR(gap, 0.f, 1e-3f);
+    for (const float gap : gaps(spaced))
+      EXPECT_NEAR(gap, row.spaced ? kGap : 0.f, 1e-3f);
+    // Only the gap changes: each run keeps its width and its size.
+    ASSERT_EQ(spaced.at(row.left).size(), plain.at(row.left).size());
+    for (size_t i = 0; i < plain.at(row.left).size(); ++i)
+    {
+      EXPECT_FLOAT_EQ(spaced.at(row.left)[i].rect.W(), plain.at(row.left)[i].rect.W());
+      EXPECT_FLOAT_EQ(spaced.at(row.left)[i].size, plain.at(row.left)[i].size);
+    }
+    for (size_t i = 0; i < plain.at(row.right).size() && i < spaced.at(row.right).size(); ++i)
+      EXPECT_FLOAT_EQ(spaced.at(row.right)[i].size, plain.at(row.right)[i].size);
   }
-  // The empty tab's lock button and the hint, whose glyph is its text's size without a scale.
-  ASSERT_EQ(plain.at("L").size(), 2u);
-  EXPECT_EQ(std::ranges::count(plain.at("L"), plain.at("tap ").front()), 1);
 }
 
 TEST_F(PanelTest, DragHintStaysClearOfTheWidthButtons)
