@@ -3,8 +3,7 @@
 
 #include <initializer_list>
 
-#include "IGfx/Controls/ITextControl.h"
-#include "IGfx/Controls/IVKnobControl.h"
+#include "IGfx/Controls/IVectorBase.h"
 #include "IGfx/IGfx.h"
 #include "product/params/params.h"
 #include "product/ui/plugin_control_registry.h"
@@ -59,37 +58,31 @@ void prepareReadout(IControl* c)
 }
 
 // The named-position knobs' names stand around their cells, over the neighbouring columns. They keep
-// clear of every text the tab's other controls draw (a vector control's label, and the row its value
-// sits in across the whole control, where a longer value stays; a text control's rectangle) and of
-// the other knobs' dials.
+// clear of every other control's rectangle (a selector fills its chosen button up to its edge) and of
+// every text the tab's other controls draw beyond it (a vector control's label, and the row its value
+// sits in across the whole control, where a longer value stays).
 void keepNamesClear(IGfx& g)
 {
-  std::vector<IRECT> texts;
+  std::vector<IRECT> clear;
   std::vector<zarvo::ui::WrapKnobControl*> knobs;
-  g.ForControlInGroup(kGroupTabAll, [&texts, &knobs](IControl* c) {
+  g.ForControlInGroup(kGroupTabAll, [&clear, &knobs](IControl* c) {
     if (auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(c))
     {
       knobs.push_back(knob);
       return;
     }
-    if (dynamic_cast<ITextControl*>(c))
-    {
-      texts.push_back(c->GetRECT());
-      return;
-    }
+    clear.push_back(c->GetRECT());
     const auto* vector = dynamic_cast<IVectorBase*>(c);
     if (!vector)
       return;
-    if (dynamic_cast<IVKnobControl*>(c))
-      texts.push_back(vector->GetWidgetBounds());
     if (!vector->GetLabelBounds().Empty())
-      texts.push_back(vector->GetLabelBounds());
+      clear.push_back(vector->GetLabelBounds());
     const IRECT& value = vector->GetValueBounds();
     if (!value.Empty())
-      texts.push_back(value.Union(IRECT(c->GetRECT().L, value.T, c->GetRECT().R, value.B)));
+      clear.push_back(value.Union(IRECT(c->GetRECT().L, value.T, c->GetRECT().R, value.B)));
   });
   for (zarvo::ui::WrapKnobControl* knob : knobs)
-    knob->setKeepClear(texts);
+    knob->setKeepClear(clear);
 }
 
 class AllControlsTab
@@ -216,7 +209,9 @@ void attachAllControlsTab(LayoutPass& pass)
   place(par_break_intensity, 7, 0.f, 3.f / 4.f, kNarrowInset);
   place(par_break_invert_fb, 7, 7.f / 8.f, 1.f);
   place(par_break_double, 7, 3.f / 4.f, 7.f / 8.f);
-  place(par_break_character, 8, 0.f, 1.f / 2.f, kWideInset);
+  // Centred between the break knob, inset in its column, and the pass-type selector, which is not: the
+  // names on both sides of the dial need the same room.
+  tab.place(par_break_character, tab.cell(8, 0.f, 1.f / 2.f, kWideInset).GetTranslated(-kNarrowInset / 2.f, 0.f));
   place(par_break_param, 8, 1.f / 2.f, 1.f);
   tab.placeMainPassType();
   place(par_dry_wet, 10, 0.f, 1.f / 2.f, kNarrowInset);

@@ -38,6 +38,23 @@ IRECT Widened(const IRECT& bounds, const IVStyle& style, const std::vector<std::
   return IRECT(bounds.L - side, bounds.T - top, bounds.R + side, bounds.B + top);
 }
 
+// How far the nearest point of box lies from (x, y).
+float distanceFrom(const IRECT& box, float x, float y)
+{
+  const float dx = std::max({box.L - x, 0.f, x - box.R});
+  const float dy = std::max({box.T - y, 0.f, y - box.B});
+  return std::hypot(dx, dy);
+}
+
+// Name radius beyond the dial's, per pixel of name size, for a knob not fitted into a cell.
+constexpr float kNameDistance = 0.35f;
+// A name moved nearer its dial keeps this far from the ticks' outer edge, in pixels.
+constexpr float kMinTickGapPx = 1.f;
+// How finely a crowded name is moved in toward its dial, in pixels.
+constexpr float kSlideStepPx = 0.25f;
+// Rounding leeway, so a name placed exactly the smallest gap away counts as clear.
+constexpr float kGapLeeway = 1e-3f;
+
 } // namespace
 
 WrapKnobControl::WrapKnobControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
@@ -191,7 +208,7 @@ void WrapKnobControl::computeAnchors()
   const float cx = mWidgetBounds.MW();
   const float cy = mWidgetBounds.MH();
   const float s = namesShown() ? drawnNameSize() : nameTextSize();
-  const float R = GetRadius() + (mFitted ? kFittedNameDistance : 0.35f) * s;
+  const float R = GetRadius() + (mFitted ? kFittedNameDistance : kNameDistance) * s;
   for (size_t i = 0; i < mPositionNames.size(); ++i)
   {
     const NamePlace place = placeName(cx, cy, R, nameAngle(i), nameTextWidth(mPositionNames[i], s), s);
@@ -203,38 +220,61 @@ void WrapKnobControl::computeAnchors()
 
 bool WrapKnobControl::crowded(size_t index, const IRECT& box) const
 {
-  if (box.Intersects(captionTextBox()))
+  const auto near = [&box](const IRECT& other) {
+    return !other.Empty() && !boxesApart(box, other, kMinNameGapPx - kGapLeeway);
+  };
+  if (near(captionTextBox()))
     return true;
   for (size_t j = 0; j < mNameBoxes.size(); ++j)
   {
-    if (j != index && box.Intersects(mNameBoxes[j]))
+    if (j != index && near(mNameBoxes[j]))
       return true;
   }
   // Names inside a fitted knob's cell cannot reach a neighbour.
-  return !mFitted &&
-         std::any_of(mKeepClear.begin(), mKeepClear.end(), [&box](const IRECT& r) { return box.Intersects(r); });
+  return !mFitted && std::any_of(mKeepClear.begin(), mKeepClear.end(), near);
 }
 
 void WrapKnobControl::moveCrowdedNames()
 {
-  // A name that runs into the caption or into what a neighbour draws moves: first to the caption's
-  // line, beside the caption, then to the line under the cell, beside the names already there; each
-  // on the name's side of the dial. It stays where it was when neither place is free.
+  // A name that comes too near the caption, another name or a neighbour moves: first in toward the
+  // dial along its own direction, down to a small gap from the ticks; then to the caption's line,
+  // beside the caption, then to the line under the cell, beside the names already there, each on the
+  // name's side of the dial and a little closer to its neighbour where the usual gap leaves no room.
+  // It stays where it was when no place is free.
   // A fitted knob's names were placed clear of everything in its cell.
   if (mFitted)
     return;
   const float s = nameTextSize();
-  const float gap = kNameGap * s;
   const float cx = mWidgetBounds.MW();
+  const float cy = mWidgetBounds.MH();
+  const float dial = GetRadius();
+  const float closest = dial + mTickThickness / 2.f + kMinTickGapPx;
   const IRECT caption = captionTextBox();
   for (size_t i = 0; i < mPositionNames.size(); ++i)
   {
     if (mPositionNames[i].empty() || !crowded(i, mNameBoxes[i]))
       continue;
-    const bool left = std::sin(nameAngle(i) * kNameDegToRad) <= 0.f;
+    const float angle = nameAngle(i);
+    const bool left = std::sin(angle * kNameDegToRad) <= 0.f;
     const float w = nameTextWidth(mPositionNames[i], s);
+    const auto fits = [&](const IRECT& box) { return !crowded(i, box) && mRECT.Contains(box); };
+
+    bool moved = false;
+    for (float radius = dial + kNameDistance * s - kSlideStepPx; radius > dial && !moved; radius -= kSlideStepPx)
+    {
+      const NamePlace place = placeName(cx, cy, radius, angle, w, s);
+      if (distanceFrom(place.box, cx, cy) < closest)
+        break;
+      if (fits(place.box))
+      {
+        mAnchors[i] = {place.x, place.y, place.hAlign, place.vAlign};
+        mNameBoxes[i] = place.box;
+        moved = true;
+      }
+    }
+
     // Beside the span from l to r on the line from t to b, widened by the other names on that line.
-    const auto beside = [&](float l, float r, float t, float b) {
+    const auto beside = [&](float l, float r, float t, float b, float gap) {
       for (size_t j = 0; j < mNameBoxes.size(); ++j)
       {
         if (j != i && !mNameBoxes[j].Empty() && mNameBoxes[j].T < b && mNameBoxes[j].B > t)
@@ -246,21 +286,22 @@ void WrapKnobControl::moveCrowdedNames()
       return left ? IRECT(l - gap - w, t, l - gap, b) : IRECT(r + gap, t, r + gap + w, b);
     };
     std::vector<IRECT> places;
-    if (!caption.Empty())
-      places.push_back(beside(caption.L, caption.R, caption.MH() - s / 2.f, caption.MH() + s / 2.f));
-    if (!mFitted)
-      places.push_back(beside(cx, cx, mKnobRect.B, mKnobRect.B + s));
+    for (const float gap : {kNameGap * s, kMinNameGapPx})
+    {
+      if (!caption.Empty())
+        places.push_back(beside(caption.L, caption.R, caption.MH() - s / 2.f, caption.MH() + s / 2.f, gap));
+    }
+    // A little below the cell, clear of what ends at its bottom.
+    const float under = mKnobRect.B + kMinNameGapPx;
+    for (const float gap : {kNameGap * s, kMinNameGapPx})
+      places.push_back(beside(cx, cx, under, under + s, gap));
     for (const IRECT& place : places)
     {
-      if (crowded(i, place) || !mRECT.Contains(place))
+      if (moved || !fits(place))
         continue;
-      Anchor& anchor = mAnchors[i];
-      anchor.x = left ? place.R : place.L;
-      anchor.y = place.MH();
-      anchor.hAlign = left ? 2 : 0;
-      anchor.vAlign = 1;
+      mAnchors[i] = {left ? place.R : place.L, place.MH(), left ? 2 : 0, 1};
       mNameBoxes[i] = place;
-      break;
+      moved = true;
     }
   }
 }

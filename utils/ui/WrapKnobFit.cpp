@@ -28,11 +28,6 @@ float fittingSize(std::string_view text, float full, float width)
   return size >= kMinNameSize ? size : 0.f;
 }
 
-bool apart(const IRECT& a, const IRECT& b, float gap)
-{
-  return a.R + gap <= b.L || b.R + gap <= a.L || a.B + gap <= b.T || b.B + gap <= a.T;
-}
-
 // The dial's centre height for names of size t around a dial of side d, or nothing when they do not fit.
 std::optional<float> namesFit(const WrapKnobFitInput& in, float captionW, float captionH, float t, float d)
 {
@@ -55,7 +50,7 @@ std::optional<float> namesFit(const WrapKnobFitInput& in, float captionW, float 
       return std::nullopt;
     for (const IRECT& other : boxes)
     {
-      if (!apart(box, other, gap))
+      if (!boxesApart(box, other, gap))
         return std::nullopt;
     }
     const bool besideCaption = captionH <= 0.f || box.R + gap <= captionBox.L || box.L - gap >= captionBox.R;
@@ -69,6 +64,11 @@ std::optional<float> namesFit(const WrapKnobFitInput& in, float captionW, float 
 }
 
 } // namespace
+
+bool boxesApart(const IRECT& a, const IRECT& b, float gap)
+{
+  return a.R + gap <= b.L || b.R + gap <= a.L || a.B + gap <= b.T || b.B + gap <= a.T;
+}
 
 float nameTextWidth(std::string_view text, float size)
 {

@@ -20,7 +20,12 @@ inline constexpr float kNameDegToRad = std::numbers::pi_v<float> / 180.f;
 // Space between two names, or a name and the caption, per pixel of text size.
 inline constexpr float kNameGap = 0.3f;
 
+// The smallest gap, in pixels, that still shows between a name and what stands beside it.
+inline constexpr float kMinNameGapPx = 2.f;
+
 float nameTextWidth(std::string_view text, float size);
+// Whether a and b lie at least gap apart, side by side or one above the other.
+bool boxesApart(const plugkit::gfx::IRECT& a, const plugkit::gfx::IRECT& b, float gap);
 
 // A name at radius r from a dial's centre (cx, cy), at angle degrees (0 at twelve o'clock, clockwise):
 // its anchor, its alignment (horizontal near 0, centre 1, far 2; vertical top 0, middle 1, bottom 2)

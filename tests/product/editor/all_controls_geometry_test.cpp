@@ -74,7 +74,7 @@ const CellRow kAllControls[] = {
   {23, "break intensity", par_break_intensity, -1, {638.364f, 20.000f, 699.273f, 140.000f}},
   {24, "break invert", par_break_invert_fb, -1, {634.364f, 160.000f, 703.273f, 180.000f}},
   {25, "break double", par_break_double, -1, {634.364f, 140.000f, 703.273f, 160.000f}},
-  {26, "break character", par_break_character, -1, {713.773f, 20.000f, 761.682f, 100.000f}},
+  {26, "break character", par_break_character, -1, {711.773f, 20.000f, 759.682f, 100.000f}},
   {27, "break parameter", par_break_param, -1, {703.273f, 100.000f, 772.182f, 180.000f}},
   {28, "main pass type", par_main_pass_type, -1, {772.182f, 20.000f, 841.091f, 73.333f}},
   {29, "pass-type depth", par_main_pt_depth, -1, {772.182f, 91.111f, 841.091f, 135.556f}},
@@ -145,9 +145,10 @@ TEST(AllControlsTab, ShapeReadoutsStartHiddenWithTheirTitleOnlyAndTheirHelp)
 
 // The named-position knobs: the dial fills the knob's cell (radius half its width less half the track)
 // and the whole cell, no more, takes the mouse; the names stand around the dial at the style's size,
-// inside the control's rectangle. Names that would run into the caption or a neighbour move, and only
-// those: the drive-var knob's upper two (onto the cutoff's and the break's values) go under the cell,
-// the break-character knob's "5" and "7" (onto its caption) beside the caption.
+// inside the control's rectangle. Names that would come too near the caption or a neighbour move, and
+// only those: the drive-var knob's upper two (onto the cutoff's and the break's values) go under the
+// cell; the break-character knob's "5" and "7" (onto its caption) beside the caption, and its others
+// (beside the break knob, the pass-type selector and b var) a little nearer the dial, each by its tick.
 TEST(AllControlsTab, NamedPositionKnobsFillTheirCellsWithTheirNamesClearOfTheNeighbours)
 {
   VemlorEditorFixture f;
@@ -156,8 +157,10 @@ TEST(AllControlsTab, NamedPositionKnobsFillTheirCellsWithTheirNamesClearOfTheNei
     int param;
     float size;
     std::vector<std::string> moved;
+    std::vector<std::string> nearer;
   };
-  const Case cases[] = {{par_main_saturation_type, 16.f, {"TANH", "ASINH"}}, {par_break_character, 13.f, {"5", "7"}}};
+  const Case cases[] = {{par_main_saturation_type, 16.f, {"TANH", "ASINH"}, {}},
+                        {par_break_character, 13.f, {"5", "7"}, {"1", "3", "9", "11"}}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.param);
@@ -190,7 +193,20 @@ TEST(AllControlsTab, NamedPositionKnobsFillTheirCellsWithTheirNamesClearOfTheNei
       EXPECT_FALSE(box.Intersects(caption));
       const auto& a = knob->anchors()[i];
       const bool moved = std::find(c.moved.begin(), c.moved.end(), names[i]) != c.moved.end();
-      EXPECT_NE(moved, std::abs(std::hypot(a.x - cell.MW(), a.y - cell.MH()) - R) < 1e-3f);
+      const bool nearer = std::find(c.nearer.begin(), c.nearer.end(), names[i]) != c.nearer.end();
+      const float distance = std::hypot(a.x - cell.MW(), a.y - cell.MH());
+      EXPECT_EQ(!moved && !nearer, std::abs(distance - R) < 1e-3f);
+      if (nearer)
+      {
+        EXPECT_LT(distance, R);
+        EXPECT_GT(distance, knob->GetRadius() + 2.f);
+        // Still in the direction of its tick.
+        const float angle = knob->startAngle() + (knob->endAngle() - knob->startAngle()) * static_cast<float>(i) /
+                                                   static_cast<float>(knob->divisions());
+        const float rad = angle * zarvo::ui::kNameDegToRad;
+        EXPECT_NEAR(a.x, cell.MW() + distance * std::sin(rad), 1e-3f);
+        EXPECT_NEAR(a.y, cell.MH() - distance * std::cos(rad), 1e-3f);
+      }
       for (IControl* other : f.group(kGroupTabAll))
       {
         auto* vector = dynamic_cast<IVectorBase*>(other);
@@ -198,6 +214,70 @@ TEST(AllControlsTab, NamedPositionKnobsFillTheirCellsWithTheirNamesClearOfTheNei
           continue;
         EXPECT_FALSE(box.Intersects(vector->GetLabelBounds())) << other->GetParamIdx();
         EXPECT_FALSE(box.Intersects(vector->GetValueBounds())) << other->GetParamIdx();
+      }
+    }
+  }
+}
+
+// What the knob itself draws besides its names: the caption and the other names.
+std::vector<IRECT> ownTexts(const zarvo::ui::WrapKnobControl& knob, size_t except)
+{
+  std::vector<IRECT> out{knob.captionTextBox()};
+  for (size_t j = 0; j < knob.nameBoxes().size(); ++j)
+    if (j != except && !knob.nameBoxes()[j].Empty())
+      out.push_back(knob.nameBoxes()[j]);
+  return out;
+}
+
+// How far apart two rectangles are: the larger of the horizontal and vertical distances, negative
+// when they overlap.
+float gapBetween(const IRECT& a, const IRECT& b)
+{
+  return std::max(std::max(b.L - a.R, a.L - b.R), std::max(b.T - a.B, a.T - b.B));
+}
+
+// Every name of both named-position knobs stays legible inside its control, off its own dial, and a
+// visible gap away from its caption, its other names and every other control of the tab (a rectangle
+// that control may fill, as the pass-type selector fills its chosen button up to its left edge).
+TEST(AllControlsTab, NamedPositionKnobNamesKeepAGapToEverythingAround)
+{
+  constexpr float kMinGap = 2.f;
+  struct Knob
+  {
+    const char* name;
+    int param;
+  };
+  const Knob knobs[] = {{"drive var", par_main_saturation_type}, {"break character", par_break_character}};
+  VemlorEditorFixture f;
+  for (const Knob& k : knobs)
+  {
+    SCOPED_TRACE(k.name);
+    auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(f.inGroup(kGroupTabAll, k.param));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_GE(knob->drawnNameSize(), zarvo::ui::kMinNameSize);
+    const IRECT& dial = knob->GetWidgetBounds();
+    const float ring = knob->GetRadius() + 2.f; // the ticks' outer edge
+    for (size_t i = 0; i < knob->positionNames().size(); ++i)
+    {
+      const IRECT& box = knob->nameBoxes()[i];
+      if (knob->positionNames()[i].empty())
+        continue;
+      SCOPED_TRACE(knob->positionNames()[i]);
+      EXPECT_TRUE(knob->GetRECT().Contains(box));
+      const float dx = std::max({box.L - dial.MW(), 0.f, dial.MW() - box.R});
+      const float dy = std::max({box.T - dial.MH(), 0.f, dial.MH() - box.B});
+      EXPECT_GE(std::hypot(dx, dy), ring + 1.f) << "off the ticks";
+      for (const IRECT& own : ownTexts(*knob, i))
+        EXPECT_GE(gapBetween(box, own), kMinGap - kTolerance) << own.L << " " << own.T;
+      for (IControl* other : f.group(kGroupTabAll))
+      {
+        if (other == knob)
+          continue;
+        // Another named-position knob takes its cell; its names are checked as its own.
+        const auto* wrap = dynamic_cast<zarvo::ui::WrapKnobControl*>(other);
+        const IRECT rect = wrap ? wrap->knobRect() : other->GetRECT();
+        EXPECT_GE(gapBetween(box, rect), kMinGap - kTolerance)
+          << other->GetParamIdx() << " at " << rect.L << " " << rect.T;
       }
     }
   }

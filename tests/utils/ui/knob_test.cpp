@@ -255,6 +255,15 @@ protected:
     k->setWrap(wrap);
     return k;
   }
+  // The break-character knob as the all-controls tab makes it, without its caption.
+  WrapKnobControl* Character()
+  {
+    auto* k = s.Attach<WrapKnobControl>(IRECT(713.8f, 20, 761.7f, 100), 0, "x", LabelSize(13.f), kCharacter, 5.f,
+                                        -156.f, 156.f);
+    k->setWrap(false);
+    return k;
+  }
+  static inline const std::vector<std::string> kCharacter = {"1", "", "3", "", "5", "", "7", "", "9", "", "11"};
   // One drag event from v0 that moves the raw value by delta.
   double DragBy(WrapKnobControl* k, double v0, double delta)
   {
@@ -400,10 +409,8 @@ TEST_F(WrapKnob, ConstructionWidensForTheNamesAndRotationTurnsTheDial)
 // beside what is there; the others keep their places around the dial.
 TEST_F(WrapKnob, CrowdedNamesMoveBesideTheCaptionOrUnderTheCell)
 {
-  const std::vector<std::string> character = {"1", "", "3", "", "5", "", "7", "", "9", "", "11"};
-  auto* k =
-    s.Attach<WrapKnobControl>(IRECT(713.8f, 20, 761.7f, 100), 0, "x", LabelSize(13.f), character, 5.f, -156.f, 156.f);
-  k->setWrap(false);
+  const std::vector<std::string>& character = kCharacter;
+  auto* k = Character();
   const std::vector<IRECT> around = k->nameBoxes();
   k->setSideLabel("b char");
   const IRECT caption = k->captionTextBox();
@@ -427,7 +434,7 @@ TEST_F(WrapKnob, CrowdedNamesMoveBesideTheCaptionOrUnderTheCell)
   }
 
   // A neighbour's dial and value beside each of the two upper names: no room beside the caption
-  // either, so they go to the line under the cell, beside the lowest name, which stays.
+  // either, so they go to the line a little under the cell, beside the lowest name, which stays.
   auto* sat = s.Attach<WrapKnobControl>(IRECT(576, 100, 624, 180), 0, "x", LabelSize(16.f),
                                         std::vector<std::string>{"TANH", "ASINH", "TASSYM"});
   sat->setRotation(120.f);
@@ -438,7 +445,7 @@ TEST_F(WrapKnob, CrowdedNamesMoveBesideTheCaptionOrUnderTheCell)
   EXPECT_EQ(placed[2], moved[2]);
   for (size_t i = 0; i < 2; ++i)
   {
-    EXPECT_FLOAT_EQ(180.f, moved[i].T) << i;
+    EXPECT_FLOAT_EQ(180.f + zarvo::ui::kMinNameGapPx, moved[i].T) << i;
     EXPECT_TRUE(sat->GetRECT().Contains(moved[i])) << i;
     EXPECT_FALSE(moved[i].Intersects(moved[2])) << i;
   }
@@ -449,6 +456,38 @@ TEST_F(WrapKnob, CrowdedNamesMoveBesideTheCaptionOrUnderTheCell)
   const std::vector<IRECT> fittedBoxes = sat->nameBoxes();
   sat->setKeepClear({IRECT(0, 0, 1000, 1000)});
   EXPECT_EQ(fittedBoxes, sat->nameBoxes());
+}
+
+// A neighbour that comes right up to a side name: the name moves nearer the dial in the direction of its
+// tick, just far enough to keep a visible gap, and stays off the ticks; the other names keep their places.
+TEST_F(WrapKnob, ASideNameCrowdedByANeighbourMovesNearerItsDial)
+{
+  const std::vector<std::string>& character = kCharacter;
+  auto* k = Character();
+  const std::vector<IRECT> around = k->nameBoxes();
+  const std::vector<WrapKnobControl::Anchor> anchors = k->anchors();
+  const size_t nine = 8;
+  // A selector whose left edge is a pixel right of where "9" ends: too near to see a gap.
+  const IRECT neighbour(around[nine].R + 1.f, 20.f, 850.f, 73.f);
+  k->setKeepClear({neighbour});
+  const IRECT& box = k->nameBoxes()[nine];
+  EXPECT_GE(neighbour.L - box.R, zarvo::ui::kMinNameGapPx - 1e-3f);
+  EXPECT_LT(neighbour.L - box.R, zarvo::ui::kMinNameGapPx + 0.3f) << "no nearer than it needs";
+  const float cx = k->GetWidgetBounds().MW();
+  const float cy = k->GetWidgetBounds().MH();
+  const auto& before = anchors[nine];
+  const auto& after = k->anchors()[nine];
+  EXPECT_LT(after.x - cx, before.x - cx);
+  // On the same ray from the centre.
+  EXPECT_NEAR((after.x - cx) * (before.y - cy), (after.y - cy) * (before.x - cx), 1e-2f);
+  EXPECT_GE(box.L - cx, k->GetRadius() + 2.f + 1.f) << "a pixel off the ticks' outer edge";
+  for (size_t i = 0; i < character.size(); ++i)
+  {
+    if (i != nine)
+    {
+      EXPECT_EQ(around[i], k->nameBoxes()[i]) << character[i];
+    }
+  }
 }
 
 TEST_F(WrapKnob, FittedFactoryShrinksTheDialIntoItsCell)
