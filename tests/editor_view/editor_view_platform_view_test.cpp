@@ -21,7 +21,7 @@ class OtherClient
 {
 public:
   OtherClient()
-    : display(XOpenDisplay(nullptr))
+    : display(x11test::OpenDisplay())
   {}
   ~OtherClient()
   {
