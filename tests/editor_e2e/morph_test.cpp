@@ -118,7 +118,8 @@ TEST_F(MorphPageE2E, ADraggedPointMovesBackWithUndoAndAgainWithRedo)
   const double ty = p.y < 0.5 ? p.y + 0.2 : p.y - 0.2;
   ASSERT_TRUE(s.input().drag(padX(p.x), padY(p.y), padX(tx), padY(ty)));
   const auto pointAt = [&](double x, double y) {
-    const auto& q = s.chunk().morph.points.at(static_cast<size_t>(point));
+    // A copy: the chunk read here is a temporary.
+    const auto q = s.chunk().morph.points.at(static_cast<size_t>(point));
     return std::abs(q.x - x) < 0.02 && std::abs(q.y - y) < 0.02;
   };
   ASSERT_TRUE(s.pumpUntil([&] { return !pointAt(p.x, p.y); })) << "the point did not move";

@@ -22,11 +22,8 @@ class OtherClient
 {
 public:
   OtherClient()
-  {
-    // A busy server may refuse a connection for a moment (EAGAIN).
-    for (int attempt = 0; attempt < 3 && display == nullptr; ++attempt)
-      display = XOpenDisplay(nullptr);
-  }
+    : display(x11test::OpenDisplay())
+  {}
   ~OtherClient()
   {
     if (display)

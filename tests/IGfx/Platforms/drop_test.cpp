@@ -54,8 +54,7 @@ public:
   explicit DragSource(::Window target)
     : target(target)
   {
-    for (int attempt = 0; attempt < 3 && d == nullptr; ++attempt)
-      d = XOpenDisplay(nullptr);
+    d = OpenDisplay();
     window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     selection = XInternAtom(d, "XdndSelection", False);
     uriList = XInternAtom(d, "text/uri-list", False);

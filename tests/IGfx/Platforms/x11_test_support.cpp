@@ -31,15 +31,21 @@ const bool kDriverResident = [] {
 
 } // namespace
 
+Display* OpenDisplay()
+{
+  Display* d = nullptr;
+  for (int attempt = 0; attempt < 3 && d == nullptr; ++attempt)
+    d = XOpenDisplay(nullptr);
+  return d;
+}
+
 bool HasDisplay()
 {
   static const bool has = [] {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
       return false;
-    Display* d = nullptr;
-    for (int attempt = 0; attempt < 3 && d == nullptr; ++attempt)
-      d = XOpenDisplay(nullptr);
+    Display* d = OpenDisplay();
     if (d == nullptr)
       return false;
     XCloseDisplay(d);

@@ -18,6 +18,10 @@ namespace vemlor::x11test {
 // Whether an X server answers on $DISPLAY.
 bool HasDisplay();
 
+// A connection of the test's own to $DISPLAY, or null. A server busy with parallel tests now and then
+// refuses a connection that the next attempt gets, so it tries three times.
+Display* OpenDisplay();
+
 #define REQUIRE_X_DISPLAY()                                                                                            \
   do                                                                                                                   \
   {                                                                                                                    \
