@@ -11,39 +11,6 @@
 namespace vemlor::viewtest {
 namespace {
 
-int sHostErrors = 0;
-std::string sFirstHostError;
-
-int CountHostError(Display* display, XErrorEvent* event)
-{
-  if (sHostErrors++ == 0)
-  {
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    sFirstHostError =
-      std::string(text) + ", request " + std::to_string(event->request_code) + "." + std::to_string(event->minor_code);
-  }
-  return 0;
-}
-
-// The process's handler while it lives, as a host installs its own.
-class HostErrorHandler
-{
-public:
-  HostErrorHandler()
-    : mBefore(XSetErrorHandler(&CountHostError))
-  {
-    sHostErrors = 0;
-    sFirstHostError.clear();
-  }
-  ~HostErrorHandler() { XSetErrorHandler(mBefore); }
-  HostErrorHandler(const HostErrorHandler&) = delete;
-  HostErrorHandler& operator=(const HostErrorHandler&) = delete;
-
-private:
-  XErrorHandler mBefore;
-};
-
 struct LossCase
 {
   const char* name;
@@ -58,7 +25,7 @@ class ParentLost : public ::testing::TestWithParam<LossCase>
 TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostAndTheNextEditorDraws)
 {
   REQUIRE_X_DISPLAY();
-  HostErrorHandler handler;
+  x11test::HostErrorHandler hostErrors;
   for (int round = 0; round < 20; ++round)
   {
     ViewSession s;
@@ -70,7 +37,7 @@ TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostAndTheNextEditorDraws)
       EXPECT_TRUE(s.pumpUntil([&] { return s.ui()->GetWindow() == nullptr; })) << "round " << round;
     }
     EXPECT_TRUE(s.close()) << "round " << round;
-    ASSERT_EQ(sHostErrors, 0) << "round " << round << ": " << sFirstHostError;
+    ASSERT_EQ(hostErrors.errors(), 0) << "round " << round << ": " << hostErrors.first();
   }
 
   ViewSession next;
@@ -87,7 +54,8 @@ TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostAndTheNextEditorDraws)
   EXPECT_EQ(rgb[at + 1], 44);
   EXPECT_EQ(rgb[at + 2], 52);
   EXPECT_TRUE(next.close());
-  EXPECT_EQ(sHostErrors, 0) << sFirstHostError;
+  EXPECT_EQ(hostErrors.errors(), 0) << hostErrors.first();
+  EXPECT_TRUE(hostErrors.installed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ParentLost,

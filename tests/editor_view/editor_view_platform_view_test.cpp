@@ -175,13 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
     ExtremeCase{"finite_but_infinite_once_scaled", IRECT(0.f, 0.f, 3e38f, 3e38f), 2.f, 0, 0, 32767, 32767}),
   [](const auto& info) { return std::string(info.param.name); });
 
-int sHostErrors = 0;
-int CountHostError(Display*, XErrorEvent*)
-{
-  ++sHostErrors;
-  return 0;
-}
-
 TEST(HostedViews, GoneForeignOrEnclosingWindowsChangeNothingAndRaiseNoErrorInTheHost)
 {
   REQUIRE_X_DISPLAY();
@@ -191,8 +184,7 @@ TEST(HostedViews, GoneForeignOrEnclosingWindowsChangeNothingAndRaiseNoErrorInThe
   ASSERT_TRUE(s.open());
   ASSERT_TRUE(s.waitForFirstFrame());
   // The host's handler, as a host that ends on any X error installs one.
-  sHostErrors = 0;
-  const XErrorHandler before = XSetErrorHandler(&CountHostError);
+  x11test::HostErrorHandler hostErrors;
 
   const ::Window gone = other.createWindow();
   XDestroyWindow(other.display, gone);
@@ -231,8 +223,8 @@ TEST(HostedViews, GoneForeignOrEnclosingWindowsChangeNothingAndRaiseNoErrorInThe
   ASSERT_TRUE(s.close());
 
   XSync(other.display, False);
-  EXPECT_EQ(XSetErrorHandler(before), &CountHostError) << "the host's handler was not put back";
-  EXPECT_EQ(sHostErrors, 0);
+  EXPECT_TRUE(hostErrors.installed()) << "the host's handler was not put back";
+  EXPECT_EQ(hostErrors.errors(), 0) << hostErrors.first();
   XDestroyWindow(other.display, foreign);
   XDestroyWindow(other.display, holder);
 }

@@ -120,7 +120,7 @@ TEST_F(Clipboard, ALongTextFromAnotherClientArrivesInPieces)
 TEST_F(Clipboard, AnOwnerThatNeverAnswersTimesOutWithNothing)
 {
   // A client that takes the selection and then never handles its events.
-  Display* silent = XOpenDisplay(nullptr);
+  Display* silent = OpenDisplay();
   ASSERT_NE(silent, nullptr);
   const ::Window w = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(silent, XInternAtom(silent, "CLIPBOARD", False), w, CurrentTime);
@@ -148,7 +148,7 @@ TEST_F(Clipboard, NoOwnerIsNoText)
 TEST_F(Clipboard, ALateAnswerToATimedOutReadIsNotTakenForTheNextOne)
 {
   // A slow owner: it answers only after the editor gave up on it.
-  Display* slow = XOpenDisplay(nullptr);
+  Display* slow = OpenDisplay();
   ASSERT_NE(slow, nullptr);
   const ::Window w = XCreateSimpleWindow(slow, DefaultRootWindow(slow), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(slow, XInternAtom(slow, "CLIPBOARD", False), w, CurrentTime);

@@ -174,13 +174,6 @@ TEST(EmbedWindowLifetime, AParentTheHostDestroysFirstClosesTheEditorWithoutEndin
   EXPECT_EQ(host.runLoop().timerCount() + host.runLoop().eventHandlerCount(), 0);
 }
 
-int sHostErrors = 0;
-int CountHostError(Display*, XErrorEvent*)
-{
-  ++sHostErrors;
-  return 0;
-}
-
 // The host destroyed its window and the editor has not read the notice: the GL teardown still runs
 // in the editor's own context (on a stand-in), and the host's context is current again after it.
 TEST(EmbedWindowLifetime, AfterTheParentIsGoneTheContextIsReleasedOnAStandInAndTheHostsComesBack)
@@ -195,8 +188,7 @@ TEST(EmbedWindowLifetime, AfterTheParentIsGoneTheContextIsReleasedOnAStandInAndT
   X11EditorWindow editor(listener);
   ASSERT_TRUE(editor.Open(parent.id(), 940, 200, loop));
   ASSERT_TRUE(editor.Window().CheckWindowExists());
-  sHostErrors = 0;
-  const XErrorHandler before = XSetErrorHandler(&CountHostError);
+  HostErrorHandler hostErrors;
 
   parent.destroy();
   EXPECT_FALSE(editor.Window().CheckWindowExists());
@@ -211,8 +203,8 @@ TEST(EmbedWindowLifetime, AfterTheParentIsGoneTheContextIsReleasedOnAStandInAndT
   editor.Close();
   EXPECT_TRUE(hostGL.isCurrent());
 
-  EXPECT_EQ(XSetErrorHandler(before), &CountHostError);
-  EXPECT_EQ(sHostErrors, 0);
+  EXPECT_TRUE(hostErrors.installed());
+  EXPECT_EQ(hostErrors.errors(), 0) << hostErrors.first();
 }
 
 TEST(EmbedWindowLifetime, AParentThatDoesNotExistOpensNothing)

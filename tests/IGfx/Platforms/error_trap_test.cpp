@@ -14,13 +14,6 @@ namespace {
 
 using plugkit::gfx::X11ErrorTrap;
 
-int sHostErrors = 0;
-int CountHostError(Display*, XErrorEvent*)
-{
-  ++sHostErrors;
-  return 0;
-}
-
 // A window id no client has: every request about it fails.
 constexpr ::Window kNoWindow = 0x7FFFFF0;
 
@@ -41,15 +34,11 @@ TEST_P(ErrorRouting, ReachesTheTrapTheCountOrTheHostAsTheConnectionIsOurs)
 {
   REQUIRE_X_DISPLAY();
   const ErrorCase& c = GetParam();
-  Display* d = nullptr;
-  // A busy server may refuse a connection for a moment (EAGAIN).
-  for (int attempt = 0; attempt < 3 && d == nullptr; ++attempt)
-    d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   ASSERT_NE(d, nullptr);
   if (c.confined)
     X11ErrorTrap::Confine(d);
-  sHostErrors = 0;
-  const XErrorHandler before = XSetErrorHandler(&CountHostError);
+  std::optional<HostErrorHandler> hostErrors(std::in_place);
   const long totalBefore = X11ErrorTrap::TotalErrors();
   int trapErrors = 0;
   {
@@ -72,9 +61,11 @@ TEST_P(ErrorRouting, ReachesTheTrapTheCountOrTheHostAsTheConnectionIsOurs)
   // Reads what the server sent since, as the run loop's next look at the connection does.
   XPending(d);
   XSync(d, False);
-  EXPECT_EQ(XSetErrorHandler(before), &CountHostError);
+  EXPECT_TRUE(hostErrors->installed());
+  const int reachedHost = hostErrors->errors();
+  hostErrors.reset();
   XCloseDisplay(d);
-  EXPECT_EQ(sHostErrors, c.hostErrors);
+  EXPECT_EQ(reachedHost, c.hostErrors);
   EXPECT_EQ(trapErrors, c.trapErrors);
   EXPECT_EQ(X11ErrorTrap::TotalErrors() - totalBefore, c.totalErrors);
 }

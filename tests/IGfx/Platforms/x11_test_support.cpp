@@ -31,6 +31,39 @@ const bool kDriverResident = [] {
 
 } // namespace
 
+namespace {
+
+int sHostErrors = 0;
+std::string sFirstHostError;
+
+int CountHostError(Display* display, XErrorEvent* event)
+{
+  if (sHostErrors++ == 0)
+  {
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof(text));
+    sFirstHostError = fmt::format("{}, request {}.{}", text, event->request_code, event->minor_code);
+  }
+  return 0;
+}
+
+} // namespace
+
+HostErrorHandler::HostErrorHandler()
+  : mBefore(XSetErrorHandler(&CountHostError))
+{
+  sHostErrors = 0;
+  sFirstHostError.clear();
+}
+
+HostErrorHandler::~HostErrorHandler() { XSetErrorHandler(mBefore); }
+
+int HostErrorHandler::errors() const { return sHostErrors; }
+
+const std::string& HostErrorHandler::first() const { return sFirstHostError; }
+
+bool HostErrorHandler::installed() const { return XSetErrorHandler(&CountHostError) == &CountHostError; }
+
 Display* OpenDisplay()
 {
   Display* d = nullptr;

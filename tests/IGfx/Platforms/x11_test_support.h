@@ -22,6 +22,27 @@ bool HasDisplay();
 // refuses a connection that the next attempt gets, so it tries three times.
 Display* OpenDisplay();
 
+// The host's own Xlib error handler, installed for the process while it lives, as a host installs one:
+// it counts what reaches it (where a host with Xlib's default handler would exit) and names the first.
+// The handler it replaced comes back at its end.
+class HostErrorHandler
+{
+public:
+  HostErrorHandler();
+  ~HostErrorHandler();
+  HostErrorHandler(const HostErrorHandler&) = delete;
+  HostErrorHandler& operator=(const HostErrorHandler&) = delete;
+
+  int errors() const;
+  // The first error that reached it, as "BadWindow ..., request 4.0"; empty while none did.
+  const std::string& first() const;
+  // Whether the process's handler is still this one: no code replaced it without putting it back.
+  bool installed() const;
+
+private:
+  XErrorHandler mBefore;
+};
+
 #define REQUIRE_X_DISPLAY()                                                                                            \
   do                                                                                                                   \
   {                                                                                                                    \

@@ -85,7 +85,7 @@ class FakeSettingsManager
 {
 public:
   explicit FakeSettingsManager(int32_t doubleClickMs)
-    : mDisplay(XOpenDisplay(nullptr))
+    : mDisplay(OpenDisplay())
   {
     const ::Window root = DefaultRootWindow(mDisplay);
     mWindow = XCreateSimpleWindow(mDisplay, root, 0, 0, 1, 1, 0, 0, 0);
@@ -132,7 +132,7 @@ protected:
   void SetUp() override
   {
     REQUIRE_X_DISPLAY();
-    Display* probe = XOpenDisplay(nullptr);
+    Display* probe = OpenDisplay();
     ASSERT_NE(probe, nullptr);
     const bool managed = XGetSelectionOwner(probe, FakeSettingsManager::SelectionAtom(probe)) != 0;
     XCloseDisplay(probe);
@@ -262,31 +262,6 @@ private:
   bool mSent = false;
 };
 
-// Stands in for the host's Xlib error handler: counts what reaches it instead of ending the host.
-class CountingHostErrorHandler
-{
-public:
-  CountingHostErrorHandler()
-  {
-    sErrors = 0;
-    mPrevious = XSetErrorHandler(&Count);
-  }
-  ~CountingHostErrorHandler() { XSetErrorHandler(mPrevious); }
-  CountingHostErrorHandler(const CountingHostErrorHandler&) = delete;
-  CountingHostErrorHandler& operator=(const CountingHostErrorHandler&) = delete;
-
-  int errors() const { return sErrors; }
-
-private:
-  static int Count(Display*, XErrorEvent*)
-  {
-    ++sErrors;
-    return 0;
-  }
-  static inline int sErrors = 0;
-  XErrorHandler mPrevious;
-};
-
 constexpr int kFloodCount = 10000;
 
 struct FloodCase
@@ -322,7 +297,7 @@ TEST_P(ManagerFlood, CostsAtMostOneOwnerQueryAFrameAndNoReadWhileTheOwnerStays)
 
   const auto before = counts();
   const int framesBefore = listener.frames;
-  CountingHostErrorHandler hostErrors;
+  HostErrorHandler hostErrors;
   {
     SettingsClient flood(args);
     ASSERT_TRUE(flood.sent());
@@ -383,7 +358,7 @@ TEST_P(HostileOwner, IsIgnoredAndTheEditorKeepsItsEventsAndClicks)
   const ::Window named = GetParam().root ? root : window;
   const long windowMask = eventMask(window), rootMask = eventMask(root);
 
-  CountingHostErrorHandler hostErrors;
+  HostErrorHandler hostErrors;
   {
     // Settings of 250 ms on the named window, which the reader must not read.
     SettingsClient hostile({"own", std::to_string(named), "250"});
