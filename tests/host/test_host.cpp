@@ -340,6 +340,8 @@ BlockReport Plugin::process(int32 numSamples)
 {
   if (!processing || numSamples < 0 || numSamples > processConfig.maxBlockSize)
     return {kInvalidArgument};
+  if (const double bypass = bypassToResend.exchange(-1.0, std::memory_order_acquire); bypass >= 0.0)
+    addParameterChange(bypassResendId.load(std::memory_order_relaxed), 0, bypass);
   const bool is64 = processConfig.sampleSize == kSample64;
   const auto frames = static_cast<size_t>(numSamples);
   for (int32 b = 0; b < data.busCount(kInput); ++b)
@@ -431,7 +433,10 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
   if (hostHabit == HostHabit::kPolite)
   {
     if (const std::optional<ParamID> bypass = bypassParameter(*controllerPtr))
-      addParameterChange(*bypass, 0, controllerPtr->getParamNormalized(*bypass));
+    {
+      bypassResendId.store(*bypass, std::memory_order_relaxed);
+      bypassToResend.store(controllerPtr->getParamNormalized(*bypass), std::memory_order_release);
+    }
   }
   return true;
 }

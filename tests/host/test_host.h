@@ -16,6 +16,7 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -193,6 +194,10 @@ private:
 
   Host& host;
   HostHabit hostHabit = HostHabit::kPolite;
+  // The bypass value a polite host resends with the next block after a restore (-1: none). Set on
+  // the main thread and taken by whichever thread calls process, which may automate meanwhile.
+  std::atomic<double> bypassToResend{-1.0};
+  std::atomic<Steinberg::Vst::ParamID> bypassResendId{0};
   Steinberg::Vst::IComponent* componentPtr = nullptr;
   Steinberg::Vst::IAudioProcessor* processorPtr = nullptr;
   Steinberg::Vst::IEditController* controllerPtr = nullptr;
