@@ -175,10 +175,10 @@ IRECT WrapKnobControl::captionRect() const
     return mFit.captionRow;
   if (mSideLabel.empty())
     return IRECT();
-  const IRECT area = mFitted ? mRECT : mWidgetBounds;
   const float cy = mWidgetBounds.MH();
   const float r = GetRadius();
-  return mSideLabelBelow == 0 ? IRECT(mRECT.L, area.T, mRECT.R, cy - r) : IRECT(mRECT.L, cy + r, mRECT.R, area.B);
+  return mSideLabelBelow == 0 ? IRECT(mRECT.L, mWidgetBounds.T, mRECT.R, cy - r)
+                              : IRECT(mRECT.L, cy + r, mRECT.R, mWidgetBounds.B);
 }
 
 IRECT WrapKnobControl::captionTextBox() const
@@ -272,6 +272,8 @@ void WrapKnobControl::moveCrowdedNames()
         moved = true;
       }
     }
+    if (moved)
+      continue;
 
     // Beside the span from l to r on the line from t to b, widened by the other names on that line.
     const auto beside = [&](float l, float r, float t, float b, float gap) {
@@ -297,11 +299,11 @@ void WrapKnobControl::moveCrowdedNames()
       places.push_back(beside(cx, cx, under, under + s, gap));
     for (const IRECT& place : places)
     {
-      if (moved || !fits(place))
+      if (!fits(place))
         continue;
       mAnchors[i] = {left ? place.R : place.L, place.MH(), left ? 2 : 0, 1};
       mNameBoxes[i] = place;
-      moved = true;
+      break;
     }
   }
 }
