@@ -17,7 +17,12 @@ bool IGfx::IsDirty(IRECTList& rects)
       return;
     IRECT r = c->GetRECT().GetPadded(kControlPadding);
     if (const IControl* parent = c->GetParent())
-      r = r.GetShiftedInto(parent->GetRECT().GetPadded(kControlPadding));
+    {
+      // Shifted into the parent, a rectangle flush with its right or bottom edge loses its last unit
+      // there, which the child still paints: the part inside the parent stays in the region too.
+      const IRECT p = parent->GetRECT().GetPadded(kControlPadding);
+      r = r.GetShiftedInto(p).Union(r.Intersect(p));
+    }
     rects.Add(r);
     dirty = true;
   });
@@ -57,12 +62,13 @@ void IGfx::DrawControl(IControl* control, const IRECT& region, float scale)
   IRECT clip = region.Intersect(control->GetRECT().GetPadded(kControlPadding).GetPixelAligned(scale));
   if (!(clip.W() > 0.f && clip.H() > 0.f))
     return;
+  // A child is cut to its ancestors; the clip never leaves the region, whose pixels alone were redrawn
+  // from the background up (moved instead, it would draw anti-aliased edges again over their old pixels).
   for (const IControl* p = control->GetParent(); p; p = p->GetParent())
   {
-    const IRECT pr = p->GetRECT().GetPadded(kControlPadding).GetPixelAligned(scale);
-    if (!clip.Intersects(pr))
+    clip = clip.Intersect(p->GetRECT().GetPadded(kControlPadding).GetPixelAligned(scale));
+    if (!(clip.W() > 0.f && clip.H() > 0.f))
       return;
-    clip = clip.GetShiftedInto(pr);
   }
   PrepareRegion(clip);
   control->Draw(*this);

@@ -71,7 +71,10 @@ float sdroundrect(vec2 pt, vec2 ext, float rad) {
 }
 float scissorMask(vec2 p) {
   vec2 sc = (abs((scissorMat * vec3(p,1.0)).xy) - scissorExt);
-  sc = vec2(0.5,0.5) - sc * scissorScale;
+  // A pixel whose centre lies half a pixel inside an edge on whole pixels is wholly inside, whatever
+  // the rounding of its interpolated position: else a control redrawn under a smaller clip (a partial
+  // frame's region) comes out a level apart from the same control in a full frame.
+  sc = vec2(0.5 + 1.0/1024.0) - sc * scissorScale;
   return clamp(sc.x,0.0,1.0) * clamp(sc.y,0.0,1.0);
 }
 void main(void) {

@@ -149,6 +149,40 @@ TEST_F(FrameLoopTest, ChildRectangleIsShiftedIntoItsParent)
   EXPECT_EQ(IRECT(99.25f, 109.25f, 120.75f, 120.75f), rects.Get(0));
 }
 
+TEST_F(FrameLoopTest, AChildIsClippedToItsParentWithinTheRegionNeverMovedOutOfIt)
+{
+  auto* parent = s.Attach<RecordingControl>(IRECT(100, 100, 200, 150), -1, "parent");
+  struct Case
+  {
+    const char* name;
+    IRECT child;
+    IRECT clip; // the child's clip when it alone is redrawn
+  };
+  const Case cases[] = {
+    {"flush with the parent's right and bottom edges", IRECT(150, 130, 200, 150), IRECT(149, 129, 201, 151)},
+    {"inside the parent", IRECT(120, 110, 140, 120), IRECT(119, 109, 141, 121)},
+    {"sticking out left: cut at the parent's padded edge", IRECT(90, 110, 115, 120), IRECT(99, 109, 116, 121)},
+  };
+  for (const Case& c : cases)
+  {
+    auto* child = s.Attach<RecordingControl>(c.child, -1, "child");
+    child->SetParent(parent);
+    Settle();
+    child->SetDirty(false);
+    IRECTList rects;
+    ASSERT_TRUE(s.G().IsDirty(rects)) << c.name;
+    const IRECT region = rects.Bounds().GetPixelAligned(1.f);
+    s.G().SetAllControlsClean();
+    s.G().Draw(rects);
+    const std::vector<IRECT> clips = Clips(s.recorder);
+    // The background, the parent and the child, each cut from the one region.
+    ASSERT_EQ(2u, clips.size()) << c.name << ": " << s.recorder.Dump();
+    EXPECT_EQ(c.clip, clips.back()) << c.name;
+    EXPECT_TRUE(region.Contains(clips.back())) << c.name;
+    s.G().RemoveControl(child);
+  }
+}
+
 TEST_F(FrameLoopTest, AnimationKeepsAControlDirtyUntilItsProgressPassesOne)
 {
   auto* c = s.Attach<RecordingControl>(IRECT(10, 10, 20, 20));

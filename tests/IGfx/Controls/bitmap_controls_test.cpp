@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "IGfx/Controls/IBButtonControl.h"
+#include "IGfx/Controls/IBKnobControl.h"
 #include "IGfx/Controls/IBKnobRotaterControl.h"
 #include "IGfx/Controls/IBMeterControl.h"
 #include "IGfx/Controls/IBSliderControl.h"
@@ -77,6 +79,46 @@ TEST(BButtonTest, PressShowsTheSecondFrameAndRunsTheAction)
   EXPECT_DOUBLE_EQ(1., button->GetValue());
   DrawFrame(s);
   EXPECT_EQ((std::vector<float>{20, 0}), s.recorder.Only("DrawBitmap").at(0).args);
+}
+
+TEST(BKnobTest, DrawsTheFrameOfItsValueCentredInItsRectangle)
+{
+  struct Case
+  {
+    const char* name;
+    int frames;
+    bool horizontal;
+    double value;
+    std::vector<float> source; // the frame's offset in the bitmap: x, y
+  };
+  // Frame k (from 1) lies at (k - 1) frame sizes; the value picks the nearest of the N frames.
+  const Case cases[] = {
+    {"vertical at 0", 5, false, 0., {0, 0}},
+    {"vertical just under the first half step", 5, false, 0.12, {0, 0}},
+    {"vertical just over the first half step", 5, false, 0.13, {0, 30}},
+    {"vertical in the middle", 5, false, 0.5, {0, 60}},
+    {"vertical near the top", 5, false, 0.9, {0, 120}},
+    {"vertical at 1", 5, false, 1., {0, 120}},
+    {"horizontal at a third", 4, true, 1. / 3., {30, 0}},
+    {"horizontal at 1", 4, true, 1., {90, 0}},
+    {"one frame at 1", 1, false, 1., {0, 0}},
+  };
+  for (const Case& c : cases)
+  {
+    EditorSession s;
+    const int w = c.horizontal ? 30 * c.frames : 30;
+    const int h = c.horizontal ? 30 : 30 * c.frames;
+    const std::string bitmap = std::string("bknob ") + c.name + ".png";
+    auto* knob =
+      s.Attach<IBKnobControl>(IRECT(0, 0, 100, 60), CachedBitmap(s.G(), bitmap.c_str(), w, h, c.frames, c.horizontal));
+    EXPECT_EQ(IRECT(35, 15, 65, 45), knob->GetRECT()) << c.name;
+    knob->SetValue(c.value);
+    DrawFrame(s);
+    const auto calls = s.recorder.Only("DrawBitmap");
+    ASSERT_EQ(1u, calls.size()) << c.name;
+    EXPECT_EQ(c.source, calls.at(0).args) << c.name;
+    EXPECT_EQ(IRECT(35, 15, 65, 45), calls.at(0).rect) << c.name;
+  }
 }
 
 TEST(BKnobRotaterTest, TurnsTheWholeBitmapThrough260Degrees)

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image_write.h>
-
+#include "tests/IGfx/Drawing/two_frame_png.h"
 #include "tests/support/offscreen_gfx.h"
 #include "tests/gfx_harness/fake_delegate.h"
 #include "tests/support/gl_required.h"
@@ -15,29 +14,6 @@ using namespace gfx_gl_test;
 using plugkit::gfx::test::FakeDelegate;
 
 namespace {
-// A w × h PNG of two frames stacked vertically: red on top, blue below.
-std::vector<unsigned char> TwoFramePNG(int w, int h)
-{
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-    {
-      unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-      p[0] = y < h / 2 ? 255 : 0;
-      p[1] = 0;
-      p[2] = y < h / 2 ? 0 : 255;
-      p[3] = 255;
-    }
-  std::vector<unsigned char> bytes;
-  stbi_write_png_to_func(
-    [](void* out, void* data, int size) {
-      auto* v = static_cast<std::vector<unsigned char>*>(out);
-      v->insert(v->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-    },
-    &bytes, w, h, 4, px.data(), w * 4);
-  return bytes;
-}
-
 void WriteFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
 {
   FILE* f = std::fopen(path.c_str(), "wb");
