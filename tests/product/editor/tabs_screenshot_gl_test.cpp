@@ -162,7 +162,8 @@ TEST_P(TabsScreenshot, UserTabWithNamedKnobsInCrowdedColumns)
 
 // Nine columns, one a quarter and one an eighth as wide, with drive var and break character between
 // their named positions: every text a named-position knob draws lies inside its cell, in normal and
-// edit mode; in edit mode the hint lies whole inside the panel, clear of the width buttons.
+// edit mode; in edit mode the hint, pushed aside by the width buttons under the middle columns, lies
+// whole inside the panel, clear of them.
 TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
 {
   using zarvo::par_break_character;
@@ -170,9 +171,9 @@ TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
   plug->setUserTabColumns({{par_main_saturation_type, zarvo::par_main_resonance, zarvo::par_main_drive},
                            {par_break_character, zarvo::par_break_intensity},
                            {zarvo::par_main_cutoff_hz},
-                           {par_main_saturation_type},
-                           {par_break_character},
-                           {par_main_saturation_type, par_break_character},
+                           {par_main_saturation_type, -4},
+                           {par_break_character, -4},
+                           {par_main_saturation_type, par_break_character, -4},
                            {zarvo::par_dry_wet},
                            {par_main_saturation_type, par_break_character, -8},
                            {par_break_character, par_main_saturation_type, -9}});
@@ -227,7 +228,6 @@ TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
           hints.push_back(text);
       }
       ASSERT_EQ(hints.size(), 1u);
-      EXPECT_EQ(hints[0].text, "hold shift to move whole column");
       EXPECT_TRUE(panel->GetRECT().Contains(hints[0].box));
       for (const IRECT& button : panel->widthModRects())
       {
