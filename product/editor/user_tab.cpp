@@ -66,6 +66,7 @@ void attachUserTab(LayoutPass& pass)
   look.widthGlyph = icon("\U000F0E5E");
   look.moveGlyph = icon("\U000F01BE");
   look.dragHint = "hold shift to move whole column";
+  look.dragHintShortForms = {"shift+drag moves column", "shift+drag: column", "shift+drag"};
   look.highlightColor = colMidLightGray;
   look.hasHighlight = true;
   look.addColumnWidth = 50.f;

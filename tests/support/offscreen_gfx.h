@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "IGfx/Drawing/IGfxNanoVG.h"
 #include "IGfx/IControl.h"
@@ -59,6 +61,26 @@ public:
     SetAllControlsClean();
     Draw(rects);
     return true;
+  }
+
+  // With noteTexts set, every text drawn: where it was asked to go and the box the font gives it.
+  struct DrawnText
+  {
+    std::string text;
+    IRECT given;
+    IRECT box;
+  };
+  bool noteTexts = false;
+  std::vector<DrawnText> drawnTexts;
+  void DoDrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend) override
+  {
+    if (noteTexts)
+    {
+      IRECT box = bounds;
+      DoMeasureText(text, str, box);
+      drawnTexts.push_back({str ? str : "", bounds, box});
+    }
+    IGfxNanoVG::DoDrawText(text, str, bounds, blend);
   }
 
   inline static int sPlatformFontReads = 0;

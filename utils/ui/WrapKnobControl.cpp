@@ -349,23 +349,62 @@ std::string WrapKnobControl::positionText() const
   return name;
 }
 
-void WrapKnobControl::drawPositionText(IGfx& g) const
+std::string WrapKnobControl::nearestName() const
+{
+  const double step = 1. / static_cast<double>(divisions());
+  const double value = GetValue();
+  std::string nearest;
+  double best = 2.;
+  for (size_t i = 0; i < mPositionNames.size(); ++i)
+  {
+    double distance = std::abs(value - static_cast<double>(i) * step);
+    if (mWrap)
+      distance = std::min(distance, 1. - distance);
+    if (!mPositionNames[i].empty() && distance < best)
+    {
+      best = distance;
+      nearest = mPositionNames[i];
+    }
+  }
+  return nearest;
+}
+
+RowText WrapKnobControl::valueRowText() const
 {
   if (!mFitted || mFit.valueSize <= 0.f)
+    return {};
+  std::vector<std::string> texts{positionText()};
+  // The parameter's own text may be longer than any name, which is all the row was sized for.
+  if (std::find(mPositionNames.begin(), mPositionNames.end(), texts.front()) == mPositionNames.end())
+  {
+    for (std::string& shorter : shorterValueTexts(texts.front()))
+      texts.push_back(std::move(shorter));
+    texts.push_back(nearestName());
+  }
+  return fitRowText(texts, mFit.valueSize, mFit.valueRow.W());
+}
+
+void WrapKnobControl::drawPositionText(IGfx& g) const
+{
+  const RowText row = valueRowText();
+  if (row.text.empty())
     return;
   IText text = mNameText;
-  text.mSize = mFit.valueSize;
+  text.mSize = row.size;
   text.mAlign = EAlign::Center;
   text.mVAlign = EVAlign::Middle;
-  g.DrawText(text, positionText().c_str(), mFit.valueRow, &GetBlend());
+  g.DrawText(text, row.text.c_str(), mFit.valueRow, &GetBlend());
 }
 
 const char* WrapKnobControl::hoveredTooltip() const
 {
-  // Only where neither the names nor the value row show the position.
-  if (!mFitted || namesShown() || mFit.valueSize > 0.f || mPositionNames.empty())
+  // Only where neither the names nor the value row show the position in full.
+  if (!mFitted || namesShown() || mPositionNames.empty())
     return "";
-  mTooltip = mSideLabel.empty() ? positionText() : mSideLabel + ": " + positionText();
+  const std::string position = positionText();
+  if (valueRowText().text == position)
+    return "";
+  mTooltip = mSideLabel.empty() ? position : mSideLabel + ": " + position;
   return mTooltip.c_str();
 }
 

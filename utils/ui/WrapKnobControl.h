@@ -81,7 +81,10 @@ public:
   float drawnNameSize() const { return mFitted ? mFit.nameSize : nameTextSize(); }
   // The name of the current position, or the parameter's text where that has none.
   std::string positionText() const;
-  // The current position, when a fitted knob shows it nowhere else.
+  // What a fitted knob's value row shows: the position text as large as the row allows, else a shorter
+  // form of it, else nothing.
+  RowText valueRowText() const;
+  // The current position, when a fitted knob shows it nowhere else in full.
   const char* hoveredTooltip() const override;
   plugkit::gfx::IRECT hoveredTooltipRect() const override { return mRECT; }
   float startAngle() const { return mAngle1; }
@@ -91,6 +94,8 @@ private:
   void drawTicks(plugkit::gfx::IGfx& g) const;
   void drawSideLabel(plugkit::gfx::IGfx& g) const;
   void drawPositionText(plugkit::gfx::IGfx& g) const;
+  // The name nearest the current value among the non-empty ones; empty when all are.
+  std::string nearestName() const;
   float nameTextSize() const { return mNameText.mSize; }
   float captionSize() const { return mFitted ? mFit.captionSize : nameTextSize(); }
   // A fitted knob's dial, caption and value row for its rectangle.

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "IGfx/IRECT.h"
+#include "utils/ui/LegibleText.h"
 
 namespace zarvo::ui {
 
 // A monospaced character's advance per pixel of text size, with a little room.
 inline constexpr float kNameCharWidth = 0.62f;
 // The smallest text a name or caption is drawn at; below it, it is left out.
-inline constexpr float kMinNameSize = 9.f;
+inline constexpr float kMinNameSize = kMinLegibleTextSize;
 inline constexpr float kNameDegToRad = std::numbers::pi_v<float> / 180.f;
 // Space between two names, or a name and the caption, per pixel of text size.
 inline constexpr float kNameGap = 0.3f;
@@ -69,5 +70,18 @@ inline constexpr float kFittedNameDistance = 0.6f;
 // otherwise the names are left out and the current position's name goes under the dial where a
 // legible row fits. Caption and value rows give way to the dial in short cells.
 WrapKnobFit fitWrapKnob(const WrapKnobFitInput& in);
+
+// What a value row of the given width and text size shows: the first of texts (fullest first) that
+// fits at a legible size, at the largest such size up to rowSize; no text when none fits.
+struct RowText
+{
+  std::string text;
+  float size = 0.f;
+};
+RowText fitRowText(const std::vector<std::string>& texts, float rowSize, float width);
+
+// Shorter forms of a value text, fullest first: the text without its last word (a number without its
+// unit, the two names of a blend without its share), then a number with fewer decimals, down to one.
+std::vector<std::string> shorterValueTexts(std::string_view text);
 
 } // namespace zarvo::ui

@@ -32,10 +32,18 @@ void UserTabPanel::DragIndicator::Draw(IGfx& g)
   {
     IText text = mPanel.style().labelText;
     text.mFGColor = COLOR_WHITE;
+    text.mAlign = EAlign::Center;
     const IRECT band(0.f, mRECT.B - mPanel.bottomBand, static_cast<float>(g.Width()), mRECT.B);
-    IRECT extent;
-    const float width = g.MeasureText(text, mPanel.dragHint.c_str(), extent);
-    g.DrawText(text, mPanel.dragHint.c_str(), mPanel.dragHintRect(band, width), &mBlend);
+    const DragHintPlace hint = mPanel.dragHintPlace(band, [&g, text](const std::string& str, float size) mutable {
+      text.mSize = size;
+      IRECT extent;
+      return g.MeasureText(text, str.c_str(), extent);
+    });
+    if (!hint.text.empty())
+    {
+      text.mSize = hint.size;
+      g.DrawText(text, hint.text.c_str(), hint.rect, &mBlend);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "IPlugin/IPluginParameter.h"
 #include "utils/ui/GlyphButtonControl.h"
 #include "utils/ui/GlyphLabelControl.h"
+#include "utils/ui/LegibleText.h"
 #include "utils/user_tab/user_tab_border_overlay.h"
 #include "utils/user_tab/user_tab_cell_overlay.h"
 #include "utils/user_tab/user_tab_drag_indicator.h"
@@ -419,10 +420,14 @@ IControl* UserTabPanel::makeWidthModBtn(const IRECT& rect, int column)
   return b;
 }
 
-IRECT UserTabPanel::dragHintRect(const IRECT& band, float textWidth) const
+std::optional<IRECT> UserTabPanel::dragHintRect(const IRECT& band, float textWidth) const
 {
   constexpr float kClearance = 4.f;
+  const float left = std::max(band.L, mRECT.L);
+  const float right = std::min(band.R, mRECT.R);
   const auto freeAt = [&](float l, float r) {
+    if (l < left || r > right)
+      return false;
     for (const IRECT& b : mWidthModRects)
     {
       if (l < b.R + kClearance && r > b.L - kClearance)
@@ -431,33 +436,51 @@ IRECT UserTabPanel::dragHintRect(const IRECT& band, float textWidth) const
     return true;
   };
   const float half = textWidth / 2.f;
-  if (freeAt(band.MW() - half, band.MW() + half))
-    return band;
+  const float middle = band.MW();
+  if (freeAt(middle - half, middle + half))
+    return IRECT(middle - half, band.T, middle + half, band.B);
   // The stretches of the band between the buttons, and the one nearest the centre that holds the text.
   std::vector<IRECT> taken = mWidthModRects;
   std::sort(taken.begin(), taken.end(), [](const IRECT& a, const IRECT& b) { return a.L < b.L; });
-  float bestX = 0.f;
-  float bestDistance = -1.f;
-  float gapL = band.L;
+  std::optional<float> best;
+  float gapL = left;
   const auto consider = [&](float l, float r) {
     if (r - l < textWidth)
       return;
-    const float x = std::clamp(band.MW(), l + half, r - half);
-    if (bestDistance < 0.f || std::abs(x - band.MW()) < bestDistance)
-    {
-      bestDistance = std::abs(x - band.MW());
-      bestX = x;
-    }
+    const float x = std::clamp(middle, l + half, r - half);
+    if (!best || std::abs(x - middle) < std::abs(*best - middle))
+      best = x;
   };
   for (const IRECT& b : taken)
   {
-    consider(gapL, b.L - kClearance);
+    consider(gapL, std::min(right, b.L - kClearance));
     gapL = std::max(gapL, b.R + kClearance);
   }
-  consider(gapL, band.R);
-  if (bestDistance < 0.f)
-    return band;
-  return IRECT(bestX - half, band.T, bestX + half, band.B);
+  consider(gapL, right);
+  if (!best)
+    return std::nullopt;
+  return IRECT(*best - half, band.T, *best + half, band.B);
+}
+
+UserTabPanel::DragHintPlace
+UserTabPanel::dragHintPlace(const IRECT& band, const std::function<float(const std::string&, float)>& widthOf) const
+{
+  // How finely the size is tried, in pixels.
+  constexpr float kSizeStep = 0.5f;
+  std::vector<const std::string*> texts{&dragHint};
+  for (const std::string& shorter : dragHintShortForms)
+    texts.push_back(&shorter);
+  for (const std::string* text : texts)
+  {
+    if (text->empty())
+      continue;
+    for (float size = mStyle.labelText.mSize; size >= kMinLegibleTextSize; size -= kSizeStep)
+    {
+      if (const std::optional<IRECT> rect = dragHintRect(band, widthOf(*text, size)))
+        return {*text, size, *rect};
+    }
+  }
+  return {};
 }
 
 IControl* UserTabPanel::makeSaveBtn(const IRECT& rect)

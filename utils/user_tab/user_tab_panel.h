@@ -5,6 +5,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +31,8 @@ struct UserTabAppearance
   // Pixels between the runs of the hint, the glyph buttons and the move glyph.
   float glyphScale = 0.f;
   std::string dragHint;
+  // Shorter forms of dragHint, fullest first, for a bottom band too crowded to hold it.
+  std::vector<std::string> dragHintShortForms;
   std::string lockTipLocked, lockTipUnlocked, saveTip, loadTip, copyTip, pasteTip, clearTip, undoTip, addControlTip,
     addColumnTip, cellTip;
   float toolbarButtonSize = 40.f;
@@ -197,6 +200,16 @@ public:
   const std::vector<IRECT>& columnRects() const { return mColumnRects; }
   const std::vector<std::vector<std::pair<int, IRECT>>>& cellRects() const { return mCellRects; }
   const std::vector<IRECT>& widthModRects() const { return mWidthModRects; }
+  // The drag hint as the bottom band shows it: the whole hint at the largest legible size up to the
+  // style's that a free stretch holds, else the fullest short form that fits; no text when none does
+  // (the cells' tooltips say it too). widthOf measures a text at a size.
+  struct DragHintPlace
+  {
+    std::string text;
+    float size = 0.f;
+    IRECT rect;
+  };
+  DragHintPlace dragHintPlace(const IRECT& band, const std::function<float(const std::string&, float)>& widthOf) const;
 
   const plugkit::gfx::IVStyle& style() const { return mStyle; }
   const plugkit::gfx::IColor& accentColor() const { return mAccentColor; }
@@ -229,9 +242,10 @@ private:
   int columnAtX(float x) const;
   void setHovered(CellOverlay* overlay, const IRECT& rect);
   void clearHovered(const CellOverlay* overlay);
-  // Where the drag hint of the given width goes in band: centred, or, when the width buttons below the
-  // columns are in the way, in the free stretch of the band nearest the centre that holds it.
-  IRECT dragHintRect(const IRECT& band, float textWidth) const;
+  // Where a drag hint of the given width goes in band: centred, or, when the width buttons below the
+  // columns are in the way, in the free stretch of the band nearest the centre that holds it; always
+  // within the panel. Nothing when no stretch holds it.
+  std::optional<IRECT> dragHintRect(const IRECT& band, float textWidth) const;
   // Buttons; each returns a new control that rebuild attaches.
   plugkit::gfx::IControl* makeButton(const IRECT& rect, const GlyphLabel& glyph, const char* text,
                                      const plugkit::gfx::IVStyle& style, std::function<void()> action, bool toolbar);

@@ -15,6 +15,8 @@
 #include "product/ui/plugin_control_registry.h"
 #include "product/ui/theme.h"
 #include "product/ui/tooltip_bubble_control.h"
+#include "utils/ui/WrapKnobControl.h"
+#include "utils/user_tab/user_tab_panel.h"
 #include "tests/support/offscreen_gfx.h"
 #include "tests/product/ui/catalogue_session.h"
 #include "tests/support/gl_required.h"
@@ -79,6 +81,8 @@ protected:
   void Draw(const char* name)
   {
     auto& g = static_cast<OffscreenGfx&>(*plug->GetUI());
+    g.noteTexts = true;
+    g.drawnTexts.clear();
     g.SetAllControlsDirty();
     ASSERT_TRUE(g.Frame());
     gl.WritePNG(std::string("editor_tabs_") + name + "_x" + std::to_string(static_cast<int>(GetParam())));
@@ -152,6 +156,84 @@ TEST_P(TabsScreenshot, UserTabWithNamedKnobsInCrowdedColumns)
     Build(2, editing);
     Draw(editing ? "user_named_knobs_crowded_edit" : "user_named_knobs_crowded");
     EXPECT_TRUE(Drawn(IRECT(152, 20, 910, 180)));
+    plug->CloseWindow();
+  }
+}
+
+// Nine columns, one a quarter and one an eighth as wide, with drive var and break character between
+// their named positions: every text a named-position knob draws lies inside its cell, in normal and
+// edit mode; in edit mode the hint, pushed aside by the width buttons under the middle columns, lies
+// whole inside the panel, clear of them.
+TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
+{
+  using zarvo::par_break_character;
+  using zarvo::par_main_saturation_type;
+  plug->setUserTabColumns({{par_main_saturation_type, zarvo::par_main_resonance, zarvo::par_main_drive},
+                           {par_break_character, zarvo::par_break_intensity},
+                           {zarvo::par_main_cutoff_hz},
+                           {par_main_saturation_type, -4},
+                           {par_break_character, -4},
+                           {par_main_saturation_type, par_break_character, -4},
+                           {zarvo::par_dry_wet},
+                           {par_main_saturation_type, par_break_character, -8},
+                           {par_break_character, par_main_saturation_type, -9}});
+  // Between TASSYM and TANH, and halfway from 10 to 11.
+  plug->GetParam(par_main_saturation_type)->Set(2.6);
+  plug->GetParam(par_break_character)->Set(10.5);
+  for (const auto& [param, want] :
+       {std::pair{par_main_saturation_type, "TASSYM>TANH 60%"}, std::pair{par_break_character, "10.500"}})
+  {
+    TextString display;
+    plug->GetParam(param)->GetDisplay(plug->GetParam(param)->Value(), false, display);
+    ASSERT_STREQ(display.Get(), want);
+  }
+  for (const bool editing : {false, true})
+  {
+    SCOPED_TRACE(editing ? "edit mode" : "normal mode");
+    Build(2, editing);
+    Draw(editing ? "user_named_knobs_between_9_columns_edit" : "user_named_knobs_between_9_columns");
+    auto& g = static_cast<OffscreenGfx&>(*plug->GetUI());
+    auto* panel = dynamic_cast<zarvo::ui::UserTabPanel*>(g.GetControlWithTag(vemlor::ui::kTagUserTab));
+    ASSERT_NE(panel, nullptr);
+    int knobs = 0;
+    panel->ForAllChildrenFunc([&](int, IControl* c) {
+      auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(c);
+      if (!knob)
+        return;
+      ++knobs;
+      const IRECT cell = knob->GetRECT();
+      SCOPED_TRACE(std::to_string(knob->GetParamIdx()) + " in a cell " + std::to_string(cell.W()) + " wide");
+      // The position is shown by the names around the dial or in full under it, or its hover help tells it.
+      bool shown = false;
+      for (const OffscreenGfx::DrawnText& text : g.drawnTexts)
+      {
+        // The knob's own texts: not the edit mode's icon glyphs over its cell.
+        const bool icon = !text.text.empty() && static_cast<unsigned char>(text.text[0]) >= 0xF0;
+        if (icon || !cell.Contains(text.given.MW(), text.given.MH()))
+          continue;
+        shown = shown || text.text == knob->positionText();
+        EXPECT_TRUE(cell.GetPadded(0.5f).Contains(text.box)) << "\"" << text.text << "\" at " << text.box.L << ".."
+                                                             << text.box.R << " x " << text.box.T << ".." << text.box.B;
+      }
+      EXPECT_TRUE(knob->namesShown() || shown ||
+                  std::string(knob->hoveredTooltip()).find(knob->positionText()) != std::string::npos);
+    });
+    EXPECT_EQ(knobs, 10);
+    if (editing)
+    {
+      std::vector<OffscreenGfx::DrawnText> hints;
+      for (const OffscreenGfx::DrawnText& text : g.drawnTexts)
+      {
+        if (text.given.T >= 180.f && text.text.find("shift") != std::string::npos)
+          hints.push_back(text);
+      }
+      ASSERT_EQ(hints.size(), 1u);
+      EXPECT_TRUE(panel->GetRECT().Contains(hints[0].box));
+      for (const IRECT& button : panel->widthModRects())
+      {
+        EXPECT_FALSE(hints[0].box.Intersects(button));
+      }
+    }
     plug->CloseWindow();
   }
 }

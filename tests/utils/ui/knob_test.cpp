@@ -8,6 +8,7 @@
 
 #include "IPlugin/IPluginParameter.h"
 #include "product/ui/control_value_knob_control.h"
+#include "product/params/param_texts.h"
 #include "product/ui/freq_knob_control.h"
 #include "tests/gfx_harness/editor_session.h"
 #include "tests/utils/ui/painted.h"
@@ -552,11 +553,34 @@ TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
     std::vector<std::string> names;
     float a1, a2, rotation;
     bool wrap;
+    double min, max;
+    std::function<std::string(double)> text; // the parameter's own text, its number when null
+    double between;                          // a value between two named positions
   };
   const Knob knobs[] = {
-    {"drive var", 16.f, {"TANH", "ASINH", "TASSYM"}, -180.f, 180.f, 120.f, true},
-    {"b char", 13.f, {"1", "", "3", "", "5", "", "7", "", "9", "", "11"}, -156.f, 156.f, 0.f, false},
-    {"four names", 16.f, {"a", "b", "c", "d"}, -180.f, 180.f, 0.f, true},
+    {"drive var",
+     16.f,
+     {"TANH", "ASINH", "TASSYM"},
+     -180.f,
+     180.f,
+     120.f,
+     true,
+     0.,
+     3.,
+     zarvo::params::saturationText,
+     2.6},
+    {"b char",
+     13.f,
+     {"1", "", "3", "", "5", "", "7", "", "9", "", "11"},
+     -156.f,
+     156.f,
+     0.f,
+     false,
+     1.,
+     11.,
+     nullptr,
+     10.5},
+    {"four names", 16.f, {"a", "b", "c", "d"}, -180.f, 180.f, 0.f, true, 0., 1., nullptr, 0.6},
   };
   struct Cell
   {
@@ -564,11 +588,19 @@ TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
     IRECT rect;
   };
   const Cell cells[] = {
-    {"a full column of six", IRECT(0, 0, 126, 160)}, {"a full column just under 149", IRECT(0, 0, 148, 160)},
-    {"a wide full column", IRECT(0, 0, 380, 160)},   {"a column of two", IRECT(0, 0, 100, 79)},
-    {"a column of three", IRECT(0, 0, 100, 52)},     {"a narrow column of three", IRECT(0, 0, 47, 52)},
-    {"wide and short", IRECT(0, 0, 300, 30)},        {"tall and narrow", IRECT(0, 0, 30, 160)},
-    {"eight columns of eight", IRECT(0, 0, 94, 18)}, {"the smallest user tab cell", SmallestUserTabCell()},
+    {"a full column of six", IRECT(0, 0, 126, 160)},
+    {"a full column just under 149", IRECT(0, 0, 148, 160)},
+    {"a wide full column", IRECT(0, 0, 380, 160)},
+    {"a column of two", IRECT(0, 0, 100, 79)},
+    {"a column of three", IRECT(0, 0, 100, 52)},
+    {"a narrow column of three", IRECT(0, 0, 47, 52)},
+    {"wide and short", IRECT(0, 0, 300, 30)},
+    {"tall and narrow", IRECT(0, 0, 30, 160)},
+    {"eight columns of eight", IRECT(0, 0, 94, 18)},
+    {"the smallest user tab cell", SmallestUserTabCell()},
+    {"nine columns in edit mode", IRECT(0, 0, 76.6f, 160)},
+    {"a quarter column of two", IRECT(0, 0, 24.9f, 79)},
+    {"an eighth column of two", IRECT(0, 0, 12.4f, 79)},
   };
   IVStyle plainStyle = DEFAULT_STYLE;
   plainStyle.labelText.mSize = 16.f;
@@ -581,6 +613,9 @@ TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
     for (const Knob& knob : knobs)
     {
       SCOPED_TRACE(std::string(knob.name) + " in " + cell.name);
+      s.dlg.GetParam(0)->InitDouble("knob", knob.min, knob.min, knob.max, 0.001, "", 0, "",
+                                    plugkit::IParam::ShapeLinear(), plugkit::IParam::kUnitCustom,
+                                    knob.text ? zarvo::params::makeDisplayFunc(knob.text) : nullptr);
       IVStyle style = plainStyle;
       style.labelText.mSize = knob.size;
       WrapKnobControl::Factory factory = [&](const IRECT& r) -> IControl* {
@@ -635,17 +670,65 @@ TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
           << "the position is told";
         EXPECT_FALSE(k->positionText().empty());
       }
-      // What is drawn stays in the cell: every text and the dial.
-      s.recorder.Clear();
-      k->Draw(s.G());
-      for (const DrawCall& call : Texts(s.recorder))
+      // What is drawn stays in the cell, on a named position and between two: every text and the dial.
+      // A row's text is drawn centred in it at its size.
+      for (const double value : {knob.min, knob.between})
       {
-        EXPECT_TRUE(call.rect.Empty() || cell.rect.Contains(call.rect)) << call.text;
+        SCOPED_TRACE(value);
+        k->SetValue(s.dlg.GetParam(0)->ToNormalized(value));
+        s.recorder.Clear();
+        k->Draw(s.G());
+        for (const DrawCall& call : Texts(s.recorder))
+        {
+          IRECT extent;
+          const float width = s.G().MeasureText(IText(call.fontSize, call.color), call.text.c_str(), extent);
+          EXPECT_TRUE(call.rect.Empty() || cell.rect.Contains(call.rect.GetCentredInside(width, call.fontSize)))
+            << call.text << " at " << call.fontSize;
+          EXPECT_GE(call.fontSize, 9.f) << call.text;
+        }
+        if (!k->namesShown())
+        {
+          const bool inFull = k->valueRowText().text == k->positionText();
+          EXPECT_TRUE(inFull || std::string(k->hoveredTooltip()).find(k->positionText()) != std::string::npos)
+            << "the position is told: " << k->positionText();
+        }
       }
       s.G().RemoveControl(k);
     }
     s.G().RemoveControl(plain);
   }
+}
+
+// A value row too narrow for a parameter's text tries shorter forms that still say the same value.
+TEST(WrapKnobRowText, ShorterFormsKeepTheValue)
+{
+  struct Case
+  {
+    const char* name;
+    const char* text;
+    std::vector<std::string> shorter;
+  } cases[] = {
+    {"a blend of two curves", "TASSYM>TANH 60%", {"TASSYM>TANH"}},
+    {"a number", "10.500", {"10.50", "10.5"}},
+    {"rounded, not cut", "3.456", {"3.46", "3.5"}},
+    {"a number with its unit", "12.26 ms", {"12.26", "12.3"}},
+    {"a word and a number", "R 12 ms", {"R 12"}},
+    {"one decimal", "0.5", {}},
+    {"a name", "TANH", {}},
+    {"empty", "", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(zarvo::ui::shorterValueTexts(c.text), c.shorter) << c.name;
+
+  // The fullest text that fits at a legible size, as large as the row allows.
+  const std::vector<std::string> texts = {"TASSYM>TANH 60%", "TASSYM>TANH", "TANH"};
+  const zarvo::ui::RowText wide = zarvo::ui::fitRowText(texts, 16.f, 200.f);
+  EXPECT_EQ(wide.text, "TASSYM>TANH 60%");
+  EXPECT_FLOAT_EQ(wide.size, 16.f);
+  const zarvo::ui::RowText narrow = zarvo::ui::fitRowText(texts, 16.f, 76.f);
+  EXPECT_EQ(narrow.text, "TASSYM>TANH");
+  EXPECT_NEAR(narrow.size, 76.f / (0.62f * 11.f), 1e-3f);
+  EXPECT_EQ(zarvo::ui::fitRowText(texts, 16.f, 20.f).text, "");
 }
 
 TEST_F(WrapKnob, DrawsTicksNamesAndSideLabelButNoValueArc)

@@ -52,6 +52,7 @@ UserTabPanel* PanelTest::Make(Slots slots, bool unlocked, bool productSettings)
   {
     UserTabPanel::Appearance look = panel->appearance();
     look.dragHint = "hold shift to move whole column";
+    look.dragHintShortForms = {"shift+drag moves column", "shift+drag: column", "shift+drag"};
     look.addColumnWidth = 50.f;
     look.toolbarButtonSize = 18.f;
     look.showClipboardButtons = false;

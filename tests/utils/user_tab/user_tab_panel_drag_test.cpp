@@ -457,28 +457,39 @@ TEST_F(PanelTest, DragHintStaysClearOfTheWidthButtons)
     Slots slots;
     bool centred; // nothing below the middle of the editor: the hint stays centred
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
     {"the product's default layout", defaultSlots(), false},
     {"a width button under the middle", {{0}, {2}, {4, -8}, {6}, {9}}, false},
     {"no width buttons", {{0, 2}, {4, 6}}, true},
   };
+  // From one to twelve columns, each with a width button as wide as the column allows: the band is
+  // full of buttons but for the stretch under the add-column strip.
+  for (size_t n = 1; n <= 12; ++n)
+    cases.push_back({"", Slots(n, Slot{0, -4}), false});
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(*c.name ? std::string(c.name) : std::to_string(c.slots.size()) + " full-width columns");
     Make(c.slots, true);
     s.recorder.Clear();
     s.G().SetAllControlsDirty();
     s.G().Tick();
-    std::vector<IRECT> drawnAt;
+    std::vector<plugkit::gfx::test::DrawCall> drawn;
     for (const auto& call : s.recorder.Only("DoDrawText"))
     {
-      if (call.text == hint)
-        drawnAt.push_back(call.rect);
+      if (call.text.find("shift") != std::string::npos)
+        drawn.push_back(call);
     }
-    ASSERT_EQ(drawnAt.size(), 1u);
-    const IRECT at = drawnAt.front();
-    EXPECT_GE(at.L, 0.f);
-    EXPECT_LE(at.R, 940.f);
+    ASSERT_EQ(drawn.size(), 1u);
+    // Drawn whole, at a legible size, in a rectangle as wide as the text.
+    IRECT extent;
+    const IRECT at = drawn.front().rect;
+    EXPECT_NEAR(at.W(),
+                s.G().MeasureText(plugkit::gfx::IText(drawn.front().fontSize, plugkit::gfx::COLOR_WHITE),
+                                  drawn.front().text.c_str(), extent),
+                1e-3f);
+    EXPECT_GE(drawn.front().fontSize, 9.f);
+    EXPECT_GE(at.L, panel->GetRECT().L);
+    EXPECT_LE(at.R, panel->GetRECT().R);
     EXPECT_FLOAT_EQ(at.B, kContent.B + panel->appearance().bottomBand);
     for (const IRECT& button : panel->widthModRects())
     {
@@ -487,6 +498,7 @@ TEST_F(PanelTest, DragHintStaysClearOfTheWidthButtons)
     if (c.centred)
     {
       EXPECT_FLOAT_EQ(at.MW(), 470.f);
+      EXPECT_EQ(drawn.front().text, hint);
     }
     else
     {

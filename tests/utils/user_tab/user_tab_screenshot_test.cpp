@@ -115,7 +115,9 @@ protected:
   }
 
   // The panel as the editor builds it, over the content area.
-  UserTabPanel* Build(bool unlocked)
+  UserTabPanel* Build(bool unlocked,
+                      std::vector<UserTabPanel::Slot> slots = {
+                        {0, 2}, {4, 6}, {9, -1, 10108, 26, 25}, {-8}, {11}, {-9}, {13, 14}, {20, 21}, {-9}, {29}, {-9}})
   {
     IVStyle style;
     style.labelText = IText(13.f, COLOR_LIGHT_GRAY, "Roboto-Regular", EAlign::Center, EVAlign::Top);
@@ -123,10 +125,8 @@ protected:
     style.colorSpec.SetColor(EVColor::FR, COLOR_TRANSPARENT);
     style.colorSpec.SetColor(EVColor::X1, IColor(255, 95, 55, 200));
     style.drawShadows = false;
-    auto* p =
-      new UserTabPanel(IRECT(152, 20, 910, 180), makeRegistry(style),
-                       {{0, 2}, {4, 6}, {9, -1, 10108, 26, 25}, {-8}, {11}, {-9}, {13, 14}, {20, 21}, {-9}, {29}, {-9}},
-                       unlocked, style, IColor(255, 95, 55, 200), {}, "Vemlor", "1.3.0", "zarvo", nullptr, nullptr);
+    auto* p = new UserTabPanel(IRECT(152, 20, 910, 180), makeRegistry(style), std::move(slots), unlocked, style,
+                               IColor(255, 95, 55, 200), {}, "Vemlor", "1.3.0", "zarvo", nullptr, nullptr);
     UserTabPanel::Appearance look = p->appearance();
     look.plusGlyph = icon(0xF0416);
     look.removeGlyph = icon(0xF0157);
@@ -140,6 +140,7 @@ protected:
     look.saveGlyph = icon(0xF0193);
     look.loadGlyph = icon(0xF0770);
     look.dragHint = "hold shift to move whole column";
+    look.dragHintShortForms = {"shift+drag moves column", "shift+drag: column", "shift+drag"};
     look.highlightColor = IColor(255, 200, 200, 200);
     look.hasHighlight = true;
     look.addColumnWidth = 50.f;
@@ -234,6 +235,58 @@ TEST_P(UserTabScreenshot, PickerOpen)
   gl.WritePNG(Name("picker"));
   EXPECT_FALSE(p->pickerMenu().GetItem(1)->GetSubmenu()->GetItem(2)->GetEnabled()); // "A hz"
   EXPECT_TRUE(p->pickerMenu().GetItem(1)->GetSubmenu()->GetItem(0)->GetEnabled());  // "band mode"
+}
+
+// At every column count from 1 to 12, however many width buttons stand in the bottom band, the hint
+// (whole, smaller or shorter) lies inside the panel in a free stretch of the band, clear of the buttons.
+TEST_P(UserTabScreenshot, DragHintFitsTheBottomBandAtEveryColumnCount)
+{
+  struct Pattern
+  {
+    const char* name;
+    std::vector<int> widthMods; // cycled over the columns; 0 for none
+  };
+  const Pattern patterns[] = {
+    {"no width buttons", {0}},
+    {"every column full width", {-4}},
+    {"every column a quarter", {-8}},
+    {"the default layout's mix", {0, 0, 0, -8, 0, -9}},
+  };
+  g->noteTexts = true;
+  for (const Pattern& pattern : patterns)
+  {
+    for (size_t n = 1; n <= 12; ++n)
+    {
+      SCOPED_TRACE(std::string(pattern.name) + ", " + std::to_string(n) + " columns");
+      std::vector<UserTabPanel::Slot> slots;
+      for (size_t i = 0; i < n; ++i)
+      {
+        const int mod = pattern.widthMods[i % pattern.widthMods.size()];
+        slots.push_back(mod == 0 ? UserTabPanel::Slot{11} : UserTabPanel::Slot{11, mod});
+      }
+      UserTabPanel* p = Build(true, slots);
+      g->drawnTexts.clear();
+      Frames(1);
+      if (n == 9)
+        gl.WritePNG(Name((std::string("hint_9_columns_") + std::to_string(&pattern - patterns)).c_str()));
+      int hints = 0;
+      for (const OffscreenGfx::DrawnText& text : g->drawnTexts)
+      {
+        if (text.given.T < 180.f || text.text.find("shift") == std::string::npos)
+          continue;
+        ++hints;
+        EXPECT_TRUE(p->GetRECT().Contains(text.box)) << "\"" << text.text << "\" at " << text.box.L << ".."
+                                                     << text.box.R << " x " << text.box.T << ".." << text.box.B;
+        for (const IRECT& button : p->widthModRects())
+        {
+          EXPECT_FALSE(text.box.Intersects(button)) << text.text << " over " << button.L << ".." << button.R;
+        }
+      }
+      EXPECT_EQ(hints, 1);
+      p->clearChildren();
+      g->RemoveControl(p);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, UserTabScreenshot, ::testing::Values(1.f, 2.f),
