@@ -1,5 +1,6 @@
-// Saving and loading a preset with the strip's buttons in a real editor window: real clicks through
-// the X server, the chooser a fake zenity first on PATH, the preset manager the real one.
+// Saving and loading a preset, adding a folder of presets and opening the preset folder with the
+// strip's buttons in a real editor window: real clicks through the X server, the chooser a fake
+// zenity and the opener a fake xdg-open first on PATH, the preset manager the real one.
 #include "tests/editor_view/view_session.h"
 
 #include <fcntl.h>
@@ -37,6 +38,7 @@ protected:
     setenv("PATH", (std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str(), 1);
     setenv("VEMLOR_FAKE_CHOOSER_FIFO", fifo.c_str(), 1);
     setenv("VEMLOR_FAKE_CHOOSER_ARGS", (dir + "/args").c_str(), 1);
+    setenv("VEMLOR_FAKE_OPEN_LOG", (dir + "/opened").c_str(), 1);
 
     manager = std::make_unique<zarvo::PresetManager>(*s.plug, "Knob Fixture", userDir, 8);
     library = std::make_unique<vemlor::ui::PresetManagerLibrary>(*manager);
@@ -46,6 +48,7 @@ protected:
       strip->showRedo = true;
       strip->buttonWidth = 34.2f;
       g->AttachControl(strip, 1066, "PRESET");
+      g->EnableMouseOver(true);
     };
     ASSERT_TRUE(s.open());
     ASSERT_TRUE(s.waitForFirstFrame());
@@ -87,12 +90,25 @@ protected:
     return written;
   }
 
-  std::string chooserArgs()
+  std::string chooserArgs() { return fileText(dir + "/args"); }
+
+  static std::string fileText(const std::string& path)
   {
-    std::ifstream in(dir + "/args");
+    std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+  }
+
+  // Opens the preset folder with the strip and returns what the opener was given.
+  std::string openFolder()
+  {
+    const std::string log = dir + "/opened";
+    std::filesystem::remove(log);
+    clickZone(PresetStripControl::kOpenFolder);
+    if (!s.pumpUntil([&] { return std::filesystem::exists(log); }))
+      return "(not opened)";
+    return fileText(log);
   }
 
   ViewSession s;
@@ -142,6 +158,49 @@ TEST_F(PresetStripSave, CancelledChooserSavesNothing)
   EXPECT_TRUE(manager->userPresets().empty());
   EXPECT_EQ(manager->currentIndex(), -1);
   EXPECT_EQ(strip->labelAndPrefix().first, "custom preset");
+}
+
+// Without any chooser the folder prompt completes as cancelled and adds nothing; with one, the folder
+// chosen is listed and becomes the folder the open-folder button shows, which at first is the user
+// preset folder, made when missing.
+TEST_F(PresetStripSave, AddFolderListsItsPresetsAndOpenFolderShowsTheFolderLastUsed)
+{
+  EXPECT_EQ(openFolder(), userDir + "\n");
+  EXPECT_TRUE(std::filesystem::is_directory(userDir));
+
+  const std::string bank = dir + "/Bank";
+  std::filesystem::create_directories(bank);
+  ASSERT_TRUE(s.plug->SavePresetAsFXP((bank + "/Growl.fxp").c_str()));
+
+  // A PATH with xdotool and no chooser: the prompt completes at once, as cancelled.
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  std::stringstream searched(savedPath);
+  for (std::string entry; std::getline(searched, entry, ':');)
+    if (std::filesystem::exists(entry + "/xdotool"))
+    {
+      std::filesystem::create_symlink(entry + "/xdotool", bin + "/xdotool");
+      break;
+    }
+  setenv("PATH", bin.c_str(), 1);
+  clickZone(PresetStripControl::kAddFolder);
+  ASSERT_TRUE(
+    s.pumpUntil([&] { return strip->hoveredZone == PresetStripControl::kAddFolder && !strip->dialogOpen(); }));
+  setenv("PATH", (std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str(), 1);
+  EXPECT_TRUE(manager->userPresets().empty());
+  EXPECT_TRUE(manager->lastUsedDir().empty());
+
+  clickZone(PresetStripControl::kAddFolder);
+  ASSERT_TRUE(s.pumpUntil([&] { return strip->dialogOpen(); }));
+  ASSERT_TRUE(reply(bank));
+  ASSERT_TRUE(s.pumpUntil([&] { return !strip->dialogOpen(); }));
+  EXPECT_NE(chooserArgs().find("--directory"), std::string::npos) << chooserArgs();
+  ASSERT_EQ(manager->userPresets().size(), 1u);
+  EXPECT_EQ(manager->userPresets()[0].path, bank + "/Growl.fxp");
+  EXPECT_EQ(manager->userPresets()[0].group, "Bank");
+  EXPECT_EQ(manager->lastUsedDir(), bank);
+
+  EXPECT_EQ(openFolder(), bank + "\n");
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "IPlugin/IByteChunk.h"
+#include "product/params/morph_param_table.h"
+#include "product/patch/factory_presets.h"
 #include "product/patch/prefs_access.h"
+#include "product/patch/randomizer.h"
 #include "product/patch/settings_store.h"
 #include "product/ui/tooltip_tab_switch_control.h"
 #include "tests/product/editor/vemlor_editor_fixture.h"
@@ -229,6 +233,87 @@ TEST(PresetStrip, WhileMorphingItNamesThePresetTheMorphFieldReports)
   EXPECT_EQ(shown->modified, identity->modified);
 }
 
+// While morphing with points selected, the strip's next loads the preset of the list it steps to
+// into those points instead of the patch: a factory preset as it is defined, a preset file of the
+// list as it was saved; the points take the entry's identity, as one undo step.
+TEST(PresetStrip, WhileMorphingTheNextPresetGoesIntoTheSelectedPoints)
+{
+  VemlorEditorFixture f({.morphOn = true});
+  zarvo::PresetManager& presets = *f.plug->presetManager();
+  zarvo::morph::MorphController& morph = f.plug->morphController();
+  auto* strip = dynamic_cast<zarvo::ui::PresetStripControl*>(f.tagged(kTagPresetStrip));
+  ASSERT_NE(strip, nullptr);
+  const uint32_t selected = (1u << 2) | (1u << 4);
+  const auto normalized = [&f](int param, double plain) { return f.plug->GetParam(param)->ToNormalized(plain); };
+
+  // The sound of factory entry 5: its listed values, the defaults elsewhere.
+  const int factory = 5;
+  std::array<double, zarvo::morph::kNumMorphParams> factorySound{};
+  for (size_t row = 0; row < factorySound.size(); ++row)
+  {
+    const int param = zarvo::morph::kMorphParams[row].param;
+    double plain = f.plug->GetParam(param)->GetDefault();
+    for (const zarvo::PresetParamValue& v : zarvo::factoryPresetDefs()[factory].values)
+      if (static_cast<int>(v.index) == param)
+        plain = v.value;
+    factorySound[row] = normalized(param, plain);
+  }
+
+  // A user preset: the patch as it is now with a drive of its own, saved, which lists it.
+  const std::filesystem::path dir =
+    std::filesystem::path(zarvo::vemlorPrefsFilePath("")).parent_path() / "listed_into_points";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "Listed.fxp").string();
+  f.plug->GetParam(zarvo::par_main_drive)->Set(0.37);
+  ASSERT_TRUE(presets.saveToFile(file));
+  std::array<double, zarvo::morph::kNumMorphParams> fileSound{};
+  for (size_t row = 0; row < fileSound.size(); ++row)
+    fileSound[row] = f.plug->GetParam(zarvo::morph::kMorphParams[row].param)->GetNormalized();
+  int user = -1;
+  for (size_t k = 0; k < presets.userPresets().size(); ++k)
+    if (presets.userPresets()[k].path == file)
+      user = presets.factoryCount() + static_cast<int>(k);
+  ASSERT_GE(user, presets.factoryCount());
+
+  struct Case
+  {
+    const char* name;
+    int entry;
+    const std::array<double, zarvo::morph::kNumMorphParams>& sound;
+  };
+  const Case cases[] = {{"factory preset", factory, factorySound}, {"preset file", user, fileSound}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    morph.engine().edit({.selection = selected});
+    for (size_t point : {size_t{2}, size_t{4}})
+      for (size_t row = 0; row < c.sound.size(); ++row)
+        morph.engine().edit({.point = point, .row = row, .value = 1.0 - c.sound[row]});
+    const auto before = morph.engine().editState().points;
+    presets.setLoadedEntry(c.entry - 1, false);
+    const size_t steps = presets.undoStack().size();
+
+    const IRECT next = strip->zoneRect(zarvo::ui::PresetStripControl::kNext);
+    f.input().Click(next.MW(), next.MH());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+      SCOPED_TRACE(i);
+      const zarvo::morph::MorphPoint& now = morph.engine().editState().points[i];
+      if (!(selected & (1u << i)))
+      {
+        EXPECT_EQ(now.values, before[i].values);
+        continue;
+      }
+      for (size_t row = 0; row < c.sound.size(); ++row)
+        EXPECT_NEAR(now.values[row], c.sound[row], 1e-9) << zarvo::morph::kMorphParams[row].param;
+      EXPECT_EQ(morph.pointIdentity()[i], presets.identityForListIndex(c.entry));
+    }
+    EXPECT_EQ(presets.undoStack().size(), steps + 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PresetStrip, TheToggleLocksOnlyWhileTheUserTabIsEdited)
 {
   VemlorEditorFixture f;
@@ -412,6 +497,54 @@ TEST(Header, RandomizeAndMutateActWhenTheirClickAnimationEnds)
     f.frame();
     EXPECT_EQ(presets.undoStack().size(), steps + 1) << tag;
   }
+}
+
+// While morphing, mutate varies the selected points' sounds instead of the patch: only parameters the
+// randomizer owns (with the damping hold and make-up gain it sets with them) move, within their
+// ranges; the other points stay; and one undo brings every point back.
+TEST(Header, MutateWhileMorphingVariesTheSelectedPointsAsOneUndoStep)
+{
+  VemlorEditorFixture f({.morphOn = true});
+  zarvo::morph::MorphController& morph = f.plug->morphController();
+  zarvo::PresetManager& presets = *f.plug->presetManager();
+  const uint32_t selected = (1u << 1) | (1u << 3);
+  morph.engine().edit({.selection = selected});
+  ASSERT_EQ(morph.engine().editState().focus, -1);
+  const auto before = morph.engine().editState().points;
+  const size_t steps = presets.undoStack().size();
+
+  const IRECT r = f.tagged(kTagMutate)->GetRECT();
+  f.input().Click(r.MW(), r.MH());
+  f.platform.nowMs += 150.0;
+  f.frame();
+
+  std::set<int> owned(zarvo::Randomizer::kParams.begin(), zarvo::Randomizer::kParams.end());
+  owned.insert({zarvo::par_damping_hold, zarvo::par_main_gain});
+  const auto& after = morph.engine().editState().points;
+  for (size_t i = 0; i < after.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    if (!(selected & (1u << i)))
+    {
+      EXPECT_EQ(after[i].values, before[i].values);
+      continue;
+    }
+    EXPECT_NE(after[i].values, before[i].values);
+    for (size_t row = 0; row < after[i].values.size(); ++row)
+    {
+      const int param = zarvo::morph::kMorphParams[row].param;
+      EXPECT_GE(after[i].values[row], 0.0) << param;
+      EXPECT_LE(after[i].values[row], 1.0) << param;
+      if (!owned.count(param))
+      {
+        EXPECT_EQ(after[i].values[row], before[i].values[row]) << param;
+      }
+    }
+  }
+  ASSERT_EQ(presets.undoStack().size(), steps + 1);
+  presets.undo();
+  for (size_t i = 0; i < after.size(); ++i)
+    EXPECT_EQ(morph.engine().editState().points[i].values, before[i].values) << i;
 }
 
 TEST(PresetRow, TheCCRowSavesAndLoadsTheMapAndClearEmptiesIt)

@@ -9,10 +9,12 @@
 
 #include "IGfx/Controls/IPanelControl.h"
 #include "IPlugin/IPluginThreadRole.h"
+#include "product/dsp/pass_types.h"
 #include "product/editor/tabs.h"
 #include "product/params/morph_param_table.h"
 #include "product/ui/freq_knob_control.h"
 #include "tests/product/editor/tabs_session.h"
+#include "tests/product/editor/vemlor_editor_fixture.h"
 #include "utils/midi_cc/controllable.h"
 #include "utils/ui/FreqModDepthReadout.h"
 #include "utils/ui/ITooltipHost.h"
@@ -235,6 +237,119 @@ TEST(ShapeReadouts, OtherTabsLeaveTheReadoutsHidden)
   s.plug->editorUI().currentTab = 2;
   s.Build();
   EXPECT_TRUE(s.G().GetControlWithTag(kTagMainStageCoeffs)->IsHidden());
+}
+
+// A click on a shape readout names its filter's blend: the pass type nearest to it is chosen and the
+// blend switched off, so the filter takes that type's plain shape and the readout goes away.
+TEST(ShapeReadouts, AClickOnAReadoutSnapsTheBlendToTheNearestPassType)
+{
+  using zarvo::FilterPassType;
+  // Mostly one named shape with a little of another in it.
+  const auto mostly = [](FilterPassType type, FilterPassType other) {
+    const zarvo::stage_coeffs a = zarvo::shapeOf(type, 1.0, 0.0);
+    const zarvo::stage_coeffs b = zarvo::shapeOf(other, 1.0, 0.0);
+    std::vector<double> mix;
+    for (size_t k = 0; k < a.size(); ++k)
+      mix.push_back(0.85 * a[k] + 0.15 * b[k]);
+    return mix;
+  };
+  const std::vector<int> mainCoeffs = {zarvo::par_main_ub_u, zarvo::par_main_ub_y1, zarvo::par_main_ub_y2,
+                                       zarvo::par_main_ub_y3, zarvo::par_main_ub_y4};
+  const std::vector<int> preACoeffs = {zarvo::par_preFlt_A_ub_lp, zarvo::par_preFlt_A_ub_hp, zarvo::par_preFlt_A_ub_bp};
+  const std::vector<int> preBCoeffs = {zarvo::par_preFlt_B_ub_lp, zarvo::par_preFlt_B_ub_hp, zarvo::par_preFlt_B_ub_bp};
+  struct Case
+  {
+    const char* name;
+    int tag;
+    int blendSwitch;
+    std::vector<int> coeffParams;
+    std::vector<double> blend;
+    int typeParam;
+    int want;
+  };
+  const Case cases[] = {
+    {"main: LP with some BP", kTagMainStageCoeffs, zarvo::par_main_ub_on, mainCoeffs,
+     mostly(FilterPassType::LP, FilterPassType::BP), zarvo::par_main_pass_type, 0},
+    {"main: HP with some BP", kTagMainStageCoeffs, zarvo::par_main_ub_on, mainCoeffs,
+     mostly(FilterPassType::HP, FilterPassType::BP), zarvo::par_main_pass_type, 1},
+    {"main: AP with some LP", kTagMainStageCoeffs, zarvo::par_main_ub_on, mainCoeffs,
+     mostly(FilterPassType::AP, FilterPassType::LP), zarvo::par_main_pass_type, 2},
+    {"main: BP with some LP", kTagMainStageCoeffs, zarvo::par_main_ub_on, mainCoeffs,
+     mostly(FilterPassType::BP, FilterPassType::LP), zarvo::par_main_pass_type, 3},
+    {"main: BR with some AP", kTagMainStageCoeffs, zarvo::par_main_ub_on, mainCoeffs,
+     mostly(FilterPassType::BR, FilterPassType::AP), zarvo::par_main_pass_type, 4},
+    {"main: P with some HP", kTagMainStageCoeffs, zarvo::par_main_ub_on, mainCoeffs,
+     mostly(FilterPassType::P, FilterPassType::HP), zarvo::par_main_pass_type, 5},
+    {"pre-filter A: low-pass with some band-pass",
+     kTagPreAStageCoeffs,
+     zarvo::par_preFlt_A_ub_on,
+     preACoeffs,
+     {0.9, 0.0, 0.15},
+     zarvo::par_preFlt_A_pt,
+     0},
+    {"pre-filter A: band-pass with some high-pass",
+     kTagPreAStageCoeffs,
+     zarvo::par_preFlt_A_ub_on,
+     preACoeffs,
+     {0.0, 0.15, 0.9},
+     zarvo::par_preFlt_A_pt,
+     2},
+    {"pre-filter B: high-pass with some band-pass",
+     kTagPreBStageCoeffs,
+     zarvo::par_preFlt_B_ub_on,
+     preBCoeffs,
+     {0.0, 0.9, 0.1},
+     zarvo::par_preFlt_B_pt,
+     1},
+    {"pre-filter B: notch, low-pass and high-pass together",
+     kTagPreBStageCoeffs,
+     zarvo::par_preFlt_B_ub_on,
+     preBCoeffs,
+     {1.0, 0.85, 0.05},
+     zarvo::par_preFlt_B_pt,
+     3},
+    {"pre-filter B: low-pass less high-pass",
+     kTagPreBStageCoeffs,
+     zarvo::par_preFlt_B_ub_on,
+     preBCoeffs,
+     {0.9, -1.0, 0.05},
+     zarvo::par_preFlt_B_pt,
+     4},
+  };
+  VemlorEditorFixture f({.open = false});
+  f.ui().currentTab = 0;
+  f.open();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const bool main = c.typeParam == zarvo::par_main_pass_type;
+    f.plug->GetParam(c.typeParam)->Set(c.want == 2 ? 0.0 : 2.0);
+    if (main)
+    {
+      f.plug->GetParam(zarvo::par_main_pt_depth)->Set(0.5);
+      f.plug->GetParam(zarvo::par_main_pt_tilt)->Set(0.25);
+    }
+    for (size_t k = 0; k < c.coeffParams.size(); ++k)
+      f.plug->GetParam(c.coeffParams[k])->Set(c.blend[k]);
+    f.plug->GetParam(c.blendSwitch)->Set(1.0);
+    f.idle();
+    IControl* readout = f.tagged(c.tag);
+    ASSERT_FALSE(readout->IsHidden());
+
+    const IRECT r = readout->GetRECT();
+    f.input().Click(r.MW(), r.MH());
+    EXPECT_EQ(static_cast<int>(f.plug->GetParam(c.typeParam)->Value()), c.want);
+    EXPECT_EQ(f.plug->GetParam(c.blendSwitch)->Value(), 0.0);
+    EXPECT_NEAR(f.inGroup(kGroupTabAll, c.typeParam)->GetValue(), f.plug->GetParam(c.typeParam)->GetNormalized(), 1e-9);
+    if (main)
+    {
+      // The type's own shape: full depth, no tilt.
+      EXPECT_EQ(f.plug->GetParam(zarvo::par_main_pt_depth)->Value(), 1.0);
+      EXPECT_EQ(f.plug->GetParam(zarvo::par_main_pt_tilt)->Value(), 0.0);
+    }
+    f.idle();
+    EXPECT_TRUE(readout->IsHidden());
+  }
 }
 
 TEST(ModDepths, LearnableControlsGetModeDepthLockAndLiveValue)
@@ -485,6 +600,39 @@ TEST(MorphDrivenControls, ADrivenKnobShowsTheBlendAndRefusesEditsASelectedPointT
 
   setMorph(s, false);
   EXPECT_FALSE(s.mainCutoff->IsDisabled());
+}
+
+// A knob dragged while several points are selected writes its value into each of them, and the drag
+// is one undo step that brings every one of them back.
+TEST(MorphDrivenControls, ADragWithSeveralPointsSelectedIsOneUndoStepForEachOfThem)
+{
+  TabsSession s;
+  s.plug->editorUI().currentTab = 0;
+  s.Build();
+  zarvo::morph::MorphController& morph = s.plug->morphController();
+  zarvo::PresetManager& presets = *s.plug->presetManager();
+  constexpr size_t row = zarvo::morph::kRowMainCutoff;
+  setMorph(s, true);
+  const uint32_t selected = (1u << 1) | (1u << 2);
+  morph.engine().edit({.selection = selected});
+  morph.engine().edit({.point = 1, .row = row, .value = 0.2});
+  morph.engine().edit({.point = 2, .row = row, .value = 0.3});
+  s.plug->OnIdle();
+  ASSERT_FALSE(morph.drivesParams());
+  const auto before = morph.engine().editState().points;
+  const size_t steps = presets.undoStack().size();
+
+  dragUp(s, s.mainCutoff);
+  const double edited = s.param(zarvo::par_main_cutoff_hz).GetNormalized();
+  for (size_t i = 0; i < before.size(); ++i)
+  {
+    const double want = (selected & (1u << i)) ? edited : before[i].values[row];
+    EXPECT_NEAR(morph.engine().editState().points[i].values[row], want, 1e-9) << i;
+  }
+  ASSERT_EQ(presets.undoStack().size(), steps + 1);
+  presets.undo();
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(morph.engine().editState().points[i].values, before[i].values) << i;
 }
 
 TEST(MorphDrivenControls, ACutoffThatFollowsNotesStaysLockedWhenTheFieldLetsGo)

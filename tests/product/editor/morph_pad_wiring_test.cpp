@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "product/params/morph_param_table.h"
+#include "product/patch/prefs_access.h"
 #include "tests/product/editor/headless_morph_page.h"
 #include "tests/gfx_harness/fake_component_handler.h"
 #include "tests/gfx_harness/input_driver.h"
@@ -286,6 +290,90 @@ TEST_F(PadWiring, RigAndFileActionsReachTheControllerAndItsDialogs)
     c.press();
     EXPECT_EQ(s.Platform().fileDialogExtensions.size(), asked + 1);
   }
+}
+
+// The action bar's buttons pressed as the user presses them, in settings mode, each answered by the
+// file dialog where it asks for a file: the rig through the clipboard and through a file, a point's
+// sound through a file into another point, the blend into a file, and undo and redo of the last step.
+TEST_F(PadWiring, TheActionButtonsDoWhatTheyName)
+{
+  using HeadlessPlatform = plugkit::gfx::test::HeadlessPlatform;
+  const std::filesystem::path dir = std::filesystem::path(zarvo::vemlorPrefsFilePath("")).parent_path() / "pad_actions";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string pointFile = (dir / "point.fxp").string();
+  const std::string blendFile = (dir / "blend.fxp").string();
+  const std::string rigFile = (dir / "rig.zarvo").string();
+  engine().edit({.editing = true});
+  auto& headless = static_cast<plugkit::gfx::test::HeadlessGfx&>(s.G());
+  plugkit::gfx::test::InputDriver input(s.G());
+  const double x2 = engine().editState().points[2].x;
+  const auto moveAway = [&] { vemlor_test::editPoint(engine(), 2, [](auto& point) { point.x = 0.9; }); };
+  const auto select = [&](uint32_t mask) { return [this, mask] { pad->callbacks().onSelectionChanged(mask); }; };
+
+  struct Step
+  {
+    const char* name;
+    int action;
+    std::optional<std::string> answer; // the file the dialog answers, when the action asks for one
+    std::function<void()> before;
+    std::function<void()> check;
+  };
+  const Step steps[] = {
+    {"copy rig", 6, std::nullopt, [] {},
+     [&] {
+       ASSERT_TRUE(s.Platform().clipboard.has_value());
+       EXPECT_TRUE(pad->callbacks().clipboardHasRig());
+     }},
+    {"paste rig", 7, std::nullopt,
+     [&] {
+       moveAway();
+       // The bar learns of the rig on the clipboard while it is drawn.
+       for (int frame = 0; frame < 25 && !padProbe(*pad).actionEnabled(7); ++frame)
+       {
+         pad->SetDirty(false);
+         headless.Tick();
+       }
+     },
+     [&] { EXPECT_DOUBLE_EQ(engine().editState().points[2].x, x2); }},
+    {"save point", 3, pointFile, select(1u << 3), [&] { EXPECT_TRUE(std::filesystem::is_regular_file(pointFile)); }},
+    {"load into selected", 2, pointFile, select((1u << 2) | (1u << 4)),
+     [&] {
+       for (size_t i : {size_t{2}, size_t{4}})
+       {
+         EXPECT_NEAR(engine().editState().points[i].values[driveRow()], 0.123, 1e-9) << i;
+         EXPECT_EQ(s.morph().pointIdentity()[i], (zarvo::PatchIdentity{2, pointFile, -1, false})) << i;
+       }
+     }},
+    {"save blend", 5, blendFile, [] {},
+     [&] {
+       // The file holds the blend heard at the pad's position.
+       zarvo::morph::MorphValues saved{};
+       uint32_t noteMask = 0;
+       ASSERT_EQ(s.morph().fileRouter().readFXPMorphParams(blendFile, saved, noteMask), plugkit::EFileResult::kOk);
+       const zarvo::morph::MorphValues heard = engine().resolvedAt(s.plug->GetParam(zarvo::par_morph_x)->Value(),
+                                                                   s.plug->GetParam(zarvo::par_morph_y)->Value());
+       EXPECT_NEAR(saved[driveRow()], heard[driveRow()], 1e-9);
+     }},
+    {"save rig", 9, rigFile, [] {}, [&] { EXPECT_TRUE(std::filesystem::is_regular_file(rigFile)); }},
+    {"load rig", 8, rigFile, moveAway, [&] { EXPECT_DOUBLE_EQ(engine().editState().points[2].x, x2); }},
+    {"undo", 10, std::nullopt, [] {}, [&] { EXPECT_DOUBLE_EQ(engine().editState().points[2].x, 0.9); }},
+    {"redo", 11, std::nullopt, [] {}, [&] { EXPECT_DOUBLE_EQ(engine().editState().points[2].x, x2); }},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    step.before();
+    ASSERT_TRUE(padProbe(*pad).actionEnabled(step.action));
+    const size_t dialogs = s.Platform().fileDialogExtensions.size();
+    if (step.answer)
+      s.Platform().fileAnswers.push_back(HeadlessPlatform::FileAnswer{*step.answer, dir.string()});
+    const plugkit::gfx::IRECT r = padProbe(*pad).actionBtnRect(step.action);
+    input.Click(r.MW(), r.MH());
+    EXPECT_EQ(s.Platform().fileDialogExtensions.size(), dialogs + (step.answer ? 1 : 0));
+    step.check();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PadWiring, HistoryFollowsThePresetManager)

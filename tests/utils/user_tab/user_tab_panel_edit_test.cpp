@@ -124,6 +124,27 @@ TEST_F(PanelTest, TenEditsUndoneRestoreTheFirstLayout)
   EXPECT_TRUE(WithTooltip("undo")->IsDisabled());
 }
 
+// The width button under a column and the undo button, pressed: the column loses its width
+// modifier, and undo brings it back.
+TEST_F(PanelTest, TheWidthAndUndoButtonsPressed)
+{
+  const Slots first = {{29}, {-7, 11}};
+  Make(first, true);
+  ASSERT_EQ(panel->widthModRects().size(), 1u);
+  const IRECT width = panel->widthModRects().front();
+  s.Input().Click(width.MW(), width.MH());
+  EXPECT_EQ(panel->slots(), (Slots{{29}, {11}}));
+  EXPECT_EQ(panel->history().size(), 1u);
+  EXPECT_TRUE(panel->widthModRects().empty());
+
+  IControl* undo = WithTooltip("undo");
+  ASSERT_NE(undo, nullptr);
+  const IRECT r = undo->GetRECT();
+  s.Input().Click(r.MW(), r.MH());
+  EXPECT_EQ(panel->slots(), first);
+  EXPECT_TRUE(panel->history().empty());
+}
+
 TEST_F(PanelTest, EditsThatChangeNothingLeaveNoStep)
 {
   Make({{29}, {11}}, true);
