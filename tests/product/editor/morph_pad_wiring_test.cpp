@@ -259,8 +259,7 @@ TEST_F(PadWiring, UserGestureIsTheHostGestureOnBothAxes)
 TEST_F(PadWiring, RigAndFileActionsReachTheControllerAndItsDialogs)
 {
   // The controller reaches the clipboard and file dialogs only while the plug-in reports its editor open.
-  if (!s.plug->editorOpen())
-    GTEST_SKIP() << "the plug-in does not report its editor open yet";
+  ASSERT_TRUE(s.plug->editorOpen());
   EXPECT_FALSE(pad->callbacks().clipboardHasRig());
   pad->callbacks().onCopyRig();
   ASSERT_TRUE(s.Platform().clipboard.has_value());
