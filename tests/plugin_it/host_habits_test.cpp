@@ -1,7 +1,7 @@
 // Hosts as they really behave, through the test host: an editor edit stays the editor's when the
 // host echoes it back, a host that writes back the state it has just read keeps the undo history,
 // a restored bypass plays as the host shows it, and the history's steps are real ones whatever the
-// host does (no step of what undo keeps).
+// host does (no step of what undo keeps, no redo across a morph session).
 #include <functional>
 #include <utility>
 #include <vector>
@@ -217,6 +217,50 @@ TEST_P(UnderHabit, AnOversamplingSwitchIsNoUndoStep)
     EXPECT_EQ(s.redoDepth(), c.dragFirst ? 1u : 0u) << "Redo is lit only for a real step";
     EXPECT_EQ(strip.canRedo(), c.dragFirst);
   }
+}
+
+// A redo step from before the morph field went on would load that older patch and switch the field
+// off; the session's close would then cut the step it made. While the field is on Redo waits, and
+// once the field is off the step is there.
+TEST_P(UnderHabit, RedoWaitsWhileTheMorphFieldIsOnAndComesBackWhenItIsOff)
+{
+  Session s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.prepare(GetParam()));
+  const vemlor::ui::PresetManagerLibrary strip(s.presets());
+  s.drag(par_main_cutoff_hz, 0.3);
+  s.drag(par_main_drive, 0.85);
+  const Patch afterDrags = s.values();
+  s.presets().undo();
+  s.host.pump(20);
+  const size_t depth = s.undoDepth();
+  ASSERT_EQ(s.redoDepth(), 1u);
+  ASSERT_TRUE(strip.canRedo());
+
+  s.click(par_morph_active, 1.0);
+  ASSERT_TRUE(s.plug->morphController().morphOn());
+  EXPECT_FALSE(strip.canRedo()) << "Redo is not lit while the field is on";
+  const Patch morphing = s.values();
+  s.presets().redo();
+  s.host.pump(20);
+  EXPECT_TRUE(s.plug->morphController().morphOn()) << "the redo switched the field off";
+  EXPECT_EQ(s.values(), morphing);
+  EXPECT_EQ(s.undoDepth(), depth);
+  EXPECT_EQ(s.redoDepth(), 1u);
+
+  s.click(par_morph_active, 0.0);
+  ASSERT_FALSE(s.plug->morphController().morphOn());
+  EXPECT_EQ(s.undoDepth(), depth);
+  ASSERT_EQ(s.redoDepth(), 1u) << "the redo step outlived the session";
+  EXPECT_TRUE(strip.canRedo());
+  s.presets().redo();
+  s.host.pump(20);
+  EXPECT_EQ(s.values(), afterDrags);
+  EXPECT_EQ(s.undoDepth(), depth + 1);
+  EXPECT_FALSE(strip.canRedo());
+  s.presets().undo();
+  s.host.pump(20);
+  EXPECT_EQ(s.redoDepth(), 1u);
 }
 
 struct LoadCase
