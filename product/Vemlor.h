@@ -325,6 +325,9 @@ private:
   // position, the editor state and the morph field.
   void writeWorkspace(plugkit::IByteChunk& chunk) const;
   void readWorkspace(const plugkit::IByteChunk& chunk);
+  // A parameter the workspace holds: undo and redo keep its value, so a change of it is no edit of
+  // the patch (an undo step of it would change nothing).
+  static bool inWorkspace(int paramIdx);
 
   // Main thread: work that parameter changes on the audio thread left for the idle function.
   void replayDeferredWork();

@@ -48,7 +48,7 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
     return;
 
   const bool meta = isMorphMeta(paramIdx);
-  if (!meta && !audioThread && mPresetManager)
+  if (!inWorkspace(paramIdx) && !audioThread && mPresetManager)
     mPresetManager->onParamChanged(source);
 
   // A host automating a cutoff takes it off the played note.
@@ -126,7 +126,7 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
       sendPlainFromUI(blendSwitch, 0.0);
   }
 
-  if (!mUIGestureActive && !meta && !mRandomizerApply && mPresetManager)
+  if (!mUIGestureActive && !inWorkspace(paramIdx) && !mRandomizerApply && mPresetManager)
   {
     mUngesturedEditPending = true;
     mUngesturedEditTimeMs = nowMs();

@@ -51,6 +51,12 @@ void Vemlor::announceRestoredParam(int index)
 
 // ---- workspace
 
+bool Vemlor::inWorkspace(int paramIdx)
+{
+  return paramIdx == zarvo::par_oversampling || paramIdx == zarvo::par_morph_active || paramIdx == zarvo::par_morph_x ||
+         paramIdx == zarvo::par_morph_y;
+}
+
 void Vemlor::writeWorkspace(plugkit::IByteChunk& chunk) const
 {
   chunk.Put(GetParam(zarvo::par_oversampling)->Value());

@@ -58,8 +58,8 @@ struct HostInfo
   bool setUp = false; // the host has set up processing: a reset or a block ran
 };
 
-// One per plug-in. Plugin provides GetTimeInfo(), GetSampleRate() and NChannelsConnected(ERoute),
-// as the framework's processor does.
+// One per plug-in. Plugin provides GetTimeInfo(), GetSampleRate(), GetBlockSize() and
+// NChannelsConnected(ERoute), as the framework's processor does.
 template <class Plugin>
 class HostInfoModel
 {
@@ -80,6 +80,7 @@ public:
   void updateAll(int blockFrames)
   {
     PLUGKIT_ASSERT_AUDIO_THREAD();
+    mBlockRan = true;
     uint32_t raised = 0;
     const uint64_t frames = blockFrames > 0 ? static_cast<uint64_t>(blockFrames) : 0u;
     if (frames != mInfo.blockSize)
@@ -114,11 +115,17 @@ public:
 
   // Audio thread, or the main thread while no block runs (the plug-in's reset): the time record and
   // rate are refreshed and the time, rate and block-size flags raised; nothing is notified. The
-  // block size stays that of the last block: a reset runs none.
+  // block size stays that of the last block (a reset runs none); before the first block it is the
+  // largest block the host set up, the best there is to show until one runs.
   void refreshOnReset()
   {
     refreshTime();
     mInfo.sampleRate = truncatedRate();
+    if (!mBlockRan)
+    {
+      const int setUp = mOwner.GetBlockSize();
+      mInfo.blockSize = setUp > 0 ? static_cast<uint64_t>(setUp) : 0u;
+    }
     mInfo.setUp = true;
     mPublished.publish(mInfo);
     mFlags.fetch_or(kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged, std::memory_order_release);
@@ -169,6 +176,7 @@ private:
   Notify mNotify;
   float mLastPosition = std::numeric_limits<float>::quiet_NaN();
   HostInfo mInfo;                     // audio thread's copy
+  bool mBlockRan = false;             // audio thread's, as mInfo
   SeqlockRecord<HostInfo> mPublished; // from the audio thread to the main thread
   // Every group raised at first, so that the first refresh shows all of them.
   std::atomic<uint32_t> mFlags{kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged |

@@ -152,13 +152,13 @@ void stepHistory(EditorModel& plugin, void (zarvo::PresetManager::*step)())
 bool canUndo(EditorModel& plugin)
 {
   const zarvo::PresetManager* pm = plugin.presetManager();
-  return pm && (pm->editPending() || static_cast<int>(pm->undoStack().size()) > pm->undoFloor());
+  return pm && pm->canUndo();
 }
 
 bool canRedo(EditorModel& plugin)
 {
   const zarvo::PresetManager* pm = plugin.presetManager();
-  return pm && !pm->redoStack().empty();
+  return pm && pm->canRedo();
 }
 
 void setActionGlyphs(MorphPadControl::Appearance& look)

@@ -36,6 +36,7 @@ public:
   int undoDepth() const override;
   void setMorphSessionMark(int depth) override;
   int morphSessionMark() const override;
+  void holdRedoSteps(bool hold) override;
   void commitFromState(const plugkit::IByteChunk& before, int depth) override;
   void trimUndoTo(int depth) override;
   void selectIdentity(const morph::PatchIdentity& identity) override;

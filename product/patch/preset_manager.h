@@ -195,9 +195,16 @@ public:
 
   bool editPending() const { return mEditPending; }
   bool isModified() const { return mModified; }
+  // What undo and redo would do something to now (the strip's and the morph pad's buttons).
+  bool canUndo() const { return mEditPending || static_cast<int>(mUndoStack.size()) > mUndoFloor; }
+  bool canRedo() const { return static_cast<int>(mRedoStack.size()) > mRedoFloor; }
   int undoDepth() const { return mUndoDepth; }
   int undoFloor() const { return mUndoFloor; }
   void setUndoFloor(int floor) { mUndoFloor = floor < 0 ? 0 : floor; }
+  // While held, redo does not reach the steps the redo stack holds now (they load patches from
+  // before the morph field went on); released, they are there again.
+  void holdRedoSteps(bool hold) { mRedoFloor = hold ? static_cast<int>(mRedoStack.size()) : 0; }
+  int redoFloor() const { return mRedoFloor; }
   const std::deque<UndoEntry>& undoStack() const { return mUndoStack; }
   const std::deque<UndoEntry>& redoStack() const { return mRedoStack; }
   const plugkit::IByteChunk& baseline() const { return mBaseline; }
@@ -226,6 +233,7 @@ private:
   void sortUserPresets();
   int scanSource(const SourceFolder& source, bool fresh);
   UndoEntry entryOfCurrentPatch(bool ccStep) const;
+  void clearRedo();
   void writeCallbackChunks(plugkit::IByteChunk& ccMap, plugkit::IByteChunk* workspace) const;
   void readCallbackChunks(const plugkit::IByteChunk& ccMap, const plugkit::IByteChunk* workspace) const;
   void restoreEntry(const UndoEntry& entry, const plugkit::IByteChunk& ccMap, const plugkit::IByteChunk& workspace);
@@ -264,6 +272,7 @@ private:
   std::deque<UndoEntry> mRedoStack;
   int mUndoDepth = 1;
   int mUndoFloor = 0;
+  int mRedoFloor = 0; // count of the oldest redo entries that redo must not consume
   plugkit::IByteChunk mBaseline;
   bool mEditPending = false;
   bool mModified = false;

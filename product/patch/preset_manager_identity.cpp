@@ -179,7 +179,7 @@ void PresetManager::navigateTo(int listIndex)
   if (!applyIdx(listIndex))
     return;
   pushUndoBounded(std::move(before));
-  mRedoStack.clear();
+  clearRedo();
 }
 
 bool PresetManager::applyIdx(int listIndex)
@@ -273,7 +273,7 @@ bool PresetManager::loadFromFile(const std::string& path)
     return false;
   }
   pushUndoBounded(std::move(before));
-  mRedoStack.clear();
+  clearRedo();
   readCallbackChunks(ccMap, nullptr);
   noteLastUsedDir(fs::path(path).parent_path().string());
   mCurrentIndex = factoryCount() + ensureInList(path);

@@ -22,7 +22,7 @@ void PresetManager::onParamChanged(plugkit::EParamSource source)
     return;
   mEditPending = true;
   if (!mApplying)
-    mRedoStack.clear();
+    clearRedo();
 }
 
 PresetManager::UndoEntry PresetManager::entryOfCurrentPatch(bool ccStep) const
@@ -48,7 +48,7 @@ void PresetManager::commitDirtyEdit()
   entry.index = mCurrentIndex;
   entry.modified = mModified;
   pushUndoBounded(std::move(entry));
-  mRedoStack.clear();
+  clearRedo();
   if (mCurrentIndex != -1)
     mModified = true;
   captureBaseline();
@@ -58,14 +58,14 @@ void PresetManager::pushUndo()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   pushUndoBounded(entryOfCurrentPatch(false));
-  mRedoStack.clear();
+  clearRedo();
 }
 
 void PresetManager::recordCCUndoStep()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   pushUndoBounded(entryOfCurrentPatch(true));
-  mRedoStack.clear();
+  clearRedo();
 }
 
 void PresetManager::pushUndoBounded(UndoEntry entry)
@@ -82,6 +82,12 @@ void PresetManager::pushBounded(std::deque<UndoEntry>& stack, UndoEntry entry)
   stack.push_front(std::move(entry));
 }
 
+void PresetManager::clearRedo()
+{
+  mRedoStack.clear();
+  mRedoFloor = 0;
+}
+
 void PresetManager::commitFromState(const plugkit::IByteChunk& before, int depth)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
@@ -93,7 +99,7 @@ void PresetManager::commitFromState(const plugkit::IByteChunk& before, int depth
     entry.index = mCurrentIndex;
     pushUndoBounded(std::move(entry));
   }
-  mRedoStack.clear();
+  clearRedo();
   mCurrentIndex = -1;
   mModified = false;
   captureBaseline();
@@ -139,7 +145,7 @@ void PresetManager::undo()
 void PresetManager::redo()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (mRedoStack.empty())
+  if (!canRedo())
     return;
   ApplyingScope applying(*this);
   plugkit::IByteChunk ccMap;
@@ -180,7 +186,7 @@ void PresetManager::onHostStateRestored()
   if (mApplying)
     return;
   mUndoStack.clear();
-  mRedoStack.clear();
+  clearRedo();
   mUndoFloor = 0;
   captureBaseline();
 }

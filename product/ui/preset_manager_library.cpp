@@ -2,12 +2,6 @@
 
 namespace vemlor::ui {
 
-// Undo past the protected entries is refused, so they do not count.
-bool PresetManagerLibrary::canUndo() const
-{
-  return mManager.editPending() || static_cast<int>(mManager.undoStack().size()) > mManager.undoFloor();
-}
-
 std::vector<zarvo::ui::PresetLibrary::BrowseEntry> PresetManagerLibrary::browseEntries() const
 {
   std::vector<BrowseEntry> out;

@@ -20,8 +20,8 @@ public:
   std::string currentName() const override { return mManager.currentName(); }
   std::string currentGroup() const override { return mManager.currentGroup(); }
   bool isEdited() const override { return mManager.editPending() || mManager.isModified(); }
-  bool canUndo() const override;
-  bool canRedo() const override { return !mManager.redoStack().empty(); }
+  bool canUndo() const override { return mManager.canUndo(); }
+  bool canRedo() const override { return mManager.canRedo(); }
   bool navigationLocked() const override { return mManager.stripStateQueryA(); }
   bool fileLoadLocked() const override { return mManager.stripStateQueryB(); }
   std::string userPresetFolder() const override { return mManager.userPresetDir(); }

@@ -1,12 +1,14 @@
 // Hosts as they really behave, through the test host: an editor edit stays the editor's when the
 // host echoes it back, a host that writes back the state it has just read keeps the undo history,
-// and a restored bypass plays as the host shows it.
+// a restored bypass plays as the host shows it, and the history's steps are real ones whatever the
+// host does (no step of what undo keeps, no redo across a morph session).
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "product/ui/preset_manager_library.h"
 #include "tests/plugin_it/own_instance.h"
 
 namespace vemlor::plugin_it {
@@ -45,6 +47,18 @@ struct Session : OwnInstance
     plug->EndInformHostOfParamChangeFromUI(param);
     host.pump(20);
   }
+
+  // A click on an editor switch or selector.
+  void click(int param, double plain)
+  {
+    plug->BeginInformHostOfParamChangeFromUI(param);
+    plug->SendParameterValueFromUI(param, plug->GetParam(param)->ToNormalized(plain));
+    plug->EndInformHostOfParamChangeFromUI(param);
+    host.pump(20);
+  }
+
+  // Another oversampling factor, chosen in the editor.
+  void switchOversampling() { click(par_oversampling, plug->GetParam(par_oversampling)->Value() == 2.0 ? 1.0 : 2.0); }
 
   // Two drags and one undo after prepare: the history holds entries to undo and one to redo.
   bool buildHistory()
@@ -128,15 +142,7 @@ struct HistoryCase
 TEST_P(UnderHabit, EveryOperationLeavesTheRestOfTheHistory)
 {
   const HistoryCase cases[] = {
-    {"an oversampling switch in the editor",
-     [](Session& s) {
-       const int param = par_oversampling;
-       const double other = s.plug->GetParam(param)->Value() == 2.0 ? 1.0 : 2.0;
-       s.plug->BeginInformHostOfParamChangeFromUI(param);
-       s.plug->SendParameterValueFromUI(param, s.plug->GetParam(param)->ToNormalized(other));
-       s.plug->EndInformHostOfParamChangeFromUI(param);
-     },
-     1, 0},
+    {"an oversampling switch in the editor", [](Session& s) { s.switchOversampling(); }, 0, 1},
     {"a preset step", [](Session& s) { s.presets().navigateTo(anotherFactoryEntry(s, 3)); }, 1, 0},
     {"an undo", [](Session& s) { s.presets().undo(); }, -1, 2},
     {"a redo", [](Session& s) { s.presets().redo(); }, 1, 0},
@@ -160,6 +166,101 @@ TEST_P(UnderHabit, EveryOperationLeavesTheRestOfTheHistory)
       EXPECT_GT(s.calls(HandlerCall::Kind::RestartComponent), 0) << "the host reloaded the state";
     }
   }
+}
+
+// Undo and redo keep the oversampling factor, so switching it is no step: an undo after it goes to
+// the step before it, or there is nothing to undo.
+TEST_P(UnderHabit, AnOversamplingSwitchIsNoUndoStep)
+{
+  const struct
+  {
+    const char* name;
+    bool dragFirst;
+  } cases[] = {
+    {"after a drag: the undo takes the drag back", true},
+    {"in a history the host's load emptied: nothing to undo", false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(s.prepare(GetParam()));
+    if (!c.dragFirst)
+    {
+      Chunk loaded = s.chunk();
+      loaded.param(par_main_cutoff_hz) = 1234.0;
+      ASSERT_TRUE(s.setChunk(loaded));
+      s.host.pump(20);
+      ASSERT_EQ(s.undoDepth(), 0u);
+    }
+    const vemlor::ui::PresetManagerLibrary strip(s.presets());
+    const Patch start = s.values();
+    const size_t depth = s.undoDepth();
+    if (c.dragFirst)
+      s.drag(par_main_cutoff_hz, 0.3);
+    const Patch beforeSwitch = s.values();
+
+    s.switchOversampling();
+    const double oversampling = s.plug->GetParam(par_oversampling)->Value();
+    ASSERT_NE(oversampling, beforeSwitch[par_oversampling]);
+    EXPECT_EQ(s.undoDepth(), depth + (c.dragFirst ? 1u : 0u)) << "the switch made no step";
+    EXPECT_EQ(strip.canUndo(), c.dragFirst);
+    EXPECT_EQ(s.modifiedMark(), c.dragFirst) << "the patch itself is what it was";
+
+    s.presets().undo();
+    s.host.pump(20);
+    Patch expected = start;
+    expected[par_oversampling] = oversampling;
+    EXPECT_EQ(s.values(), expected);
+    EXPECT_EQ(s.undoDepth(), depth);
+    EXPECT_EQ(s.redoDepth(), c.dragFirst ? 1u : 0u) << "Redo is lit only for a real step";
+    EXPECT_EQ(strip.canRedo(), c.dragFirst);
+  }
+}
+
+// A redo step from before the morph field went on would load that older patch and switch the field
+// off; the session's close would then cut the step it made. While the field is on Redo waits, and
+// once the field is off the step is there.
+TEST_P(UnderHabit, RedoWaitsWhileTheMorphFieldIsOnAndComesBackWhenItIsOff)
+{
+  Session s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.prepare(GetParam()));
+  const vemlor::ui::PresetManagerLibrary strip(s.presets());
+  s.drag(par_main_cutoff_hz, 0.3);
+  s.drag(par_main_drive, 0.85);
+  const Patch afterDrags = s.values();
+  s.presets().undo();
+  s.host.pump(20);
+  const size_t depth = s.undoDepth();
+  ASSERT_EQ(s.redoDepth(), 1u);
+  ASSERT_TRUE(strip.canRedo());
+
+  s.click(par_morph_active, 1.0);
+  ASSERT_TRUE(s.plug->morphController().morphOn());
+  EXPECT_FALSE(strip.canRedo()) << "Redo is not lit while the field is on";
+  const Patch morphing = s.values();
+  s.presets().redo();
+  s.host.pump(20);
+  EXPECT_TRUE(s.plug->morphController().morphOn()) << "the redo switched the field off";
+  EXPECT_EQ(s.values(), morphing);
+  EXPECT_EQ(s.undoDepth(), depth);
+  EXPECT_EQ(s.redoDepth(), 1u);
+
+  s.click(par_morph_active, 0.0);
+  ASSERT_FALSE(s.plug->morphController().morphOn());
+  EXPECT_EQ(s.undoDepth(), depth);
+  ASSERT_EQ(s.redoDepth(), 1u) << "the redo step outlived the session";
+  EXPECT_TRUE(strip.canRedo());
+  s.presets().redo();
+  s.host.pump(20);
+  EXPECT_EQ(s.values(), afterDrags);
+  EXPECT_EQ(s.undoDepth(), depth + 1);
+  EXPECT_FALSE(strip.canRedo());
+  s.presets().undo();
+  s.host.pump(20);
+  EXPECT_EQ(s.redoDepth(), 1u);
 }
 
 struct LoadCase

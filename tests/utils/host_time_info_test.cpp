@@ -108,12 +108,14 @@ struct FakeProcessor
 {
   plugkit::ITimeInfo time;
   double rate = 48000.0;
+  int maxBlock = 512; // what the host set up
   int ins = 2;
   int outs = 2;
   int notified = 0;
 
   const plugkit::ITimeInfo& GetTimeInfo() const { return time; }
   double GetSampleRate() const { return rate; }
+  int GetBlockSize() const { return maxBlock; }
   int NChannelsConnected(plugkit::ERoute direction) const { return direction == plugkit::kInput ? ins : outs; }
   void notify() { ++notified; }
 };
@@ -176,23 +178,48 @@ TEST(HostInfoModel, StartsWithEveryFlagRaisedSoThatTheFirstRefreshShowsEverythin
 
 TEST(HostInfoModel, ResetRaisesTimeRateAndBlockFlagsWithoutNotifyingAndKeepsTheBlockSize)
 {
-  FakeProcessor proc;
-  HostInfoModel<FakeProcessor> model(proc, &FakeProcessor::notify);
+  struct Row
   {
-    plugkit::AudioThreadScope audio;
-    model.updateAll(256);
+    const char* name;
+    int blockBefore; // frames of the block played before the reset; 0: none
+    uint64_t shown;
+  };
+  const Row rows[] = {
+    {"BeforeAnyBlockTheSetUpsLargestBlock", 0, 1024u},
+    {"AfterABlockItsSizeNotWhatTheHostSetUp", 256, 256u},
+  };
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    FakeProcessor proc;
+    HostInfoModel<FakeProcessor> model(proc, &FakeProcessor::notify);
+    if (r.blockBefore > 0)
+    {
+      plugkit::AudioThreadScope audio;
+      model.updateAll(r.blockBefore);
+    }
+    model.takeFlags();
+    proc.notified = 0;
+    proc.rate = 44100.0;
+    proc.maxBlock = 1024;
+    model.refreshOnReset();
+    EXPECT_EQ(model.takeFlags(), kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged);
+    EXPECT_EQ(proc.notified, 0);
+    HostInfo info;
+    ASSERT_TRUE(model.read(info));
+    EXPECT_EQ(info.sampleRate, 44100u);
+    EXPECT_EQ(info.blockSize, r.shown);
+    EXPECT_TRUE(info.setUp);
+
+    // The next block's size takes over.
+    {
+      plugkit::AudioThreadScope audio;
+      model.updateAll(128);
+    }
+    EXPECT_EQ(model.takeFlags() & kHostBlockSizeChanged, kHostBlockSizeChanged);
+    ASSERT_TRUE(model.read(info));
+    EXPECT_EQ(info.blockSize, 128u);
   }
-  model.takeFlags();
-  proc.notified = 0;
-  proc.rate = 44100.0;
-  model.refreshOnReset();
-  EXPECT_EQ(model.takeFlags(), kHostTimeChanged | kHostSampleRateChanged | kHostBlockSizeChanged);
-  EXPECT_EQ(proc.notified, 0);
-  HostInfo info;
-  ASSERT_TRUE(model.read(info));
-  EXPECT_EQ(info.sampleRate, 44100u);
-  EXPECT_EQ(info.blockSize, 256u) << "the size of the last block, not what the host set up";
-  EXPECT_TRUE(info.setUp);
 }
 
 } // namespace

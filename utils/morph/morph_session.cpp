@@ -41,6 +41,7 @@ void MorphSession::markStart()
   mHistory.captureBaseline();
   mRecord.undoDepthAtStart = mHistory.undoDepth();
   mHistory.setMorphSessionMark(mRecord.undoDepthAtStart);
+  mHistory.holdRedoSteps(true);
 }
 
 void MorphSession::adopt()
@@ -52,7 +53,10 @@ void MorphSession::adopt()
   mRecord.pointApplied = false;
   mRecord.undoDepthAtStart = manager ? mHistory.undoDepth() : 0;
   if (manager)
+  {
     mHistory.setMorphSessionMark(mRecord.undoDepthAtStart);
+    mHistory.holdRedoSteps(true);
+  }
 }
 
 void MorphSession::notePointApplied()
@@ -104,6 +108,8 @@ void MorphSession::closeBaked(const PatchIdentity& identity)
 void MorphSession::close()
 {
   mHistory.setMorphSessionMark(0);
+  if (mHistory.hasPresetManager())
+    mHistory.holdRedoSteps(false);
   mRecord.active = false;
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;

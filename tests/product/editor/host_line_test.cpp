@@ -84,7 +84,9 @@ TEST(AboutBoxHostLine, ANewSetUpShowsItsRateAtOnceAndTheBlockSizeOfTheBlocksPlay
   TabsSession s;
   s.Build();
   SetUpAndActivate(s);
-  EXPECT_EQ(HostLine(s), "sr 48000 buf size 0") << "activation shows the set-up at once; no block ran yet";
+  EXPECT_EQ(HostLine(s), "sr 48000 buf size 512") << "activation shows the set-up at once: no block ran yet";
+  s.plug->OnIdle();
+  EXPECT_EQ(HostLine(s), "sr 48000 buf size 512") << "until a block runs, the largest the host set up";
   PlayBlock(s, 256);
   s.plug->OnIdle();
   EXPECT_EQ(HostLine(s), "sr 48000 buf size 256");

@@ -105,6 +105,45 @@ TEST_F(History, UndoStopsAtTheFloor)
   EXPECT_EQ(plugin.sound(), 5.0);
 }
 
+TEST_F(History, HeldRedoStepsWaitUntilReleased)
+{
+  commitEdit(1.0);
+  commitEdit(2.0);
+  commitEdit(3.0);
+  pm->undo();
+  pm->undo();
+  ASSERT_EQ(plugin.sound(), 1.0);
+  pm->holdRedoSteps(true); // e.g. the morph field switched on
+  EXPECT_FALSE(pm->canRedo());
+  pm->redo();
+  EXPECT_EQ(plugin.sound(), 1.0);
+  EXPECT_EQ(pm->redoStack().size(), 2u);
+
+  // A step undone while held can be redone; the held ones stay out of reach.
+  pm->undo();
+  EXPECT_EQ(plugin.sound(), 0.0);
+  EXPECT_TRUE(pm->canRedo());
+  pm->redo();
+  EXPECT_EQ(plugin.sound(), 1.0);
+  EXPECT_FALSE(pm->canRedo());
+
+  pm->holdRedoSteps(false);
+  EXPECT_TRUE(pm->canRedo());
+  pm->redo();
+  EXPECT_EQ(plugin.sound(), 2.0);
+  pm->redo();
+  EXPECT_EQ(plugin.sound(), 3.0);
+  EXPECT_FALSE(pm->canRedo());
+
+  // A new edit clears redo, and what it held with it.
+  pm->undo();
+  pm->holdRedoSteps(true);
+  commitEdit(4.0);
+  EXPECT_TRUE(pm->redoStack().empty());
+  pm->undo();
+  EXPECT_TRUE(pm->canRedo()) << "nothing held any more";
+}
+
 TEST_F(History, OnlyEditorChangesMarkEditsOrClearRedo)
 {
   const struct

@@ -148,6 +148,7 @@ public:
     calls.push_back("sessionMark " + std::to_string(mark));
   }
   int morphSessionMark() const override { return sessionMark; }
+  void holdRedoSteps(bool hold) override { calls.push_back(hold ? "holdRedo" : "releaseRedo"); }
   void commitFromState(const plugkit::IByteChunk& before, int atDepth) override
   {
     calls.push_back("commitFromState " + std::string(before.Size() > 0 ? "state" : "empty") + " " +

@@ -114,7 +114,7 @@ TEST(MorphController, SwitchingOnInTheEditorOpensASession)
   EXPECT_TRUE(r.ctrl.session().preMorphValid);
   EXPECT_EQ(r.ctrl.session().preMorphIdentity.name, "Base");
   EXPECT_EQ(r.ctrl.session().undoDepthAtStart, 4);
-  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"captureBaseline", "sessionMark 4"}));
+  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"captureBaseline", "sessionMark 4", "holdRedo"}));
   EXPECT_EQ(r.ctrl.engine().selection(), 0u);
   EXPECT_EQ(r.field().focus, -1);
   EXPECT_EQ(r.host.layoutUpdates, 1);
@@ -136,7 +136,7 @@ TEST(MorphController, SwitchingOnInTheEditorOpensASession)
 
   // Switching on again inside the session takes no new snapshot.
   r.switchMorph(1.0, kEditor);
-  EXPECT_EQ(r.host.calls.size(), 2u);
+  EXPECT_EQ(r.host.calls.size(), 3u);
 }
 
 TEST(MorphController, SwitchingOff)
@@ -194,7 +194,8 @@ TEST(MorphController, TurningOffWithoutMovingNeitherBakesNorRecordsAStep)
   r.switchMorph(0.0, kEditor);
   r.host.calls.clear();
   r.ctrl.reconcileSession();
-  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"trimUndoTo 2", "captureBaseline", "sessionMark 0"}));
+  EXPECT_EQ(r.host.calls,
+            (std::vector<std::string>{"trimUndoTo 2", "captureBaseline", "sessionMark 0", "releaseRedo"}));
   EXPECT_TRUE(r.host.edits.empty());
   EXPECT_FALSE(r.ctrl.session().active);
 }
@@ -233,7 +234,8 @@ TEST(MorphController, BakingASinglePassTypeWritesItsTypeDepthAndTilt)
   EXPECT_FALSE(r.ctrl.morphOn());
   EXPECT_FALSE(r.ctrl.session().active);
   // Half way between two points no preset is shown.
-  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"commitFromState state 3", "selectIdentity ", "sessionMark 0"}));
+  EXPECT_EQ(r.host.calls,
+            (std::vector<std::string>{"commitFromState state 3", "selectIdentity ", "sessionMark 0", "releaseRedo"}));
 
   const size_t edits = r.host.edits.size();
   r.ctrl.commitTurningOffIfPending();
@@ -264,8 +266,8 @@ TEST(MorphController, RevertingKeepsThePointsEditedDuringTheSession)
   EXPECT_EQ(r.value(5, zarvo::par_main_drive), 0.77) << "the field keeps its session edits";
   EXPECT_EQ(r.value(3, zarvo::par_main_drive), r.ctrl.normalizedOf(zarvo::par_main_drive, 0.9));
   EXPECT_EQ(r.host.editorValue, 5);
-  EXPECT_EQ(r.host.calls,
-            (std::vector<std::string>{"commitFromState empty 1", "selectIdentity Base", "sessionMark 0"}));
+  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"commitFromState empty 1", "selectIdentity Base", "sessionMark 0",
+                                                    "releaseRedo"}));
   EXPECT_FALSE(r.ctrl.session().active);
   EXPECT_EQ(r.ctrl.engine().selection(), 0u);
 }
@@ -280,10 +282,10 @@ TEST(MorphController, ReconcileOpensASessionForMorphSwitchedOnElsewhere)
   r.ctrl.reconcileSession();
   EXPECT_TRUE(r.ctrl.session().active);
   EXPECT_FALSE(r.ctrl.session().preMorphValid);
-  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"sessionMark 3"}));
+  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"sessionMark 3", "holdRedo"}));
   r.ctrl.reconcileSession();
   EXPECT_EQ(r.sequence(), sequence + 4) << "republished on every tick";
-  EXPECT_EQ(r.host.calls.size(), 1u);
+  EXPECT_EQ(r.host.calls.size(), 2u);
 }
 
 TEST(MorphController, ApplyingAPointSendsItsSoundAsEditorEdits)
