@@ -27,6 +27,14 @@ void layOut(std::vector<double>& store, AudioBuffer::ChannelPtrs& ptrs, int chan
     ptrs[static_cast<size_t>(c)] = store.data() + static_cast<size_t>(c) * frames;
 }
 
+// A non-finite sample (a glitch upstream) comes in as silence: the filters, the oversampler's
+// stages and the dry path's delay would each keep it and leave the output non-finite until a reset.
+void copyFinite(const double* in, double* out, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    out[i] = std::isfinite(in[i]) ? in[i] : 0.0;
+}
+
 } // namespace
 
 bool updateMorphBlend(morph::MorphController& morph, const ParamModulator& modulator)
@@ -386,7 +394,7 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
   {
     const size_t ch = static_cast<size_t>(c);
     if (inputs[c])
-      std::copy_n(inputs[c], n, mWetPtrs[ch]);
+      copyFinite(inputs[c], mWetPtrs[ch], n);
     else
       std::fill_n(mWetPtrs[ch], n, 0.0);
     std::copy_n(mWetPtrs[ch], n, mDryPtrs[ch]);
