@@ -432,6 +432,7 @@ struct NonFiniteCase
   int os;       // oversampling parameter value: factor 2^os
   int changeTo; // the factor the block of the bad sample asks for (os: no change)
   double mix;
+  int frame; // of the bad sample in its block
 };
 
 void PrintTo(const NonFiniteCase& c, std::ostream* os)
@@ -439,7 +440,7 @@ void PrintTo(const NonFiniteCase& c, std::ostream* os)
   *os << c.name << " at " << (1 << c.os) << "x";
   if (c.changeTo != c.os)
     *os << " changing to " << (1 << c.changeTo) << "x";
-  *os << ", mix " << c.mix;
+  *os << ", mix " << c.mix << ", frame " << c.frame;
 }
 
 std::string nonFiniteName(const ::testing::TestParamInfo<NonFiniteCase>& info)
@@ -447,7 +448,7 @@ std::string nonFiniteName(const ::testing::TestParamInfo<NonFiniteCase>& info)
   const NonFiniteCase& c = info.param;
   return std::string(c.name) + "At" + std::to_string(1 << c.os) + "x" +
          (c.changeTo != c.os ? "ChangingTo" + std::to_string(1 << c.changeTo) + "x" : std::string()) + "Mix" +
-         std::to_string(static_cast<int>(c.mix * 100.0));
+         std::to_string(static_cast<int>(c.mix * 100.0)) + "Frame" + std::to_string(c.frame);
 }
 
 std::vector<NonFiniteCase> everyNonFiniteCase()
@@ -464,14 +465,16 @@ std::vector<NonFiniteCase> everyNonFiniteCase()
     for (int os = 0; os <= 3; ++os)
       for (int changeTo : {os, (os + 2) % 4})
         for (double mix : {1.0, 0.5})
-          cases.push_back({v.name, v.value, os, changeTo, mix});
+          for (int frame : {60, 254})
+            cases.push_back({v.name, v.value, os, changeTo, mix, frame});
   return cases;
 }
 
-// A 220 Hz sine through the plug-in's default patch in blocks of 256; with `bad`, channel 0's
-// sample 60 of block 20 is replaced by it, in the block that asks for factor 2^changeTo (whose
-// fade reaches silence at sample 64, so the old factor's last samples carry it).
-constexpr int kBadBlock = 20, kBadFrame = 60, kNonFiniteFrames = 256, kNonFiniteBlocks = 80;
+// A 220 Hz sine through the plug-in's default patch in blocks of 255; with `bad`, channel 0's
+// sample c.frame of block 20 is replaced by it, in the block that asks for factor 2^changeTo. That
+// block's fade reaches silence at sample 64, so sample 60 is among the old factor's last samples,
+// which start the stages a higher factor adds, and sample 254 is the new factor's and the block's last.
+constexpr int kBadBlock = 20, kNonFiniteFrames = 255, kNonFiniteBlocks = 80;
 Channels sineWithOneBadSample(const NonFiniteCase& c, bool bad)
 {
   Rig rig;
@@ -489,7 +492,7 @@ Channels sineWithOneBadSample(const NonFiniteCase& c, bool bad)
     {
       rig.set(par_oversampling, c.changeTo);
       if (bad)
-        in[0][kBadFrame] = c.value;
+        in[0][static_cast<size_t>(c.frame)] = c.value;
     }
     rig.run(in, out, kNonFiniteFrames);
     for (size_t ch = 0; ch < 2; ++ch)
