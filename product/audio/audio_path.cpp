@@ -1,5 +1,7 @@
 #include "product/audio/audio_path.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -25,6 +27,23 @@ void layOut(std::vector<double>& store, AudioBuffer::ChannelPtrs& ptrs, int chan
   ptrs.fill(nullptr);
   for (int c = 0; c < channels; ++c)
     ptrs[static_cast<size_t>(c)] = store.data() + static_cast<size_t>(c) * frames;
+}
+
+// A non-finite sample (a glitch upstream) comes in as silence: the filters, the oversampler's
+// stages and the dry path's delay would each keep it and leave the output non-finite until a reset.
+// Two samples at a time: a mask of |x| <= the largest double, which NaN and infinities fail.
+void copyFinite(const double* in, double* out, size_t n)
+{
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2)
+  {
+    const __m128d x = _mm_loadu_pd(in + i);
+    _mm_storeu_pd(out + i, _mm_and_pd(x, _mm_cmple_pd(_mm_andnot_pd(sign, x), largest)));
+  }
+  if (i < n)
+    out[i] = std::isfinite(in[i]) ? in[i] : 0.0;
 }
 
 } // namespace
@@ -386,7 +405,7 @@ void AudioPath::process(const double* const* inputs, int numInputs, double* cons
   {
     const size_t ch = static_cast<size_t>(c);
     if (inputs[c])
-      std::copy_n(inputs[c], n, mWetPtrs[ch]);
+      copyFinite(inputs[c], mWetPtrs[ch], n);
     else
       std::fill_n(mWetPtrs[ch], n, 0.0);
     std::copy_n(mWetPtrs[ch], n, mDryPtrs[ch]);

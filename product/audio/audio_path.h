@@ -83,7 +83,7 @@ public:
   void queueMidi(const plugkit::IMidiMsg& msg);
   // Audio thread: one host block. numInputs and numOutputs are the connected channel counts; the
   // block works on the smaller. Output channels from there up to numOutputs are silenced. Frames
-  // beyond the prepared size are silent.
+  // beyond the prepared size are silent. A non-finite input sample (NaN, infinity) plays as silence.
   void process(const double* const* inputs, int numInputs, double* const* outputs, int numOutputs, int nFrames,
                double sampleRate) noexcept;
 

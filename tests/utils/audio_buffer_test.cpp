@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace zarvo {
@@ -97,6 +98,122 @@ TEST(AudioBuffer, ArithmeticCoversOnlyTheCommonRegion)
   EXPECT_EQ(target.numFrames(), 256u);
   EXPECT_EQ(target.channel(0)[127], 127.0);
   EXPECT_EQ(target.channel(0)[128], 0.0);
+}
+
+TEST(AudioBuffer, ElementWiseOperatorsCoverTheirRegion)
+{
+  // Each operator on a 2 x 128 buffer with a 1 x 64 one, both ways round: only channel 0's first
+  // 64 samples change. The scalar forms change every sample of every channel.
+  constexpr double kScalar = 4.0;
+  struct Case
+  {
+    const char* name;
+    void (*apply)(AudioBuffer& target, const AudioBuffer& other);
+    double (*expected)(double target, double other); // other: the other buffer's sample, or kScalar
+    bool everySample;
+  };
+  const Case cases[] = {
+    {"add", [](AudioBuffer& t, const AudioBuffer& o) { t += o; }, [](double a, double b) { return a + b; }, false},
+    {"subtract", [](AudioBuffer& t, const AudioBuffer& o) { t -= o; }, [](double a, double b) { return a - b; }, false},
+    {"multiply", [](AudioBuffer& t, const AudioBuffer& o) { t *= o; }, [](double a, double b) { return a * b; }, false},
+    {"divide", [](AudioBuffer& t, const AudioBuffer& o) { t /= o; }, [](double a, double b) { return a / b; }, false},
+    {"scale", [](AudioBuffer& t, const AudioBuffer&) { t *= kScalar; }, [](double a, double) { return a * kScalar; },
+     true},
+    {"divide by a number", [](AudioBuffer& t, const AudioBuffer&) { t /= kScalar; },
+     [](double a, double) { return a / kScalar; }, true},
+  };
+  // Sample values that no operator leaves as they were: target c * 1000 + f + 1, other (f + 1) / 8.
+  const auto target = [](std::size_t channels, std::size_t frames) {
+    AudioBuffer b(channels, frames);
+    for (std::size_t c = 0; c < channels; ++c)
+      for (std::size_t f = 0; f < frames; ++f)
+        b.channel(c)[f] = static_cast<double>(c * 1000 + f + 1);
+    return b;
+  };
+  const auto other = [](std::size_t channels, std::size_t frames) {
+    AudioBuffer b(channels, frames);
+    for (std::size_t c = 0; c < channels; ++c)
+      for (std::size_t f = 0; f < frames; ++f)
+        b.channel(c)[f] = static_cast<double>(f + 1) / 8.0;
+    return b;
+  };
+  struct Shape
+  {
+    const char* name;
+    std::size_t channels, frames, otherChannels, otherFrames;
+  };
+  const Shape shapes[] = {{"larger by smaller", 2, 128, 1, 64}, {"smaller by larger", 1, 64, 2, 128}};
+  for (const Case& c : cases)
+    for (const Shape& shape : shapes)
+    {
+      SCOPED_TRACE(std::string(c.name) + ", " + shape.name);
+      AudioBuffer t = target(shape.channels, shape.frames);
+      const AudioBuffer before(t);
+      const AudioBuffer o = other(shape.otherChannels, shape.otherFrames);
+      c.apply(t, o);
+      ASSERT_EQ(t.numChannels(), shape.channels);
+      ASSERT_EQ(t.numFrames(), shape.frames);
+      for (std::size_t ch = 0; ch < shape.channels; ++ch)
+        for (std::size_t f = 0; f < shape.frames; ++f)
+        {
+          const double was = before.channel(ch)[f];
+          const bool common = ch < shape.otherChannels && f < shape.otherFrames;
+          const double want = c.everySample ? c.expected(was, kScalar)
+                              : common      ? c.expected(was, o.channel(ch)[f])
+                                            : was;
+          ASSERT_EQ(t.channel(ch)[f], want) << "channel " << ch << ", frame " << f;
+        }
+    }
+}
+
+TEST(AudioBuffer, SetNumChannelsLaysAnOwningBufferOutAgain)
+{
+  // An owning buffer gets room for the new count, channel after channel, and keeps the samples
+  // of the channels it had; a view keeps its channels whatever it is asked.
+  struct Case
+  {
+    const char* name;
+    bool wrapped;
+    std::size_t from, to, expected;
+  };
+  const Case cases[] = {
+    {"more", false, 2, 4, 4},     {"fewer", false, 4, 1, 1},
+    {"none", false, 2, 0, 0},     {"twenty gives sixteen", false, 2, 20, 16},
+    {"the same", false, 3, 3, 3}, {"a view ignores it", true, 2, 4, 2},
+  };
+  constexpr std::size_t kFrames = 8;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<double> source(c.from * kFrames);
+    std::vector<double*> ptrs(c.from);
+    for (std::size_t ch = 0; ch < c.from; ++ch)
+      ptrs[ch] = source.data() + ch * kFrames;
+    AudioBuffer b = c.wrapped ? AudioBuffer(ptrs.data(), c.from, kFrames) : AudioBuffer(c.from, kFrames);
+    fillIndexed(b);
+    const AudioBuffer::ChannelPtrs old = b.channels();
+
+    b.setNumChannels(c.to);
+    ASSERT_EQ(b.numChannels(), c.expected);
+    EXPECT_EQ(b.numFrames(), kFrames);
+    EXPECT_EQ(b.isWrapped(), c.wrapped);
+    for (std::size_t ch = 0; ch < AudioBuffer::kMaxChannels; ++ch)
+    {
+      if (ch >= c.expected)
+        EXPECT_EQ(b.channel(ch), nullptr) << ch;
+      else if (c.wrapped)
+        EXPECT_EQ(b.channel(ch), old[ch]) << ch;
+      else
+        EXPECT_EQ(b.channel(ch), b.channel(0) + ch * kFrames) << ch;
+    }
+    for (std::size_t ch = 0; ch < c.expected; ++ch)
+      for (std::size_t f = 0; f < kFrames; ++f)
+        ASSERT_EQ(b.channel(ch)[f], ch < c.from ? static_cast<double>(ch * 1000 + f) : 0.0) << ch << "," << f;
+    // Every channel has room of its own.
+    fillIndexed(b);
+    for (std::size_t ch = 0; ch < c.expected; ++ch)
+      EXPECT_EQ(b.channel(ch)[kFrames - 1], static_cast<double>(ch * 1000 + kFrames - 1)) << ch;
+  }
 }
 
 TEST(AudioBuffer, OwnershipOperations)

@@ -69,6 +69,74 @@ TEST(SoftLimiter, KneeIsSmoothAndZerosKeepTheirSign)
   EXPECT_EQ(right[2], 0.75);
 }
 
+// A new threshold keeps the knee's share of it; a new softness keeps the ceiling. Either way K, a
+// and b follow, and the limiter then works exactly as one built with the final settings.
+TEST(SoftLimiter, ChangingOneSettingRecomputesTheKnee)
+{
+  enum class Set
+  {
+    Threshold,
+    Softness
+  };
+  struct Probe
+  {
+    double in, out;
+  };
+  struct Knee
+  {
+    double threshold, softness, start, curve, end;
+  };
+  struct Case
+  {
+    const char* name;
+    double thresholdDb, softnessDb; // at construction
+    Set set;
+    double dB;
+    Knee knee;
+    Probe probes[3];
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"threshold down to 0 dB", 6.0, 6.0, Set::Threshold, 0.0,
+     {1.0, 0.49881276637272776, 0.50118723362727224, -0.50119005938431127, 1.4988127663727278},
+     {{0.5, 0.5}, {-1.2, -0.95524920603144559}, {3.0, 1.0}}},
+    {"threshold up to 12 dB", 6.0, 6.0, Set::Threshold, 12.0,
+     {3.9810717055349722, 0.49881276637272776, 1.9952623149688793, -0.12589325097749321, 5.9668810961010648},
+     {{1.9, 1.9}, {5.0, 3.8633792600214711}, {-10.0, -3.9810717055349722}}},
+    {"softness 0 dB is a hard clip", 6.0, 6.0, Set::Softness, 0.0,
+     {1.9952623149688795, 0.0, 1.9952623149688795, 0.0, 0.0},
+     {{1.9, 1.9}, {2.5, 1.9952623149688795}, {-2.5, -1.9952623149688795}}},
+    {"softness back from a hard clip", 6.0, 0.0, Set::Softness, 6.0,
+     {1.9952623149688795, 0.49881276637272776, 1.0, -0.25119005938431127, 2.990524629937759},
+     {{0.9, 0.9}, {2.0, 1.7488099406156887}, {3.0, 1.9952623149688795}}},
+    {"softness 12 dB widens the knee", 6.0, 6.0, Set::Softness, 12.0,
+     {1.9952623149688795, 0.74881135684904199, 0.50118723362727224, -0.16732760161926538, 3.4893373963104866},
+     {{0.45, 0.45}, {0.6, 0.59836621952267266}, {-2.0, -1.624108631370675}}},
+  };
+  // clang-format on
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SoftLimiter limiter(c.thresholdDb, c.softnessDb);
+    if (c.set == Set::Threshold)
+      limiter.setThreshold(c.dB);
+    else
+      limiter.setSoftness(c.dB);
+    EXPECT_NEAR(limiter.threshold(), c.knee.threshold, 1e-12);
+    EXPECT_NEAR(limiter.softness(), c.knee.softness, 1e-12);
+    EXPECT_NEAR(limiter.kneeStart(), c.knee.start, 1e-12);
+    EXPECT_NEAR(limiter.curve(), c.knee.curve, 1e-12);
+    EXPECT_NEAR(limiter.kneeEnd(), c.knee.end, 1e-12);
+    for (const Probe& p : c.probes)
+      EXPECT_NEAR(limiter.process(p.in), p.out, 1e-12) << p.in;
+
+    const SoftLimiter built(c.set == Set::Threshold ? c.dB : c.thresholdDb,
+                            c.set == Set::Softness ? c.dB : c.softnessDb);
+    for (double x = -8.0; x <= 8.0; x += 1.0 / 64.0)
+      ASSERT_EQ(std::bit_cast<uint64_t>(limiter.process(x)), std::bit_cast<uint64_t>(built.process(x))) << x;
+  }
+}
+
 // The model limits both channels at once; each must come out exactly as it does alone, signed
 // zeros, the knee's edges, infinities and NaN included.
 TEST(SoftLimiter, ChannelPairGivesEachSampleAsAloneBitForBit)

@@ -1,8 +1,9 @@
 // One host block through the audio path: null mix, audible default, ramps, MIDI at its tick,
-// the MIDI queue's rules, channel handling and the floating-point mode.
+// the MIDI queue's rules, channel handling, non-finite input and the floating-point mode.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <random>
@@ -423,6 +424,110 @@ TEST(AudioPath, DefaultPatchIsFiniteAndAudibleAtEveryFactor)
     EXPECT_GT(std::sqrt(energy / (2.0 * 94 * frames)), 0.01);
   }
 }
+
+struct NonFiniteCase
+{
+  const char* name;
+  double value;
+  int os;       // oversampling parameter value: factor 2^os
+  int changeTo; // the factor the block of the bad sample asks for (os: no change)
+  double mix;
+  int frame; // of the bad sample in its block
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* os)
+{
+  *os << c.name << " at " << (1 << c.os) << "x";
+  if (c.changeTo != c.os)
+    *os << " changing to " << (1 << c.changeTo) << "x";
+  *os << ", mix " << c.mix << ", frame " << c.frame;
+}
+
+std::string nonFiniteName(const ::testing::TestParamInfo<NonFiniteCase>& info)
+{
+  const NonFiniteCase& c = info.param;
+  return std::string(c.name) + "At" + std::to_string(1 << c.os) + "x" +
+         (c.changeTo != c.os ? "ChangingTo" + std::to_string(1 << c.changeTo) + "x" : std::string()) + "Mix" +
+         std::to_string(static_cast<int>(c.mix * 100.0)) + "Frame" + std::to_string(c.frame);
+}
+
+std::vector<NonFiniteCase> everyNonFiniteCase()
+{
+  const struct
+  {
+    const char* name;
+    double value;
+  } values[] = {{"NaN", std::numeric_limits<double>::quiet_NaN()},
+                {"PlusInf", std::numeric_limits<double>::infinity()},
+                {"MinusInf", -std::numeric_limits<double>::infinity()}};
+  std::vector<NonFiniteCase> cases;
+  for (const auto& v : values)
+    for (int os = 0; os <= 3; ++os)
+      for (int changeTo : {os, (os + 2) % 4})
+        for (double mix : {1.0, 0.5})
+          for (int frame : {60, 254})
+            cases.push_back({v.name, v.value, os, changeTo, mix, frame});
+  return cases;
+}
+
+// A 220 Hz sine through the plug-in's default patch in blocks of 255; with `bad`, channel 0's
+// sample c.frame of block 20 is replaced by it, in the block that asks for factor 2^changeTo. That
+// block's fade reaches silence at sample 64, so sample 60 is among the old factor's last samples,
+// which start the stages a higher factor adds, and sample 254 is the new factor's and the block's last.
+constexpr int kBadBlock = 20, kNonFiniteFrames = 255, kNonFiniteBlocks = 80;
+Channels sineWithOneBadSample(const NonFiniteCase& c, bool bad)
+{
+  Rig rig;
+  rig.set(par_oversampling, c.os);
+  rig.set(par_dry_wet, c.mix);
+  Channels in(2, std::vector<double>(kNonFiniteFrames)), out = in;
+  Channels played(2);
+  long phase = 0;
+  for (int block = 0; block < kNonFiniteBlocks; ++block)
+  {
+    for (int i = 0; i < kNonFiniteFrames; ++i, ++phase)
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+        0.5 * std::sin(2.0 * std::numbers::pi * 220.0 * phase / 48000.0);
+    if (block == kBadBlock)
+    {
+      rig.set(par_oversampling, c.changeTo);
+      if (bad)
+        in[0][static_cast<size_t>(c.frame)] = c.value;
+    }
+    rig.run(in, out, kNonFiniteFrames);
+    for (size_t ch = 0; ch < 2; ++ch)
+      played[ch].insert(played[ch].end(), out[ch].begin(), out[ch].end());
+  }
+  return played;
+}
+
+class ANonFiniteInputSample : public ::testing::TestWithParam<NonFiniteCase>
+{};
+
+TEST_P(ANonFiniteInputSample, PlaysAsSilenceAndTheSoundGoesOn)
+{
+  // A glitch upstream must not reach the host's mix or stay in the filters, the oversampler or the
+  // dry path's delay: every output sample is finite, and the channel that carried it plays on at
+  // the level of a render without it.
+  const NonFiniteCase& c = GetParam();
+  const Channels played = sineWithOneBadSample(c, true);
+  const Channels clean = sineWithOneBadSample(c, false);
+  for (size_t ch = 0; ch < 2; ++ch)
+    for (size_t i = 0; i < played[ch].size(); ++i)
+      ASSERT_TRUE(std::isfinite(played[ch][i])) << "channel " << ch << ", sample " << i;
+  const auto rms = [](const std::vector<double>& x) {
+    double sum = 0.0;
+    for (size_t i = x.size() - 4096; i < x.size(); ++i)
+      sum += x[i] * x[i];
+    return std::sqrt(sum / 4096.0);
+  };
+  ASSERT_GT(rms(clean[0]), 0.01);
+  EXPECT_NEAR(rms(played[0]) / rms(clean[0]), 1.0, 0.05);
+  EXPECT_EQ(played[1], clean[1]) << "the other channel never saw it";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFactorWithAndWithoutAChange, ANonFiniteInputSample,
+                         ::testing::ValuesIn(everyNonFiniteCase()), nonFiniteName);
 
 TEST(AudioPath, RampsStartAtTargetsAndReachThemInTenMilliseconds)
 {
