@@ -18,7 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FakePlugin;
-using Entry = PresetManager::BrowseEntry;
+
+// A browse entry with its group as text.
+struct Entry
+{
+  int32_t listIndex = -1;
+  std::string group;
+  std::string name;
+  bool factory = false;
+  bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> browseEntries(const PresetManager& pm)
+{
+  const PresetManager::BrowseList list = pm.browseEntries();
+  std::vector<Entry> out;
+  for (const PresetManager::BrowseEntry& e : list.entries)
+    out.push_back({e.listIndex, list.group(e.folder), e.name, e.factory});
+  return out;
+}
 
 void savePreset(FakePlugin& plugin, const fs::path& path, double sound = 0.0)
 {
@@ -30,7 +48,7 @@ void savePreset(FakePlugin& plugin, const fs::path& path, double sound = 0.0)
 std::vector<std::string> groupsAndNames(const PresetManager& pm)
 {
   std::vector<std::string> out;
-  for (const Entry& e : pm.browseEntries())
+  for (const Entry& e : browseEntries(pm))
     if (!e.factory)
       out.push_back(e.group + "|" + e.name);
   return out;
@@ -76,7 +94,7 @@ TEST_F(PresetList, FolderTreeGivesExpectedListAndOrder)
   EXPECT_EQ(pm.userPresetDir(), user.string());
   ASSERT_EQ(pm.factoryCount(), 2);
   const std::vector<Entry> factory = {{0, "", "Alpha", true}, {1, "Grp", "Beta", true}};
-  const std::vector<Entry> initial = pm.browseEntries();
+  const std::vector<Entry> initial = browseEntries(pm);
   EXPECT_EQ(std::vector<Entry>(initial.begin(), initial.begin() + 2), factory);
   EXPECT_EQ(groupsAndNames(pm),
             (std::vector<std::string>{"|Foreign", "|Init", "B|x", "Bass|Round", "Bass/Dark|Sub", "a|low"}));
@@ -90,9 +108,9 @@ TEST_F(PresetList, FolderTreeGivesExpectedListAndOrder)
   EXPECT_EQ(noted, (std::vector<std::string>{lib.string(), (user / "Bass").string()}));
   EXPECT_EQ(groupsAndNames(pm), (std::vector<std::string>{"|Foreign", "|Init", "B|x", "Bass|Round", "Bass/Dark|Sub",
                                                           "a|low", "Lib|Top", "Lib/Bass|Warm"}));
-  const std::vector<Entry> entries = pm.browseEntries();
+  const std::vector<Entry> entries = browseEntries(pm);
   EXPECT_EQ(entries[9], (Entry{9, "Lib/Bass", "Warm", false}));
-  EXPECT_EQ(pm.userPresets()[7].path, (lib / "Bass" / "Warm.fxp").string());
+  EXPECT_EQ(pm.presetPath(pm.userPresets()[7]), (lib / "Bass" / "Warm.fxp").string());
 
   pm.refreshUserPresets();
   EXPECT_EQ(groupsAndNames(pm), (std::vector<std::string>{"|Foreign", "|Init", "B|x", "Bass|Round", "Bass/Dark|Sub",
