@@ -8,9 +8,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarvo {
@@ -115,6 +117,43 @@ TEST_F(PresetList, FolderTreeGivesExpectedListAndOrder)
   pm.refreshUserPresets();
   EXPECT_EQ(groupsAndNames(pm), (std::vector<std::string>{"|Foreign", "|Init", "B|x", "Bass|Round", "Bass/Dark|Sub",
                                                           "Lib|Top", "Lib/Bass|Warm", "a|low"}));
+}
+
+// Groups whose names are prefixes of their siblings' sort as whole byte strings ("a" < "a-x" < "a/b" <
+// "a0", since "-" < "/" < "0"), also when two sources list the same group: the user folder's "a/b"
+// and the folder "b" of an added folder "a" are one group in the list and in the browser.
+TEST_F(PresetList, GroupsSortAsByteStringsAcrossLevelsAndSources)
+{
+  const char* const userGroups[] = {"a", "a-x", "a/b", "a/b/c", "a/b-c", "a0", "a.b", "A", "a/b/c d", "a-x/b", "a b"};
+  for (const char* group : userGroups)
+    savePreset(ours, user / group / "p.fxp");
+  const fs::path added = dir / "Other" / "a";
+  savePreset(ours, added / "b" / "q.fxp");
+  savePreset(ours, added / "b-" / "q.fxp");
+  savePreset(ours, added / "q.fxp");
+
+  PresetManager pm(ours, "Vemlor", user.string(), 100);
+  pm.addFolder(added.string());
+  pm.refreshUserPresets();
+
+  std::vector<std::string> expected = groupsAndNames(pm);
+  // The list's order is that of the texts, each compared as group then name.
+  std::ranges::sort(expected, [](const std::string& x, const std::string& y) {
+    const size_t bx = x.find('|');
+    const size_t by = y.find('|');
+    return std::make_pair(x.substr(0, bx), x.substr(bx + 1)) < std::make_pair(y.substr(0, by), y.substr(by + 1));
+  });
+  EXPECT_EQ(groupsAndNames(pm), expected);
+  EXPECT_EQ(std::ranges::count(expected, std::string("a/b|p")) + std::ranges::count(expected, std::string("a/b|q")), 2);
+
+  // One folder of the browse list for "a/b", holding both sources' presets.
+  const PresetManager::BrowseList list = pm.browseEntries();
+  std::vector<int32_t> foldersOfAB;
+  for (const PresetManager::BrowseEntry& e : list.entries)
+    if (!e.factory && list.group(e.folder) == "a/b")
+      foldersOfAB.push_back(e.folder);
+  ASSERT_EQ(foldersOfAB.size(), 2u);
+  EXPECT_EQ(foldersOfAB[0], foldersOfAB[1]);
 }
 
 TEST_F(PresetList, RefreshFollowsTheLoadedFile)
