@@ -136,6 +136,9 @@ int PresetManager::scanSource(const SourceFolder& source, bool fresh)
       continue;
     mUserPresets.push_back(std::move(p));
   }
+  // A folder scanned again (added twice, or inside one already listed) leaves no folders behind.
+  if (mUserPresets.size() == before)
+    mFolders.resize(static_cast<size_t>(base));
   return static_cast<int>(mUserPresets.size() - before);
 }
 

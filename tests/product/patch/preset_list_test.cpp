@@ -103,8 +103,10 @@ TEST_F(PresetList, FolderTreeGivesExpectedListAndOrder)
 
   // An added folder lists only our files, labelled with its name, after the sorted list.
   EXPECT_EQ(pm.addFolder(lib.string()), 2);
+  const size_t folders = pm.folders().size();
   EXPECT_EQ(pm.addFolder(lib.string() + "/"), 0);       // the same folder again: one source, nothing new
   EXPECT_EQ(pm.addFolder((user / "Bass").string()), 0); // files already listed through the user folder
+  EXPECT_EQ(pm.folders().size(), folders);              // and no folder kept twice
   EXPECT_EQ(pm.addFolder((dir / "missing").string()), 0);
   EXPECT_EQ(pm.sources().size(), 3u);
   EXPECT_EQ(noted, (std::vector<std::string>{lib.string(), (user / "Bass").string()}));
