@@ -190,17 +190,6 @@ void PresetManager::refreshUserPresets()
   }
 }
 
-std::string PresetManager::BrowseList::group(int32_t folder) const
-{
-  std::vector<int32_t> chain;
-  for (int32_t f = folder; f >= 0; f = folders[static_cast<size_t>(f)].parent)
-    chain.push_back(f);
-  std::string out;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    out += (out.empty() ? "" : "/") + folders[static_cast<size_t>(*it)].name;
-  return out;
-}
-
 PresetManager::BrowseList PresetManager::browseEntries() const
 {
   // Node 0 of the tree is the empty group, which is no folder of the browse list.

@@ -63,8 +63,6 @@ public:
   {
     std::vector<BrowseFolder> folders;
     std::vector<BrowseEntry> entries;
-    // The group of an entry's folder as text, "/" between levels.
-    std::string group(int32_t folder) const;
   };
 
   using PatchIdentity = zarvo::PatchIdentity;

@@ -31,12 +31,21 @@ struct Entry
   bool operator==(const Entry&) const = default;
 };
 
+// The group of a browse list's folder as text, "/" between levels.
+std::string groupOf(const PresetManager::BrowseList& list, int32_t folder)
+{
+  return folder < 0 ? std::string()
+                    : groupOf(list, list.folders[static_cast<size_t>(folder)].parent) +
+                        (list.folders[static_cast<size_t>(folder)].parent < 0 ? "" : "/") +
+                        list.folders[static_cast<size_t>(folder)].name;
+}
+
 std::vector<Entry> browseEntries(const PresetManager& pm)
 {
   const PresetManager::BrowseList list = pm.browseEntries();
   std::vector<Entry> out;
   for (const PresetManager::BrowseEntry& e : list.entries)
-    out.push_back({e.listIndex, list.group(e.folder), e.name, e.factory});
+    out.push_back({e.listIndex, groupOf(list, e.folder), e.name, e.factory});
   return out;
 }
 
@@ -152,7 +161,7 @@ TEST_F(PresetList, GroupsSortAsByteStringsAcrossLevelsAndSources)
   const PresetManager::BrowseList list = pm.browseEntries();
   std::vector<int32_t> foldersOfAB;
   for (const PresetManager::BrowseEntry& e : list.entries)
-    if (!e.factory && list.group(e.folder) == "a/b")
+    if (!e.factory && groupOf(list, e.folder) == "a/b")
       foldersOfAB.push_back(e.folder);
   ASSERT_EQ(foldersOfAB.size(), 2u);
   EXPECT_EQ(foldersOfAB[0], foldersOfAB[1]);
