@@ -1,7 +1,8 @@
 // What a new instance costs with a large preset library: the bundle loaded once by the test host, a
 // user preset folder of 0 or 20,000 files under a temporary data folder, and the time of creating and
 // tearing down one instance, as a host does when a session opens many of them. Then the folder walk
-// itself on the two shapes of tree, a chain of folders and as many side by side, in time and bytes.
+// itself on the two shapes of tree, a chain of folders and as many side by side, with short names and
+// with names of the longest length a folder may have, in time and bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -119,13 +120,29 @@ BENCHMARK(BM_NewInstance)->ArgName("presets")->Arg(0)->Arg(20000)->Unit(benchmar
 
 enum Shape
 {
-  kWide,           // every folder directly in the source folder
-  kChain,          // each folder inside the one before, read down to the walk's depth budget
-  kChainUnbudgeted // the same chain read to the bottom
+  kWide,            // every folder directly in the source folder
+  kChain,           // each folder inside the one before, read down to the walk's depth budget
+  kChainUnbudgeted, // the same chain read to the bottom
+  kLongWide,        // folders with 255-byte names side by side, a preset in each
+  kLongChain        // the same folders each inside the one before, a preset in each
 };
 
+bool isChain(Shape shape) { return shape == kChain || shape == kChainUnbudgeted || shape == kLongChain; }
+bool isLong(Shape shape) { return shape == kLongWide || shape == kLongChain; }
+
+// Writes a preset file into the open folder; false when it could not.
+bool writePreset(int folder, const std::string& name)
+{
+  const int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const bool written = file >= 0 && ::write(file, "CcnK", 4) == 4;
+  if (file >= 0)
+    ::close(file);
+  return written;
+}
+
 // A source folder with `folders` folders below it in one of the shapes, named like a user's
-// ("Folder 1234"), and one preset in the last folder made. Built and taken down a level at a time
+// ("Folder 1234", or that filled up to 255 bytes, the most a name may have), and one preset in the
+// last folder made or, with the long names, in every folder. Built and taken down a level at a time
 // relative to the level above, so the chain's paths may pass the system's limit.
 class FolderTree
 {
@@ -136,13 +153,23 @@ public:
     if (!::mkdtemp(pattern))
       return;
     mRoot = pattern;
-    mChain = shape != kWide;
+    mChain = isChain(shape);
+    bool written = true;
     int fd = ::open(pattern, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < folders && fd >= 0; ++i)
     {
-      const std::string name = "Folder " + std::to_string(i);
+      std::string name = "Folder " + std::to_string(i);
+      if (isLong(shape))
+        name.resize(255, '.');
       mNames.push_back(name);
       ::mkdirat(fd, name.c_str(), 0755);
+      if (isLong(shape))
+      {
+        const int inside = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        written = written && inside >= 0 && writePreset(inside, "Preset " + std::to_string(i) + ".fxp");
+        if (inside >= 0)
+          ::close(inside);
+      }
       if (mChain || i + 1 == folders)
       {
         const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -152,11 +179,7 @@ public:
     }
     if (fd >= 0)
     {
-      const int file = ::openat(fd, "Preset.fxp", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (file >= 0 && ::write(file, "CcnK", 4) == 4)
-        mReady = true;
-      if (file >= 0)
-        ::close(file);
+      mReady = written && (isLong(shape) || writePreset(fd, "Preset.fxp"));
       ::close(fd);
     }
   }
@@ -279,6 +302,7 @@ void BM_PresetWalk(benchmark::State& state)
     memory.finish(state);
     state.ResumeTiming();
     state.counters["folders_read"] = static_cast<double>(scan.folders.size());
+    state.counters["presets"] = static_cast<double>(scan.presets.size());
   }
 }
 
@@ -310,6 +334,62 @@ void BM_PresetUnchanged(benchmark::State& state)
   }
 }
 
+// A new instance whose user preset folder is one of the trees: the walk and the instance's list, what
+// an instance holds after it. The tree's time stamp is set to now before each iteration, so every
+// instance walks it again (the walk is shared only while the folders are unchanged).
+void BM_InstanceOverTree(benchmark::State& state)
+{
+  const auto shape = static_cast<Shape>(state.range(0));
+  const FolderTree tree(shape, static_cast<int>(state.range(1)));
+  char pattern[] = "/tmp/vemlor-preset-data-XXXXXX";
+  if (!tree.ready() || !::mkdtemp(pattern))
+  {
+    state.SkipWithError("the folders could not be made");
+    return;
+  }
+  const fs::path data = pattern;
+  fs::create_directories(data / "Vemlor");
+  fs::create_directory_symlink(tree.root(), data / "Vemlor" / "Presets");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Host host;
+  std::string error;
+  std::unique_ptr<Bundle> bundle = Bundle::open(bundlePath(), error);
+  const ClassInfo* info = bundle ? bundle->findClass("Audio Module Class") : nullptr;
+  for (auto _ : state)
+  {
+    if (!info)
+    {
+      state.SkipWithError(error.empty() ? "no audio class" : error.c_str());
+      break;
+    }
+    state.PauseTiming();
+    ::utimensat(AT_FDCWD, tree.root().c_str(), nullptr, 0);
+    MemoryUse memory;
+    state.ResumeTiming();
+    std::unique_ptr<Plugin> plugin = Plugin::create(*bundle, *info, host, error);
+    state.PauseTiming();
+    memory.finish(state);
+    state.ResumeTiming();
+    if (!plugin)
+    {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    plugin->teardown();
+  }
+  if (bundle)
+    bundle->close();
+  ::unsetenv("XDG_DATA_HOME");
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+BENCHMARK(BM_InstanceOverTree)
+  ->ArgNames({"shape", "folders"})
+  ->Args({kLongWide, 2047})
+  ->Args({kLongChain, 2047})
+  ->Unit(benchmark::kMillisecond)
+  ->MinTime(0.5);
+
 void treeShapes(benchmark::internal::Benchmark* b)
 {
   b->ArgNames({"shape", "folders"});
@@ -317,8 +397,16 @@ void treeShapes(benchmark::internal::Benchmark* b)
     for (int shape : {kWide, kChain, kChainUnbudgeted})
       b->Args({shape, folders});
 }
-BENCHMARK(BM_PresetWalk)->Apply(treeShapes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PresetUnchanged)->Apply(treeShapes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// 2,047 folders of 255-byte names, a preset in each: side by side, and as one chain whose deepest
+// path is about 520,000 bytes.
+void longNames(benchmark::internal::Benchmark* b)
+{
+  b->ArgNames({"shape", "folders"});
+  for (int shape : {kLongWide, kLongChain})
+    b->Args({shape, 2047});
+}
+BENCHMARK(BM_PresetWalk)->Apply(treeShapes)->Apply(longNames)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PresetUnchanged)->Apply(treeShapes)->Apply(longNames)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace
 

@@ -73,7 +73,7 @@ bool PresetPatchHistory::presetListEntry(int listIndex, std::string& path, plugk
   const auto& users = mManager->userPresets();
   if (user < 0 || user >= static_cast<int>(users.size()))
     return false;
-  path = users[static_cast<size_t>(user)].path;
+  path = mManager->presetPath(users[static_cast<size_t>(user)]);
   return true;
 }
 

@@ -28,13 +28,9 @@ constexpr int64_t kStampMarginSeconds = 2;
 
 using FolderStamp = PresetFolderScan::FolderStamp;
 
-FolderStamp stampOf(int32_t parent, std::string name, const struct stat& st)
+FolderStamp stampOf(const struct stat& st)
 {
-  return {parent,
-          std::move(name),
-          static_cast<uint64_t>(st.st_dev),
-          static_cast<uint64_t>(st.st_ino),
-          static_cast<int64_t>(st.st_mtim.tv_sec),
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_mtim.tv_sec),
           static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
@@ -42,12 +38,7 @@ FolderStamp stampOf(int32_t parent, std::string name, const struct stat& st)
 bool stillStamped(int fd, const FolderStamp& stamp)
 {
   struct stat st = {};
-  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && stampOf(stamp.parent, stamp.name, st) == stamp;
-}
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && stampOf(st) == stamp;
 }
 
 struct FolderEntry
@@ -171,7 +162,7 @@ public:
 
 private:
   // The current folder's path.
-  std::string fullPath() const { return mRelative.empty() ? mSource.path : joinPath(mSource.path, mRelative); }
+  std::string fullPath() const { return mRelative.empty() ? mSource.path : joinPresetPath(mSource.path, mRelative); }
 
   void folderFailed(int error)
   {
@@ -193,14 +184,15 @@ private:
     }
     mCurrent.reset(fd);
     WalkFolder folder{static_cast<int32_t>(mOut.folders.size()), mRelative.size(), depth, {}};
-    mOut.folders.push_back(stampOf(parent, std::move(name), st));
+    if (parent < 0)
+      mOut.folders.push_back({-1, mSource.path, mSource.label});
+    else
+      mOut.folders.push_back({parent, std::move(name), {}});
+    mOut.stamps.push_back(stampOf(st));
     mEntries.clear();
     if (const int error = readEntries(fd, mEntries); error != 0)
       folderFailed(error); // what was read of it before the error is still listed
 
-    // Made once the folder turns out to hold a preset: most folders of a deep tree hold none.
-    std::string path;
-    std::string group;
     for (const FolderEntry& entry : mEntries)
     {
       unsigned char type = entry.type;
@@ -225,23 +217,19 @@ private:
         if (depth < mOptions.maxDepth)
           folder.subfolders.push_back(entry.name);
         else
+        {
           folderFailed(0); // beyond the depth budget: not opened
+          ++mOut.tooDeep;
+        }
         continue;
       }
       const fs::path name(entry.name);
       if (type != DT_REG || name.extension() != ".fxp")
         continue;
-      if (path.empty())
-      {
-        path = fullPath();
-        group = mSource.label;
-        if (!mRelative.empty())
-          group = mSource.label.empty() ? mRelative : mSource.label + "/" + mRelative;
-      }
-      const std::string file = joinPath(path, entry.name);
-      if (mOptions.accept && !mOptions.accept(file))
+      // Checked through the folder's descriptor: no path is made, however deep the folder.
+      if (mOptions.accept && !mOptions.accept(fd, entry.name))
         continue;
-      mOut.presets.push_back({file, name.stem().string(), group});
+      mOut.presets.push_back({folder.index, name.stem().string(), name.extension().string()});
     }
     std::ranges::reverse(folder.subfolders); // read in the order listed
     mWaiting += folder.subfolders.size();
@@ -255,7 +243,7 @@ private:
   // the folder's.
   void backUpTo(WalkFolder& folder)
   {
-    const FolderStamp& listed = mOut.folders[static_cast<size_t>(folder.index)];
+    const FolderStamp& listed = mOut.stamps[static_cast<size_t>(folder.index)];
     int fd = listedOrClosed(::openat(mCurrent.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC), listed);
     if (fd < 0)
       fd = listedOrClosed(plugkit::OpenAnyLength(fullPath().c_str(), O_RDONLY | O_DIRECTORY), listed);
@@ -284,12 +272,6 @@ private:
 
 } // namespace
 
-bool presetListOrder(const PresetManager::UserPreset& a, const PresetManager::UserPreset& b)
-{
-  // std::string compares bytes as unsigned values, and the empty group sorts first.
-  return std::tie(a.group, a.name) < std::tie(b.group, b.name);
-}
-
 PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, const PresetFolderWalkOptions& options)
 {
   PresetFolderScan out;
@@ -298,9 +280,9 @@ PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, con
   ::clock_gettime(CLOCK_REALTIME, &start);
   const bool transientFailure = PresetFolderWalk(source, options, out).run();
   // The walk's order is the file system's; a fixed order keeps a batch stable.
-  std::ranges::stable_sort(out.presets, presetListOrder);
+  sortPresetFiles(out.presets, out.folders);
   // A walk short of descriptors or memory is not kept for the next instance.
-  out.reusable = !transientFailure && std::ranges::all_of(out.folders, [&](const FolderStamp& f) {
+  out.reusable = !transientFailure && std::ranges::all_of(out.stamps, [&](const FolderStamp& f) {
     return f.mtimeSeconds + kStampMarginSeconds <= static_cast<int64_t>(start.tv_sec);
   });
   return out;
@@ -308,29 +290,30 @@ PresetFolderScan walkPresetFolder(const PresetManager::SourceFolder& source, con
 
 bool presetFolderUnchanged(const PresetFolderScan& scan)
 {
-  const std::vector<FolderStamp>& folders = scan.folders;
+  const PresetFolders& folders = scan.folders;
+  const std::vector<FolderStamp>& stamps = scan.stamps;
   if (folders.empty())
     return true;
   // Deep folders' paths may pass the system's limit: each is reached from the folder above it, and
   // the walk's order means the folder above is the last one checked or one of its ancestors.
   plugkit::FileDescriptor current(plugkit::OpenAnyLength(scan.root.c_str(), O_PATH | O_DIRECTORY));
-  if (!stillStamped(current.get(), folders.front()))
+  if (!stillStamped(current.get(), stamps.front()))
     return false;
   int32_t at = 0;
   for (size_t i = 1; i < folders.size(); ++i)
   {
-    const FolderStamp& folder = folders[i];
+    const PresetFolder& folder = folders[i];
     while (at != folder.parent)
     {
       at = folders[static_cast<size_t>(at)].parent;
       // A folder moved away meanwhile leads elsewhere, and that is a change.
       current.reset(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (at < 0 || !stillStamped(current.get(), folders[static_cast<size_t>(at)]))
+      if (at < 0 || !stillStamped(current.get(), stamps[static_cast<size_t>(at)]))
         return false;
     }
     current.reset(::openat(current.get(), folder.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     at = static_cast<int32_t>(i);
-    if (!stillStamped(current.get(), folder))
+    if (!stillStamped(current.get(), stamps[i]))
       return false;
   }
   return true;
@@ -342,10 +325,9 @@ PresetLibraryCache& PresetLibraryCache::instance()
   return cache;
 }
 
-std::shared_ptr<const PresetFolderScan> PresetLibraryCache::scan(const PresetManager::SourceFolder& source,
-                                                                 int32_t owner,
-                                                                 const std::function<bool(const std::string&)>& accept,
-                                                                 Read read)
+std::shared_ptr<const PresetFolderScan>
+PresetLibraryCache::scan(const PresetManager::SourceFolder& source, int32_t owner,
+                         const std::function<bool(int, const std::string&)>& accept, Read read)
 {
   const Key key{source.path, source.label, source.verifyOwnership, source.verifyOwnership ? owner : 0};
   if (read == Read::kReuse)

@@ -15,23 +15,16 @@
 
 namespace zarvo {
 
-// The list's order of user presets: by group (none first), then name, both as byte strings.
-bool presetListOrder(const PresetManager::UserPreset& a, const PresetManager::UserPreset& b);
-
-// How many levels below a source folder are read. A folder deeper than this counts as unreadable and
-// nothing below it is read: a backstop against a runaway chain of folders, since each preset's path
-// and group grow with its depth.
+// How many levels below a source folder are read. A folder deeper than this counts as unreadable (too
+// deep) and nothing below it is read: a backstop against a runaway chain of folders.
 constexpr int kMaxPresetFolderDepth = 2048;
 
 // One walk of a source folder.
 struct PresetFolderScan
 {
-  // A folder that was read, as it was when it was read. Kept as its name below the folder above it,
-  // so that a deep tree costs each folder its own name rather than its whole path.
+  // Which folder was read and when it last changed then.
   struct FolderStamp
   {
-    int32_t parent = -1; // index in `folders` of the folder above; -1 for the source folder
-    std::string name;    // empty for the source folder
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t mtimeSeconds = 0;
@@ -39,15 +32,20 @@ struct PresetFolderScan
     bool operator==(const FolderStamp&) const = default;
   };
 
-  std::string root;                               // the source folder's path
-  std::vector<PresetManager::UserPreset> presets; // by group, then name
+  std::string root;                // the source folder's path
+  std::vector<PresetFile> presets; // by group, then name; their folders are in `folders`
   // Folders and entries that could not be read (removed meanwhile, no descriptor left, a link that
   // leads nowhere, no permission, deeper than the depth budget): each is left out and the walk goes on.
   int skipped = 0;
   // How many of those were folders.
   int skippedFolders = 0;
-  // Every folder read, each after the folder above it (the order of a depth-first walk).
-  std::vector<FolderStamp> folders;
+  // How many of those folders were left unread for lying deeper than the depth budget.
+  int tooDeep = 0;
+  // Every folder read, each after the folder above it (the order of a depth-first walk): the source
+  // folder first (its path and the source's label), then each folder by its own name.
+  PresetFolders folders;
+  // The same folders' stamps.
+  std::vector<FolderStamp> stamps;
   // False when a folder changed so shortly before it was read that a later change could keep its
   // time stamp, or when a folder failed for want of descriptors or memory: such a walk is never
   // reused.
@@ -56,8 +54,9 @@ struct PresetFolderScan
 
 struct PresetFolderWalkOptions
 {
-  // Whether a file is one of the plug-in's presets; taken unchecked when empty.
-  std::function<bool(const std::string&)> accept;
+  // Whether a file (its name in an open folder) is one of the plug-in's presets; taken unchecked when
+  // empty.
+  std::function<bool(int folder, const std::string& name)> accept;
   // Called with each folder's path just before it is opened (a seam for tests).
   std::function<void(const std::string&)> beforeOpen;
   // Levels below the source folder that are read; a folder deeper than this is counted unreadable.
@@ -90,7 +89,7 @@ public:
 
   // `owner` is the plug-in id the ownership check compares against (unused without the check).
   std::shared_ptr<const PresetFolderScan> scan(const PresetManager::SourceFolder& source, int32_t owner,
-                                               const std::function<bool(const std::string&)>& accept, Read read);
+                                               const std::function<bool(int, const std::string&)>& accept, Read read);
 
   // Walks done since the start of the process.
   int64_t walks() const;

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +30,24 @@ uint32_t readBigEndian32(std::FILE* f)
   if (std::fread(b, 1, 4, f) != 4)
     return 0; // a short file reads as zero
   return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+}
+
+// Reads the header of the file open as fd and closes it.
+bool isOurPresetFile(int fd, int32_t uniqueId)
+{
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f)
+  {
+    if (fd >= 0)
+      ::close(fd);
+    return false;
+  }
+  const uint32_t magic = readBigEndian32(f);
+  unsigned char skipped[12];
+  const bool headerComplete = std::fread(skipped, 1, sizeof skipped, f) == sizeof skipped;
+  const uint32_t pluginId = headerComplete ? readBigEndian32(f) : 0;
+  std::fclose(f);
+  return magic == static_cast<uint32_t>(PresetManager::kPresetFileMagic) && pluginId == static_cast<uint32_t>(uniqueId);
 }
 
 } // namespace
@@ -82,53 +100,71 @@ int PresetManager::scanSource(const SourceFolder& source, bool fresh)
 
   // Instances of one process share the walk: a large library is read once, not by every instance.
   const std::shared_ptr<const PresetFolderScan> scan = PresetLibraryCache::instance().scan(
-    source, mPlugin.GetUniqueID(), [this](const std::string& path) { return isOurFXP(path); },
+    source, mPlugin.GetUniqueID(), [this](int folder, const std::string& name) { return isOurFXP(folder, name); },
     fresh ? PresetLibraryCache::Read::kRefresh : PresetLibraryCache::Read::kReuse);
   mScanSkipped += scan->skipped;
   mScanSkippedFolders += scan->skippedFolders;
+  mScanTooDeep += scan->tooDeep;
+
+  // The walk's folders join the list's, each still its own name below the folder above it.
+  const auto base = static_cast<int32_t>(mFolders.size());
+  mFolders.reserve(mFolders.size() + scan->folders.size());
+  for (const PresetFolder& folder : scan->folders)
+    mFolders.push_back({folder.parent < 0 ? -1 : folder.parent + base, folder.name, folder.label});
 
   const size_t before = mUserPresets.size();
+  mUserPresets.reserve(before + scan->presets.size());
   if (before == 0)
   {
-    mUserPresets = scan->presets;
+    for (const UserPreset& p : scan->presets)
+      mUserPresets.push_back({p.folder + base, p.name, p.extension});
     return static_cast<int>(mUserPresets.size());
   }
-  // Reserved first: the set views the listed paths, which must not move while it is used.
-  mUserPresets.reserve(before + scan->presets.size());
-  std::unordered_set<std::string_view> listed;
-  for (const UserPreset& p : mUserPresets)
-    listed.insert(p.path);
-  for (const UserPreset& p : scan->presets)
-    if (!listed.contains(p.path))
-      mUserPresets.push_back(p);
+  // A file two sources list is listed once: paths are told apart by their hashes, and only a
+  // matching pair is compared as text.
+  const std::vector<uint64_t> hashes = presetFolderPathHashes(mFolders);
+  std::unordered_multimap<uint64_t, size_t> listed;
+  for (size_t i = 0; i < before; ++i)
+    listed.emplace(presetFilePathHash(hashes, mUserPresets[i]), i);
+  for (const UserPreset& found : scan->presets)
+  {
+    UserPreset p{found.folder + base, found.name, found.extension};
+    const auto [first, last] = listed.equal_range(presetFilePathHash(hashes, p));
+    if (first != last && std::any_of(first, last, [&, path = presetPath(p)](const auto& entry) {
+          return presetPath(mUserPresets[entry.second]) == path;
+        }))
+      continue;
+    mUserPresets.push_back(std::move(p));
+  }
+  // A folder scanned again (added twice, or inside one already listed) leaves no folders behind.
+  if (mUserPresets.size() == before)
+    mFolders.resize(static_cast<size_t>(base));
   return static_cast<int>(mUserPresets.size() - before);
+}
+
+int PresetManager::findUserPreset(const std::string& path) const
+{
+  const std::vector<uint64_t> hashes = presetFolderPathHashes(mFolders);
+  const uint64_t hash = presetPathHash(path);
+  for (size_t i = 0; i < mUserPresets.size(); ++i)
+    if (presetFilePathHash(hashes, mUserPresets[i]) == hash && presetPath(mUserPresets[i]) == path)
+      return static_cast<int>(i);
+  return -1;
 }
 
 bool PresetManager::isOurFXP(const std::string& path) const
 {
   // Opened by pieces when deeper than the path limit; a pipe is not waited on.
-  const int fd = plugkit::OpenAnyLength(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-  if (!f)
-  {
-    if (fd >= 0)
-      ::close(fd);
-    return false;
-  }
-  const uint32_t magic = readBigEndian32(f);
-  unsigned char skipped[12];
-  const bool headerComplete = std::fread(skipped, 1, sizeof skipped, f) == sizeof skipped;
-  const uint32_t pluginId = headerComplete ? readBigEndian32(f) : 0;
-  std::fclose(f);
-  return magic == static_cast<uint32_t>(kPresetFileMagic) && pluginId == static_cast<uint32_t>(mPlugin.GetUniqueID());
+  return isOurPresetFile(plugkit::OpenAnyLength(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY), mPlugin.GetUniqueID());
 }
 
-void PresetManager::sortUserPresets()
+bool PresetManager::isOurFXP(int folder, const std::string& name) const
 {
-  // A list read from one folder is already in order; the check spares a large library the sort.
-  if (!std::ranges::is_sorted(mUserPresets, presetListOrder))
-    std::ranges::stable_sort(mUserPresets, presetListOrder);
+  return isOurPresetFile(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                         mPlugin.GetUniqueID());
 }
+
+void PresetManager::sortUserPresets() { sortPresetFiles(mUserPresets, mFolders); }
 
 void PresetManager::refreshUserPresets()
 {
@@ -136,38 +172,47 @@ void PresetManager::refreshUserPresets()
   std::string loadedPath;
   const bool userLoaded = isUserIndex(mCurrentIndex);
   if (userLoaded)
-    loadedPath = mUserPresets[static_cast<size_t>(mCurrentIndex - factoryCount())].path;
+    loadedPath = presetPath(mUserPresets[static_cast<size_t>(mCurrentIndex - factoryCount())]);
 
   mUserPresets.clear();
+  mFolders.clear();
   mScanSkipped = 0;
   mScanSkippedFolders = 0;
+  mScanTooDeep = 0;
   for (const SourceFolder& source : mSources)
     scanSource(source, true);
   sortUserPresets();
 
   if (userLoaded)
   {
-    const auto it = std::ranges::find(mUserPresets, loadedPath, &UserPreset::path);
-    mCurrentIndex = it == mUserPresets.end() ? -1 : factoryCount() + static_cast<int>(it - mUserPresets.begin());
+    const int position = findUserPreset(loadedPath);
+    mCurrentIndex = position < 0 ? -1 : factoryCount() + position;
   }
 }
 
-std::vector<PresetManager::BrowseEntry> PresetManager::browseEntries() const
+PresetManager::BrowseList PresetManager::browseEntries() const
 {
-  std::vector<BrowseEntry> entries;
-  entries.reserve(static_cast<size_t>(listSize()));
+  // Node 0 of the tree is the empty group, which is no folder of the browse list.
+  PresetGroupTree tree(mFolders);
+  BrowseList out;
+  out.entries.reserve(static_cast<size_t>(listSize()));
   for (int i = 0; i < factoryCount(); ++i)
   {
     const std::string_view full = mPlugin.GetPresetName(mFactoryIndices[static_cast<size_t>(i)]);
     const size_t slash = full.rfind('/');
     if (slash == std::string_view::npos)
-      entries.push_back({i, "", std::string(full), true});
+      out.entries.push_back({i, -1, std::string(full), true});
     else
-      entries.push_back({i, std::string(full.substr(0, slash)), std::string(full.substr(slash + 1)), true});
+      out.entries.push_back(
+        {i, tree.nodeOfGroup(full.substr(0, slash)) - 1, std::string(full.substr(slash + 1)), true});
   }
   for (size_t u = 0; u < mUserPresets.size(); ++u)
-    entries.push_back({factoryCount() + static_cast<int>(u), mUserPresets[u].group, mUserPresets[u].name, false});
-  return entries;
+    out.entries.push_back({factoryCount() + static_cast<int>(u), tree.nodeOfFolder(mUserPresets[u].folder) - 1,
+                           mUserPresets[u].name, false});
+  out.folders.reserve(tree.nodes().size() - 1);
+  for (size_t n = 1; n < tree.nodes().size(); ++n)
+    out.folders.push_back({tree.nodes()[n].parent - 1, std::string(tree.nodes()[n].name)});
+  return out;
 }
 
 int PresetManager::addFolder(std::string_view folder)
@@ -209,7 +254,7 @@ std::string PresetManager::currentGroup() const
   if (isFactoryIndex(mCurrentIndex))
     return parseName(mPlugin.GetPresetName(mFactoryIndices[static_cast<size_t>(mCurrentIndex)])).first;
   if (isUserIndex(mCurrentIndex))
-    return mUserPresets[static_cast<size_t>(mCurrentIndex - factoryCount())].group;
+    return presetGroup(mUserPresets[static_cast<size_t>(mCurrentIndex - factoryCount())]);
   return {};
 }
 

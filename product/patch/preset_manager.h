@@ -5,6 +5,7 @@
 #include "IPlugin/IByteChunk.h"
 #include "IPlugin/IPluginEditorDelegate.h"
 #include "IPlugin/IPluginFiles.h"
+#include "product/patch/preset_folders.h"
 #include "utils/morph/flag_scope.h"
 #include "utils/param_edits.h"
 #include "utils/patch_identity.h"
@@ -29,13 +30,9 @@ namespace zarvo {
 class PresetManager
 {
 public:
-  struct UserPreset
-  {
-    std::string path;
-    std::string name;  // the file name without its extension
-    std::string group; // folders below the scanned folder, "/" between levels; may be empty
-    bool operator==(const UserPreset&) const = default;
-  };
+  // A preset file of the list; its folder is in folders(), and its path and group are made from
+  // there (presetPath, presetGroup) when asked for.
+  using UserPreset = PresetFile;
 
   struct SourceFolder
   {
@@ -44,13 +41,28 @@ public:
     bool verifyOwnership = false;
   };
 
+  // One level of a group: the group "Bass/Dark" is the folder Dark inside the folder Bass.
+  struct BrowseFolder
+  {
+    int32_t parent = -1; // in the same list; -1 at the top
+    std::string name;
+    bool operator==(const BrowseFolder&) const = default;
+  };
+
   struct BrowseEntry
   {
     int32_t listIndex = -1;
-    std::string group;
+    int32_t folder = -1; // the entry's group in the list's folders; -1 for none
     std::string name;
     bool factory = false;
     bool operator==(const BrowseEntry&) const = default;
+  };
+
+  // Each group's levels once, however many presets it holds, so a deep group costs its own names.
+  struct BrowseList
+  {
+    std::vector<BrowseFolder> folders;
+    std::vector<BrowseEntry> entries;
   };
 
   using PatchIdentity = zarvo::PatchIdentity;
@@ -102,6 +114,8 @@ public:
   // Adds the folder's presets, read once per process and shared while its folders are unchanged.
   int scanSource(const SourceFolder& source);
   bool isOurFXP(const std::string& path) const;
+  // The same for a file named in an open folder.
+  bool isOurFXP(int folder, const std::string& name) const;
   // Reads every source folder afresh (the browser opening).
   void refreshUserPresets();
   // Folders and entries the last scan could not read and left out (since construction or the
@@ -109,7 +123,9 @@ public:
   int scanSkipped() const { return mScanSkipped; }
   // How many of those were folders.
   int scanSkippedFolders() const { return mScanSkippedFolders; }
-  std::vector<BrowseEntry> browseEntries() const;
+  // How many of those folders lay deeper than the folder walk reads.
+  int scanTooDeep() const { return mScanTooDeep; }
+  BrowseList browseEntries() const;
   // Number of presets added; 0 for a missing folder.
   int addFolder(std::string_view folder);
   // Shows the last used (else the user) preset folder in the file browser, creating it first.
@@ -127,6 +143,12 @@ public:
   const std::string& userPresetDir() const { return mUserPresetDir; }
   const std::string& lastUsedDir() const { return mLastUsedDir; }
   const std::vector<UserPreset>& userPresets() const { return mUserPresets; }
+  // The folders the user presets name.
+  const PresetFolders& folders() const { return mFolders; }
+  std::string presetPath(const UserPreset& preset) const { return presetFilePath(mFolders, preset); }
+  std::string presetGroup(const UserPreset& preset) const { return presetFolderGroup(mFolders, preset.folder); }
+  // Position in userPresets of the preset with exactly this path, or -1.
+  int findUserPreset(const std::string& path) const;
   const std::vector<SourceFolder>& sources() const { return mSources; }
   int factoryCount() const { return static_cast<int>(mFactoryIndices.size()); }
   int listSize() const { return factoryCount() + static_cast<int>(mUserPresets.size()); }
@@ -249,9 +271,11 @@ private:
   std::string mLastUsedDir;
   std::vector<int32_t> mFactoryIndices;
   std::vector<UserPreset> mUserPresets;
+  PresetFolders mFolders;
   std::vector<SourceFolder> mSources;
   int mScanSkipped = 0;
   int mScanSkippedFolders = 0;
+  int mScanTooDeep = 0;
   int32_t mCurrentIndex = -1;
   FolderCallback mLastUsedDirChanged;
   FolderCallback mFolderOpener;

@@ -52,7 +52,7 @@ PresetManager::PatchIdentity PresetManager::identityForListIndex(int listIndex) 
   if (isFactoryIndex(listIndex))
     return {1, mPlugin.GetPresetName(mFactoryIndices[static_cast<size_t>(listIndex)]), listIndex, false};
   if (isUserIndex(listIndex))
-    return {2, mUserPresets[static_cast<size_t>(listIndex - factoryCount())].path, -1, false};
+    return {2, presetPath(mUserPresets[static_cast<size_t>(listIndex - factoryCount())]), -1, false};
   return {};
 }
 
@@ -80,12 +80,17 @@ int PresetManager::resolveIdentity(const PatchIdentity& identity)
 int PresetManager::ensureInList(const std::string& path)
 {
   const std::string normal = fs::path(path).lexically_normal().string();
-  const auto it = std::ranges::find(mUserPresets, normal, &UserPreset::path);
-  if (it != mUserPresets.end())
-    return static_cast<int>(it - mUserPresets.begin());
+  if (const int listed = findUserPreset(normal); listed >= 0)
+    return listed;
   const fs::path file(normal);
   const bool inUserFolder = nativeDir(file.parent_path().string()) == mUserPresetDir;
-  mUserPresets.push_back({normal, file.stem().string(), inUserFolder ? "" : file.parent_path().filename().string()});
+  // The file's folder joins the list as a folder of its own, grouped under its name.
+  PresetFolder folder{-1, file.parent_path().string(), inUserFolder ? "" : file.parent_path().filename().string()};
+  auto it = std::ranges::find(mFolders, folder);
+  if (it == mFolders.end())
+    it = mFolders.insert(mFolders.end(), std::move(folder));
+  mUserPresets.push_back(
+    {static_cast<int32_t>(it - mFolders.begin()), file.stem().string(), file.extension().string()});
   return static_cast<int>(mUserPresets.size()) - 1;
 }
 
@@ -204,11 +209,12 @@ bool PresetManager::applyIdx(int listIndex)
     const size_t position = static_cast<size_t>(listIndex - factoryCount());
     plugkit::IByteChunk before;
     mPlugin.SerializeState(before);
-    if (!mPlugin.LoadStateFromFXP(mUserPresets[position].path.c_str()))
+    const std::string path = presetPath(mUserPresets[position]);
+    if (!mPlugin.LoadStateFromFXP(path.c_str()))
     {
       // The bad file leaves the list; the patch that was loaded stays loaded and shown.
       undoFailedLoad(before);
-      reportLoadFailure(mUserPresets[position].path);
+      reportLoadFailure(path);
       mUserPresets.erase(mUserPresets.begin() + static_cast<std::ptrdiff_t>(position));
       if (previousIndex == listIndex)
         mCurrentIndex = -1;

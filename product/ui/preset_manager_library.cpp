@@ -2,11 +2,16 @@
 
 namespace vemlor::ui {
 
-std::vector<zarvo::ui::PresetLibrary::BrowseEntry> PresetManagerLibrary::browseEntries() const
+zarvo::ui::PresetLibrary::BrowseList PresetManagerLibrary::browseEntries() const
 {
-  std::vector<BrowseEntry> out;
-  for (const zarvo::PresetManager::BrowseEntry& e : mManager.browseEntries())
-    out.push_back(BrowseEntry{e.listIndex, e.group, e.name, e.factory});
+  zarvo::PresetManager::BrowseList list = mManager.browseEntries();
+  BrowseList out;
+  out.folders.reserve(list.folders.size());
+  for (zarvo::PresetManager::BrowseFolder& f : list.folders)
+    out.folders.push_back({f.parent, std::move(f.name)});
+  out.entries.reserve(list.entries.size());
+  for (zarvo::PresetManager::BrowseEntry& e : list.entries)
+    out.entries.push_back({e.listIndex, e.folder, std::move(e.name), e.factory});
   return out;
 }
 

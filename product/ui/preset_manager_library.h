@@ -26,9 +26,10 @@ public:
   bool fileLoadLocked() const override { return mManager.stripStateQueryB(); }
   std::string userPresetFolder() const override { return mManager.userPresetDir(); }
   std::string lastUsedFolder() const override { return mManager.lastUsedDir(); }
-  std::vector<BrowseEntry> browseEntries() const override;
+  BrowseList browseEntries() const override;
   int unreadableFolders() const override { return mManager.scanSkippedFolders(); }
   int unreadableFiles() const override { return mManager.scanSkipped() - mManager.scanSkippedFolders(); }
+  int tooDeepFolders() const override { return mManager.scanTooDeep(); }
 
   void navigateTo(int index) override { mManager.navigateTo(index); }
   void undo() override { mManager.undo(); }

@@ -60,7 +60,8 @@ void PresetBrowserControl::open()
   if (GetUI())
     SetTargetAndDrawRECTs(GetUI()->GetBounds());
   presetLibrary.refreshUserPresets();
-  unreadable = unreadableText(presetLibrary.unreadableFolders(), presetLibrary.unreadableFiles());
+  unreadable =
+    unreadableText(presetLibrary.unreadableFolders(), presetLibrary.unreadableFiles(), presetLibrary.tooDeepFolders());
   buildTree();
   revealCurrent();
   measured = false;
@@ -80,39 +81,43 @@ void PresetBrowserControl::close()
 
 void PresetBrowserControl::buildTree()
 {
-  entries = presetLibrary.browseEntries();
+  PresetLibrary::BrowseList list = presetLibrary.browseEntries();
+  entries = std::move(list.entries);
   nodes.clear();
   roots.clear();
 
-  auto findOrAdd = [this](std::vector<int32_t>& siblings, const std::string& name) {
-    for (int32_t n : siblings)
-      if (nodes[static_cast<size_t>(n)].name == name)
-        return n;
+  auto addNode = [this](std::vector<int32_t>& siblings, const std::string& name) {
     nodes.push_back(Node{name, false, {}, {}});
     const auto added = static_cast<int32_t>(nodes.size() - 1);
     siblings.push_back(added);
     return added;
   };
-
+  // Each folder's node under each root (user, factory), made when an entry first reaches it: the
+  // list names each level of a group once.
+  int32_t rootNodes[2] = {-1, -1};
+  std::vector<int32_t> folderNodes[2] = {std::vector<int32_t>(list.folders.size(), -1),
+                                         std::vector<int32_t>(list.folders.size(), -1)};
+  std::vector<int32_t> missing;
   for (size_t e = 0; e < entries.size(); ++e)
   {
-    int32_t node = findOrAdd(roots, entries[e].factory ? "FACTORY" : "USER");
-    const std::string& group = entries[e].group;
-    size_t start = 0;
-    while (start <= group.size())
+    const int tree = entries[e].factory ? 1 : 0;
+    if (rootNodes[tree] < 0)
+      rootNodes[tree] = addNode(roots, tree == 1 ? "FACTORY" : "USER");
+    std::vector<int32_t>& made = folderNodes[tree];
+    int32_t folder = entries[e].folder;
+    missing.clear();
+    for (; folder >= 0 && made[static_cast<size_t>(folder)] < 0;
+         folder = list.folders[static_cast<size_t>(folder)].parent)
+      missing.push_back(folder);
+    int32_t node = folder >= 0 ? made[static_cast<size_t>(folder)] : rootNodes[tree];
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
     {
-      size_t slash = group.find('/', start);
-      if (slash == std::string::npos)
-        slash = group.size();
-      if (slash > start)
-      {
-        // Copy the children out: findOrAdd may grow nodes and move them.
-        std::vector<int32_t> children = nodes[static_cast<size_t>(node)].children;
-        const int32_t child = findOrAdd(children, group.substr(start, slash - start));
-        nodes[static_cast<size_t>(node)].children = std::move(children);
-        node = child;
-      }
-      start = slash + 1;
+      // Not a reference into nodes across addNode, which may move them.
+      std::vector<int32_t> children = std::move(nodes[static_cast<size_t>(node)].children);
+      const int32_t child = addNode(children, list.folders[static_cast<size_t>(*it)].name);
+      nodes[static_cast<size_t>(node)].children = std::move(children);
+      made[static_cast<size_t>(*it)] = child;
+      node = child;
     }
     nodes[static_cast<size_t>(node)].entries.push_back(static_cast<int32_t>(e));
   }
@@ -188,7 +193,7 @@ void PresetBrowserControl::revealCurrent()
     }
 }
 
-std::string PresetBrowserControl::unreadableText(int folders, int files)
+std::string PresetBrowserControl::unreadableText(int folders, int files, int tooDeep)
 {
   const auto count = [](int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -198,7 +203,13 @@ std::string PresetBrowserControl::unreadableText(int folders, int files)
     what = count(folders, "folder", "folders");
   if (files > 0)
     what += (what.empty() ? "" : " and ") + count(files, "file", "files");
-  return what.empty() ? what : what + " could not be read";
+  if (what.empty())
+    return what;
+  what += " could not be read";
+  // Deeper than the walk reads is not a fault of the folder: say so, or the user looks for one.
+  if (tooDeep > 0)
+    what += " (" + std::to_string(tooDeep) + " too deep)";
+  return what;
 }
 
 IRECT PresetBrowserControl::boundsNow() const { return GetUI() ? GetUI()->GetBounds() : GetRECT(); }

@@ -85,8 +85,9 @@ public:
     plugkit::gfx::IRECT notice;
   };
 
-  // What the notice line says, e.g. "3 folders could not be read"; empty when nothing failed.
-  static std::string unreadableText(int folders, int files);
+  // What the notice line says, e.g. "3 folders could not be read (1 too deep)"; empty when nothing
+  // failed. `tooDeep` is how many of the folders lay deeper than the preset folders are read.
+  static std::string unreadableText(int folders, int files, int tooDeep = 0);
 
   PresetBrowserControl(PresetLibrary& library, const plugkit::gfx::IVStyle& style);
   ~PresetBrowserControl() override;

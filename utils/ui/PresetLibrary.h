@@ -12,13 +12,30 @@ namespace zarvo::ui {
 class PresetLibrary
 {
 public:
+  // One level of a group: the group "Bass/Dark" is the folder Dark inside the folder Bass.
+  struct BrowseFolder
+  {
+    int32_t parent = -1; // in the same list; -1 at the top
+    std::string name;
+    bool operator==(const BrowseFolder&) const = default;
+  };
+
   struct BrowseEntry
   {
-    int32_t index = -1; // position in the preset list
-    std::string group;  // "/" between folder levels; may be empty
+    int32_t index = -1;  // position in the preset list
+    int32_t folder = -1; // the entry's group in the list's folders; -1 for none
     std::string name;
     bool factory = false;
     bool operator==(const BrowseEntry&) const = default;
+  };
+
+  // Each level of a group once (a name under the same parent at most once), however many presets it
+  // holds, so that a deep group costs its own names rather than its whole text per preset.
+  struct BrowseList
+  {
+    std::vector<BrowseFolder> folders;
+    std::vector<BrowseEntry> entries;
+    bool operator==(const BrowseList&) const = default;
   };
 
   virtual ~PresetLibrary() = default;
@@ -42,10 +59,12 @@ public:
   // Empty until a file or folder was used.
   virtual std::string lastUsedFolder() const = 0;
   // Factory entries first, then the user presets, in list order.
-  virtual std::vector<BrowseEntry> browseEntries() const = 0;
+  virtual BrowseList browseEntries() const = 0;
   // Folders and files the last reading of the preset folders could not read and left out.
   virtual int unreadableFolders() const = 0;
   virtual int unreadableFiles() const = 0;
+  // How many of those folders lay too deep to be read.
+  virtual int tooDeepFolders() const = 0;
 
   virtual void navigateTo(int index) = 0;
   virtual void undo() = 0;

@@ -325,7 +325,7 @@ TEST_F(Navigation, StoredIdentitiesResolveToListEntries)
   };
   for (const auto& c : cases)
     EXPECT_EQ(pm->resolveIdentity(c.identity), c.expected) << c.name;
-  EXPECT_EQ(pm->userPresets().back().group, "Other");
+  EXPECT_EQ(pm->presetGroup(pm->userPresets().back()), "Other");
 
   EXPECT_EQ(pm->displayName({2, (user / "C.fxp").string(), -1, false}), "C");
   EXPECT_EQ(pm->displayName({2, (dir / "Other" / "Z.fxp").string(), -1, false}), "Other/Z");

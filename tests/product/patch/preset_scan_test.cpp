@@ -4,11 +4,16 @@
 #include "product/patch/preset_manager.h"
 
 #include "tests/product/patch/fake_plugin.h"
+#include "tests/support/folder_chain.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,12 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FakePlugin;
+using test::FolderChain;
 
-std::vector<std::string> groupsAndNames(const std::vector<PresetManager::UserPreset>& presets)
+std::vector<std::string> groupsAndNames(const std::vector<PresetFile>& presets, const PresetFolders& folders)
 {
   std::vector<std::string> out;
-  for (const PresetManager::UserPreset& p : presets)
-    out.push_back(p.group + "|" + p.name);
+  for (const PresetFile& p : presets)
+    out.push_back(presetFolderGroup(folders, p.folder) + "|" + p.name);
   return out;
 }
 
@@ -108,7 +114,7 @@ TEST_P(PresetScanFailure, IsSkippedAndCountedWhileTheRestIsListed)
   std::vector<std::string> expected = {"|Top", "A|A", "B|B", "C|C"};
   if (!GetParam().failingListed)
     std::erase(expected, "B|B");
-  EXPECT_EQ(groupsAndNames(scan.presets), expected);
+  EXPECT_EQ(groupsAndNames(scan.presets, scan.folders), expected);
   // The link that leads nowhere, and the failing folder when there is one.
   EXPECT_EQ(scan.skipped, GetParam().failingListed ? 1 : 2);
   EXPECT_EQ(scan.skippedFolders, GetParam().failingListed ? 0 : 1);
@@ -156,7 +162,7 @@ TEST(PresetScan, FolderMovedWhileReadLeavesTheRestOfItsParentListed)
   };
   const PresetFolderScan scan = walkPresetFolder({root.string(), "", false}, options);
   ASSERT_FALSE(moved.empty());
-  EXPECT_EQ(groupsAndNames(scan.presets), (std::vector<std::string>{"A/X/deep|X", "A/Y/deep|Y"}));
+  EXPECT_EQ(groupsAndNames(scan.presets, scan.folders), (std::vector<std::string>{"A/X/deep|X", "A/Y/deep|Y"}));
   EXPECT_EQ(scan.skipped, 0);
 }
 
@@ -169,7 +175,7 @@ TEST(PresetScan, ManagerListsTheRestAndKeepsTheCountOfWhatItSkipped)
   fs::create_symlink(dir / "missing.fxp", user / "Lost.fxp");
   FakePlugin plugin;
   PresetManager pm(plugin, "Vemlor", user.string(), 100);
-  EXPECT_EQ(groupsAndNames(pm.userPresets()), (std::vector<std::string>{"|Init", "Bass|Sub"}));
+  EXPECT_EQ(groupsAndNames(pm.userPresets(), pm.folders()), (std::vector<std::string>{"|Init", "Bass|Sub"}));
   EXPECT_EQ(pm.scanSkipped(), 1);
 
   fs::remove(user / "Lost.fxp");
@@ -220,123 +226,6 @@ TEST(PresetScan, DeepTreeIsWalkedWithFewDescriptors)
     ::rmdir(it->c_str());
 }
 
-// A chain of folders built and taken down one level at a time, relative to the level above, so its
-// paths may pass the system's limit; files are written into chosen levels.
-class FolderChain
-{
-public:
-  FolderChain(const fs::path& root, int depth, const std::string& stem)
-    : mRoot(root)
-    , mDepth(depth)
-  {
-    fs::create_directories(root);
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; level < depth && fd >= 0; ++level)
-    {
-      const std::string name = stem + std::to_string(level);
-      mNames.push_back(name);
-      ::mkdirat(fd, name.c_str(), 0755);
-      const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ::close(fd);
-      fd = next;
-    }
-    if (fd >= 0)
-      ::close(fd);
-  }
-  // Every folder moved up to the root, so that the temporary folder can be removed as usual.
-  ~FolderChain()
-  {
-    const int root = ::open(mRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int fd = ::dup(root);
-    for (int level = 0; level < mDepth && fd >= 0; ++level)
-    {
-      const int next = ::openat(fd, mNames[static_cast<size_t>(level)].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ::renameat(fd, mNames[static_cast<size_t>(level)].c_str(), root, ("flat" + std::to_string(level)).c_str());
-      ::close(fd);
-      fd = next;
-    }
-    if (fd >= 0)
-      ::close(fd);
-    ::close(root);
-  }
-  FolderChain(const FolderChain&) = delete;
-  FolderChain& operator=(const FolderChain&) = delete;
-
-  // The folder `levels` deep below the root (0: the root), as a path.
-  std::string folder(int levels) const
-  {
-    std::string path = mRoot.string();
-    for (int level = 0; level < levels; ++level)
-      path += "/" + mNames[static_cast<size_t>(level)];
-    return path;
-  }
-  // The group of a preset `levels` deep, with the given label in front.
-  std::string group(int levels, const std::string& label) const
-  {
-    std::string out = label;
-    for (int level = 0; level < levels; ++level)
-      out += (out.empty() ? "" : "/") + mNames[static_cast<size_t>(level)];
-    return out;
-  }
-  // Writes a file into the folder `levels` deep; false when it could not.
-  bool write(int levels, const std::string& name, const std::string& bytes) const
-  {
-    const int fd = open(levels);
-    if (fd < 0)
-      return false;
-    const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ::close(fd);
-    if (file < 0)
-      return false;
-    const bool ok = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(file);
-    return ok;
-  }
-  // Puts a new empty folder in place of the one `levels` deep (1 or more), which moves out of the
-  // chain to "aside" beside the root.
-  bool replace(int levels) const
-  {
-    const int fd = open(levels - 1);
-    const char* name = mNames[static_cast<size_t>(levels - 1)].c_str();
-    const fs::path aside = mRoot.parent_path() / "aside";
-    const bool ok = fd >= 0 && ::renameat(fd, name, AT_FDCWD, aside.c_str()) == 0 && ::mkdirat(fd, name, 0755) == 0;
-    if (fd >= 0)
-      ::close(fd);
-    return ok;
-  }
-  // Every folder of the chain changed at one time long past, as a library the user built earlier.
-  void age() const
-  {
-    const timespec then{1577836800, 0}; // 2020-01-01
-    const timespec times[2] = {then, then};
-    ::utimensat(AT_FDCWD, mRoot.c_str(), times, 0);
-    for (int level = 0; level < mDepth; ++level)
-    {
-      const int fd = open(level);
-      ::utimensat(fd, mNames[static_cast<size_t>(level)].c_str(), times, AT_SYMLINK_NOFOLLOW);
-      ::close(fd);
-    }
-  }
-
-private:
-  // A descriptor of the folder `levels` deep, or -1.
-  int open(int levels) const
-  {
-    int fd = ::open(mRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; level < levels && fd >= 0; ++level)
-    {
-      const int next = ::openat(fd, mNames[static_cast<size_t>(level)].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ::close(fd);
-      fd = next;
-    }
-    return fd;
-  }
-
-  fs::path mRoot;
-  int mDepth;
-  std::vector<std::string> mNames;
-};
-
 // 700 folders, each name 14 or 15 bytes long: the deepest paths pass twice the system's path limit. Every
 // preset is listed, from the user preset folder and from an added folder (where each file is opened
 // to check it), and the deepest one loads.
@@ -370,14 +259,14 @@ TEST(PresetScan, TreeDeeperThanThePathLimitListsAndLoadsEveryPreset)
   plugin.manager = &pm;
   EXPECT_EQ(pm.addFolder(root.string()), static_cast<int>(std::size(kLevels)));
   EXPECT_EQ(pm.scanSkipped(), 0);
-  std::vector<std::string> listed = groupsAndNames(pm.userPresets());
+  std::vector<std::string> listed = groupsAndNames(pm.userPresets(), pm.folders());
   std::ranges::sort(listed);
   std::ranges::sort(presets);
   EXPECT_EQ(listed, presets);
 
   const auto deepest = std::ranges::find(pm.userPresets(), "At700", &PresetManager::UserPreset::name);
   ASSERT_NE(deepest, pm.userPresets().end());
-  EXPECT_EQ(deepest->path, chain.folder(kDepth) + "/At700.fxp");
+  EXPECT_EQ(pm.presetPath(*deepest), chain.folder(kDepth) + "/At700.fxp");
   const int index = pm.factoryCount() + static_cast<int>(deepest - pm.userPresets().begin());
   bool failed = false;
   pm.setFileFailureReport([&](plugkit::EFileResult) { failed = true; });
@@ -416,10 +305,11 @@ TEST_P(PresetScanDepthBudget, FoldersPastItCountAsUnreadableAndTheRestIsListed)
   std::vector<std::string> expected;
   for (int level = 0; level < GetParam().listedLevels; ++level)
     expected.push_back(chain.group(level, "Lib") + "|At" + std::to_string(level));
-  EXPECT_EQ(groupsAndNames(scan.presets), expected);
+  EXPECT_EQ(groupsAndNames(scan.presets, scan.folders), expected);
   EXPECT_EQ(opened.size(), static_cast<size_t>(GetParam().listedLevels));
   EXPECT_EQ(scan.skipped, GetParam().skippedFolders);
   EXPECT_EQ(scan.skippedFolders, GetParam().skippedFolders);
+  EXPECT_EQ(scan.tooDeep, GetParam().skippedFolders);
   EXPECT_EQ(scan.folders.size(), static_cast<size_t>(GetParam().listedLevels));
 }
 
@@ -447,13 +337,58 @@ TEST(PresetScan, ManagerReadsDownToTheDepthBudget)
 
   PresetManager pm(plugin, "Vemlor", chain.folder(0), 100);
   plugin.manager = &pm;
-  EXPECT_EQ(groupsAndNames(pm.userPresets()), (std::vector<std::string>{chain.group(kDepth - 1, "") + "|Last"}));
+  EXPECT_EQ(groupsAndNames(pm.userPresets(), pm.folders()),
+            (std::vector<std::string>{chain.group(kDepth - 1, "") + "|Last"}));
   EXPECT_EQ(pm.scanSkipped(), 1);
   EXPECT_EQ(pm.scanSkippedFolders(), 1);
+  EXPECT_EQ(pm.scanTooDeep(), 1); // and why: the browser tells it apart from a folder that failed
   ASSERT_EQ(pm.userPresets().size(), 1u);
-  EXPECT_EQ(pm.userPresets().front().path, chain.folder(kDepth - 1) + "/Last.fxp");
+  EXPECT_EQ(pm.presetPath(pm.userPresets().front()), chain.folder(kDepth - 1) + "/Last.fxp");
   EXPECT_TRUE(pm.applyIdx(pm.factoryCount()));
   EXPECT_EQ(plugin.sound(), 42.0);
+}
+
+// Heap bytes in use by the process; the sanitizer's allocator keeps a count of its own.
+size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = ::mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+// 400 folders, each inside the one before, with names of 254 to 256 bytes and a preset in every
+// one: the deepest path is about 100 kB. What the list keeps (the shared walk, the instance's list,
+// the browser's entries) grows with the bytes of the names, not with each preset's depth times them
+// (a path and a group per preset would be some 100 MB here).
+TEST(PresetScan, LongNamedChainKeepsItsNamesNotAPathPerPreset)
+{
+  constexpr int kDepth = 400;
+  test::TempDir dir;
+  const FolderChain chain(dir / "Lib", kDepth, std::string(252, 'n'));
+  size_t nameBytes = 0;
+  for (int level = 0; level <= kDepth; ++level)
+  {
+    const std::string file = "Preset " + std::to_string(level) + ".fxp";
+    ASSERT_TRUE(chain.write(level, file, "CcnK"));
+    nameBytes += file.size() + (level > 0 ? chain.group(level, "").size() - chain.group(level - 1, "").size() : 0);
+  }
+  ASSERT_GT(nameBytes, 100'000u);
+  chain.age();
+
+  FakePlugin plugin;
+  PresetLibraryCache::instance().clear();
+  const size_t before = heapInUse();
+  {
+    const PresetManager pm(plugin, "Vemlor", chain.folder(0), 100);
+    const auto browsed = pm.browseEntries();
+    const size_t held = heapInUse() - before;
+    EXPECT_EQ(pm.userPresets().size(), static_cast<size_t>(kDepth + 1));
+    EXPECT_LT(held, 16 * nameBytes) << "bytes of names " << nameBytes;
+  }
+  PresetLibraryCache::instance().clear();
 }
 
 struct DeepChangeCase
@@ -545,7 +480,7 @@ TEST_F(SharedLibrary, InstancesShareOneWalkUntilAFolderChanges)
   test::writeBytes(user / "Bass" / "Deep.fxp", "CcnK");
   PresetManager third(plugin, "Vemlor", user.string(), 100);
   EXPECT_EQ(walks(), before + 2);
-  EXPECT_EQ(groupsAndNames(third.userPresets()),
+  EXPECT_EQ(groupsAndNames(third.userPresets(), third.folders()),
             (std::vector<std::string>{"|Init", "Bass|Deep", "Bass|Sub", "Lead|Saw"}));
 
   // A group folder removed changes the folder above it.
@@ -555,7 +490,8 @@ TEST_F(SharedLibrary, InstancesShareOneWalkUntilAFolderChanges)
   fs::remove_all(user / "Lead");
   PresetManager fifth(plugin, "Vemlor", user.string(), 100);
   EXPECT_EQ(walks(), settled + 1);
-  EXPECT_EQ(groupsAndNames(fifth.userPresets()), (std::vector<std::string>{"|Init", "Bass|Deep", "Bass|Sub"}));
+  EXPECT_EQ(groupsAndNames(fifth.userPresets(), fifth.folders()),
+            (std::vector<std::string>{"|Init", "Bass|Deep", "Bass|Sub"}));
 }
 
 TEST_F(SharedLibrary, BrowserOpeningReadsTheFoldersAgain)

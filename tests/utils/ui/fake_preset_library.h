@@ -1,6 +1,7 @@
 // A preset library in memory that records what the strip and browser asked of it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,19 +31,20 @@ public:
   bool fileLoadLocked() const override { return loadLocked; }
   std::string userPresetFolder() const override { return userFolder; }
   std::string lastUsedFolder() const override { return lastFolder; }
-  std::vector<BrowseEntry> browseEntries() const override
+  BrowseList browseEntries() const override
   {
-    std::vector<BrowseEntry> out;
+    BrowseList out;
     for (int i = 0; i < factoryCount() + userCount(); ++i)
     {
       const auto [group, name] = split(fullName(i));
-      out.push_back({i, group, name, i < factoryCount()});
+      out.entries.push_back({i, folderOf(out.folders, group), name, i < factoryCount()});
     }
     return out;
   }
 
   int unreadableFolders() const override { return folderFailures; }
   int unreadableFiles() const override { return fileFailures; }
+  int tooDeepFolders() const override { return tooDeep; }
 
   void navigateTo(int index) override
   {
@@ -70,6 +72,28 @@ public:
       return userNames[static_cast<size_t>(index - factoryCount())];
     return {};
   }
+  // The folder of a group in the list, its levels added as needed; -1 for no group.
+  static int32_t folderOf(std::vector<BrowseFolder>& folders, const std::string& group)
+  {
+    int32_t folder = -1;
+    size_t start = 0;
+    while (start <= group.size())
+    {
+      size_t slash = group.find('/', start);
+      if (slash == std::string::npos)
+        slash = group.size();
+      if (slash > start)
+      {
+        const BrowseFolder level{folder, group.substr(start, slash - start)};
+        const auto it = std::ranges::find(folders, level);
+        folder = static_cast<int32_t>(it - folders.begin());
+        if (it == folders.end())
+          folders.push_back(level);
+      }
+      start = slash + 1;
+    }
+    return folder;
+  }
   // The group is everything before the last "/".
   static std::pair<std::string, std::string> split(const std::string& full)
   {
@@ -90,6 +114,7 @@ public:
   std::string userFolder = "/tmp/presets";
   std::string lastFolder;
   int folderFailures = 0;
+  int tooDeep = 0;
   int fileFailures = 0;
   std::function<void()> onRefresh;
   std::vector<std::string> calls;

@@ -222,15 +222,19 @@ TEST(PresetBrowserNotice, CountsFoldersAndFilesThatCouldNotBeRead)
   {
     int folders;
     int files;
+    int tooDeep; // of the folders
     const char* text;
   };
-  const Case cases[] = {{0, 0, ""},
-                        {1, 0, "1 folder could not be read"},
-                        {3, 0, "3 folders could not be read"},
-                        {0, 1, "1 file could not be read"},
-                        {2, 5, "2 folders and 5 files could not be read"}};
+  const Case cases[] = {{0, 0, 0, ""},
+                        {1, 0, 0, "1 folder could not be read"},
+                        {3, 0, 0, "3 folders could not be read"},
+                        {0, 1, 0, "1 file could not be read"},
+                        {2, 5, 0, "2 folders and 5 files could not be read"},
+                        {1, 0, 1, "1 folder could not be read (1 too deep)"},
+                        {4, 2, 3, "4 folders and 2 files could not be read (3 too deep)"}};
   for (const Case& c : cases)
-    EXPECT_EQ(PresetBrowserControl::unreadableText(c.folders, c.files), c.text) << c.folders << " " << c.files;
+    EXPECT_EQ(PresetBrowserControl::unreadableText(c.folders, c.files, c.tooDeep), c.text)
+      << c.folders << " " << c.files << " " << c.tooDeep;
 }
 
 // The count is read again at every opening and shown on a line of its own under the list, which

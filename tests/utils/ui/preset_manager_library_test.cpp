@@ -4,12 +4,35 @@
 
 #include <filesystem>
 
+#include "product/patch/preset_library_cache.h"
 #include "product/ui/preset_manager_library.h"
+#include "tests/gfx_harness/editor_session.h"
 #include "tests/product/patch/fake_plugin.h"
+#include "tests/support/folder_chain.h"
 #include "tests/support/temp_dir.h"
+#include "utils/ui/PresetBrowserControl.h"
 
 namespace vemlor::ui::test {
 namespace {
+
+// A folder deeper than the preset folders are read is still counted with the folders that could not
+// be read, and the browser's notice says why, so the user does not look for a fault in it.
+TEST(PresetManagerLibrary, BrowserSaysAFolderPastTheDepthBudgetIsTooDeep)
+{
+  zarvo::test::FakePlugin plugin(zarvo::test::FakePlugin::kOurId, 2);
+  zarvo::test::TempDir dir;
+  const zarvo::test::FolderChain chain(dir / "Presets", zarvo::kMaxPresetFolderDepth + 1, "d");
+  ASSERT_TRUE(chain.write(1, "Near.fxp", "CcnK"));
+  zarvo::PresetManager manager(plugin, "Vemlor", chain.folder(0), 8);
+  PresetManagerLibrary library(manager);
+  plugkit::gfx::test::EditorSession s;
+  auto* browser = s.Attach<zarvo::ui::PresetBrowserControl>(library, plugkit::gfx::IVStyle());
+
+  browser->open();
+  EXPECT_EQ(library.unreadableFolders(), 1);
+  EXPECT_EQ(library.userCount(), 1);
+  EXPECT_EQ(browser->notice(), "1 folder could not be read (1 too deep)");
+}
 
 TEST(PresetManagerLibrary, ReadsTheManagersListAndHistory)
 {
@@ -25,7 +48,7 @@ TEST(PresetManagerLibrary, ReadsTheManagersListAndHistory)
   EXPECT_EQ(library.factoryCount(), 2);
   EXPECT_EQ(library.userCount(), 0);
   EXPECT_EQ(library.browseEntries(),
-            (std::vector<zarvo::ui::PresetLibrary::BrowseEntry>{{0, "BASS", "Deep", true}, {1, "", "Init", true}}));
+            (zarvo::ui::PresetLibrary::BrowseList{{{-1, "BASS"}}, {{0, 0, "Deep", true}, {1, -1, "Init", true}}}));
   EXPECT_FALSE(library.canUndo());
   EXPECT_FALSE(library.isEdited());
 
