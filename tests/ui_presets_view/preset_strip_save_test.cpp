@@ -196,8 +196,8 @@ TEST_F(PresetStripSave, AddFolderListsItsPresetsAndOpenFolderShowsTheFolderLastU
   ASSERT_TRUE(s.pumpUntil([&] { return !strip->dialogOpen(); }));
   EXPECT_NE(chooserArgs().find("--directory"), std::string::npos) << chooserArgs();
   ASSERT_EQ(manager->userPresets().size(), 1u);
-  EXPECT_EQ(manager->userPresets()[0].path, bank + "/Growl.fxp");
-  EXPECT_EQ(manager->userPresets()[0].group, "Bank");
+  EXPECT_EQ(manager->presetPath(manager->userPresets()[0]), bank + "/Growl.fxp");
+  EXPECT_EQ(manager->presetGroup(manager->userPresets()[0]), "Bank");
   EXPECT_EQ(manager->lastUsedDir(), bank);
 
   EXPECT_EQ(openFolder(), bank + "\n");

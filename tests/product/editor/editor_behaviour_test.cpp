@@ -272,7 +272,7 @@ TEST(PresetStrip, WhileMorphingTheNextPresetGoesIntoTheSelectedPoints)
     fileSound[row] = f.plug->GetParam(zarvo::morph::kMorphParams[row].param)->GetNormalized();
   int user = -1;
   for (size_t k = 0; k < presets.userPresets().size(); ++k)
-    if (presets.userPresets()[k].path == file)
+    if (presets.presetPath(presets.userPresets()[k]) == file)
       user = presets.factoryCount() + static_cast<int>(k);
   ASSERT_GE(user, presets.factoryCount());
 
