@@ -15,6 +15,9 @@ namespace plugkit::gfx {
 
 namespace {
 
+// How far in from the editor's left edge a platform notice starts, in editor units.
+constexpr float kNoticeInset = 10.f;
+
 // Counts items depth first up to the chosen one of level, as a host's context menu numbers them: one
 // for each item, and one more for the end of each submenu passed.
 bool CountContextItems(const IPopupMenu& menu, const IPopupMenu& level, int chosen, int& tag)
@@ -638,6 +641,16 @@ void IGfx::ShowBubbleControl(IControl* caller, float x, float y, const char* str
   if (mBubbleControls.empty())
     return;
   mBubbleControls.front()->ShowBubble(caller, x, y, str, dir, minimumContentBounds, 0);
+}
+
+void IGfx::ShowPlatformNotice(const char* text)
+{
+  if (!text || !*text)
+    return;
+  if (mPlatformNoticeFunc)
+    mPlatformNoticeFunc(text);
+  else
+    ShowBubbleControl(nullptr, kNoticeInset, static_cast<float>(mHeight) / 2.f, text);
 }
 
 } // namespace plugkit::gfx

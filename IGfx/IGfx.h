@@ -58,6 +58,7 @@ using IMsgBoxCompletionHandlerFunc = std::function<void(EMsgBoxResult result)>;
 // fileName and path are empty when the dialog was cancelled.
 using IFileDialogCompletionHandlerFunc = std::function<void(const TextString& fileName, const TextString& path)>;
 using IColorPickerHandlerFunc = std::function<void(const IColor& color)>;
+using IPlatformNoticeFunc = std::function<void(const char* text)>;
 using IMidiFunc = std::function<void(const IMidiMsg& msg)>;
 
 // Main thread only.
@@ -192,6 +193,10 @@ public:
   // Does nothing when no bubble is attached.
   void ShowBubbleControl(IControl* caller, float x, float y, const char* str, EDirection dir = EDirection::Horizontal,
                          IRECT minimumContentBounds = IRECT());
+  // What the platform has to tell the user, such as a dialog it could not show. Goes to the editor's
+  // notice function when it set one, else into the bubble at the editor's left edge.
+  void ShowPlatformNotice(const char* text);
+  void SetPlatformNoticeFunc(IPlatformNoticeFunc func) { mPlatformNoticeFunc = std::move(func); }
 
   //==============================================================================================
   // Frame loop
@@ -662,6 +667,7 @@ private:
   IKeyHandlerFunc mKeyHandlerFunc;
   IDisplayTickFunc mDisplayTickFunc;
   IUIAppearanceChangedFunc mAppearanceChangedFunc;
+  IPlatformNoticeFunc mPlatformNoticeFunc;
   bool mCursorHidden = false;
   bool mCursorLock = false;
   float mHiddenCursorX = -1.f;

@@ -79,6 +79,8 @@ void Vemlor::OnUIOpen()
   if (std::exchange(mScaleFromStateAtOpen, false) && g->GetDrawScale() != editorUI().uiScale)
     g->Resize(vemlor::ui::kEditorWidth, g->Height(), editorUI().uiScale, true);
   editorUI().uiScale = g->GetDrawScale();
+  // A dialog the platform could not show is told where file messages are.
+  g->SetPlatformNoticeFunc([this](const char* text) { mEditorServices.showPlatformNotice(text); });
   sendParamValuesToEditor();
   rebuildMorphLayout();
   mHostInfoView.showAgainOnNextUpdate();

@@ -1,5 +1,5 @@
-// The editor services: the open editor's clipboard, file dialogs, and file messages in the bubble
-// over the morph pad or under the preset strip.
+// The editor services: the open editor's clipboard, file dialogs, and file messages and platform
+// notices in the bubble over the morph pad or under the preset strip.
 #include "product/editor/editor_services.h"
 
 #include <filesystem>
@@ -113,7 +113,19 @@ void EditorServices::promptForFile(const std::string& fileName, const std::strin
 void EditorServices::reportFileResult(plugkit::EFileResult result, EFileContent content)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  const char* text = fileFailureText(result, content);
+  if (const char* text = fileFailureText(result, content))
+    showMessage(text, content == EFileContent::Preset);
+}
+
+void EditorServices::showPlatformNotice(const char* text)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  // Most prompts start at the preset strip; under it the notice leaves the tab labels readable.
+  showMessage(text, true);
+}
+
+void EditorServices::showMessage(const char* text, bool underStrip)
+{
   plugkit::gfx::IGfx* g = mDelegate.GetUI();
   if (!text || !g)
     return;
@@ -121,8 +133,7 @@ void EditorServices::reportFileResult(plugkit::EFileResult result, EFileContent 
   if (!bubble)
     return;
   // A preset's message sits under the preset strip, where the file was chosen; the others over the pad.
-  plugkit::gfx::IControl* strip =
-    content == EFileContent::Preset ? g->GetControlWithTag(vemlor::ui::kTagPresetStrip) : nullptr;
+  plugkit::gfx::IControl* strip = underStrip ? g->GetControlWithTag(vemlor::ui::kTagPresetStrip) : nullptr;
   plugkit::gfx::IControl* anchor = strip ? strip : vemlor::ui::openMorphPad(g);
   const plugkit::gfx::IRECT area =
     anchor ? anchor->GetRECT()

@@ -1,5 +1,5 @@
 // The editor services the plug-in hands its parts: the open editor's clipboard, file dialogs and the
-// bubble that tells a file's failure.
+// bubble that tells a file's failure or a platform notice.
 #pragma once
 
 #include <functional>
@@ -40,11 +40,17 @@ public:
   // A file that could not be loaded or saved is told in the open editor's bubble, over the morph pad
   // when it is shown (a preset's under the preset strip); a success shows nothing.
   void reportFileResult(plugkit::EFileResult result, EFileContent content) override;
+  // What the platform tells the user (a dialog it could not show), held in the bubble as a file
+  // message is, under the preset strip.
+  void showPlatformNotice(const char* text);
 
-  // The bubble still holds a file message, so hover help waits.
+  // The bubble still holds a file message or notice, so hover help waits.
   bool holdsFileMessage() const { return mClock() < mFileMessageUntilMs; }
 
 private:
+  // Holds text in the open editor's bubble a while: under the preset strip, or over the pad when shown.
+  void showMessage(const char* text, bool underStrip);
+
   const plugkit::gfx::IGEditorDelegate& mDelegate;
   const Clock& mClock;
   const zarvo::PresetManager* mPresetManager = nullptr;

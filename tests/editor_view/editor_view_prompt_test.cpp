@@ -1,6 +1,7 @@
 // File prompts of the open editor through the external chooser: the answer arrives on the main
 // thread through the run loop while the editor keeps drawing, split into the chosen file and its
-// folder; a cancel or a missing chooser completes the prompt empty.
+// folder; a cancel or a missing chooser completes the prompt empty, and only a missing one, for
+// colours too, is told through the platform notice.
 #include "tests/editor_view/view_session.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vemlor::viewtest {
 namespace {
@@ -72,6 +74,7 @@ protected:
     return written;
   }
 
+  std::vector<std::string> notices; // what the platform told; outlives the editor that tells it
   ViewSession s;
   std::string dir, fifo, savedPath;
   std::optional<Answer> answer;
@@ -107,6 +110,74 @@ TEST_F(EditorViewPrompt, CancelAndMissingChooserCompleteEmpty)
   EXPECT_EQ(answer->fileName, "");
   EXPECT_EQ(answer->path, "");
   EXPECT_TRUE(answer->onMainThread);
+}
+
+// The prompts a chooser answers.
+enum class PromptKind
+{
+  File,
+  Folder,
+  Color
+};
+
+TEST_F(EditorViewPrompt, WithoutAChooserEveryPromptIsToldThroughThePlatformNotice)
+{
+  s.ui()->SetPlatformNoticeFunc([this](const char* text) { notices.emplace_back(text); });
+  setenv("PATH", dir.c_str(), 1); // neither zenity nor kdialog there
+  const struct
+  {
+    const char* name;
+    PromptKind kind;
+  } cases[] = {{"file", PromptKind::File}, {"folder", PromptKind::Folder}, {"colour", PromptKind::Color}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    notices.clear();
+    bool completed = false, picked = false;
+    TextString name, folder(dir.c_str());
+    plugkit::gfx::IColor color;
+    const auto done = [&](const TextString& f, const TextString& p) {
+      completed = f.GetLength() == 0 && p.GetLength() == 0;
+      EXPECT_EQ(notices.size(), 1u) << "told before the prompt completes";
+    };
+    switch (c.kind)
+    {
+    case PromptKind::File: s.ui()->PromptForFile(name, folder, EFileAction::Open, "fxp", done); break;
+    case PromptKind::Folder: s.ui()->PromptForDirectory(folder, done); break;
+    case PromptKind::Color:
+      ASSERT_TRUE(s.ui()->PromptForColor(color, "", [&](const plugkit::gfx::IColor&) { picked = true; }));
+      break;
+    }
+    EXPECT_TRUE(notices.empty()) << "the answer comes from the run loop";
+    ASSERT_TRUE(s.pumpUntil([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices, std::vector<std::string>{plugkit::gfx::ExternalChooser::kNoChooserMessage});
+    EXPECT_EQ(completed, c.kind != PromptKind::Color) << "a file or folder prompt completes as cancelled";
+    EXPECT_FALSE(picked);
+  }
+}
+
+TEST_F(EditorViewPrompt, ACancelledChooserTellsNothing)
+{
+  s.ui()->SetPlatformNoticeFunc([this](const char* text) { notices.emplace_back(text); });
+  setenv("PATH", (std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str(), 1);
+  for (PromptKind kind : {PromptKind::File, PromptKind::Folder})
+  {
+    bool completed = false;
+    TextString name, folder(dir.c_str());
+    const auto done = [&](const TextString&, const TextString&) { completed = true; };
+    if (kind == PromptKind::File)
+      s.ui()->PromptForFile(name, folder, EFileAction::Open, "fxp", done);
+    else
+      s.ui()->PromptForDirectory(folder, done);
+    ASSERT_TRUE(reply("cancel"));
+    ASSERT_TRUE(s.pumpUntil([&] { return completed; }));
+  }
+  plugkit::gfx::IColor color;
+  ASSERT_TRUE(s.ui()->PromptForColor(color, "", nullptr));
+  ASSERT_TRUE(reply("cancel"));
+  // The chooser takes another prompt only once the cancelled one has been answered.
+  ASSERT_TRUE(s.pumpUntil([&] { return s.ui()->PromptForColor(color, "", nullptr); }));
+  EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(EditorViewPrompt, MessageBoxAnswersThroughItsCompletionWithoutHoldingTheMainThread)

@@ -160,6 +160,21 @@ void HeadlessGfx::PromptForFile(TextString& fileName, TextString& path, EFileAct
   mPlatform.fileDialogExtensions.emplace_back(ext ? ext : "");
   mPlatform.fileDialogFolders.emplace_back(path.Get());
   std::optional<HeadlessPlatform::FileAnswer> answer;
+  if (!mPlatform.dialogNotice.empty())
+  {
+    fileName.Set("");
+    path.Set("");
+    auto cancel = [this, completion] {
+      ShowPlatformNotice(mPlatform.dialogNotice.c_str());
+      if (completion)
+        completion(TextString(), TextString());
+    };
+    if (mPlatform.deferDialogs)
+      mPlatform.tasks.Post(cancel);
+    else
+      cancel();
+    return;
+  }
   if (!mPlatform.fileAnswers.empty())
   {
     answer = mPlatform.fileAnswers.front();

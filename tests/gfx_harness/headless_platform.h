@@ -73,6 +73,8 @@ struct HeadlessPlatform
   bool deferDialogs = false;
   MainThreadTaskQueue tasks;
   std::deque<std::optional<FileAnswer>> fileAnswers; // an empty queue cancels
+  // Set: no file or folder dialog can be shown; each cancels and raises this platform notice.
+  std::string dialogNotice;
   std::vector<std::string> fileDialogExtensions;
   std::vector<std::string> fileDialogFolders; // the folder each file dialog starts in
   std::deque<EMsgBoxResult> msgBoxAnswers;    // an empty queue answers OK

@@ -426,7 +426,9 @@ EMsgBoxResult IGfxLinux::ShowMessageBox(const char* str, const char* caption, EM
 void IGfxLinux::StartChooser(const ChooserRequest& request, IFileDialogCompletionHandlerFunc completion)
 {
   const bool directory = request.kind == EChooserKind::Directory;
-  auto deliver = [completion, directory](const ChooserAnswer& answer) {
+  auto deliver = [this, completion, directory](const ChooserAnswer& answer) {
+    // Told before the completion, which may close the editor.
+    ShowPlatformNotice(answer.message.c_str());
     TextString fileName, path;
     if (!answer.cancelled)
     {
@@ -480,7 +482,8 @@ bool IGfxLinux::PromptForColor(IColor& color, const char* str, IColorPickerHandl
   request.title = str ? str : "";
   request.color = ChooserColorText(color);
   // The pick arrives later, through func; a cancelled or unreadable answer reports nothing.
-  return mChooser->Start(request, [func](const ChooserAnswer& answer) {
+  return mChooser->Start(request, [this, func](const ChooserAnswer& answer) {
+    ShowPlatformNotice(answer.message.c_str());
     IColor picked;
     if (!answer.cancelled && func && ParseChooserColor(answer.path, picked))
       func(picked);

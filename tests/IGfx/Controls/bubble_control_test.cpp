@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "IGfx/Controls/IBubbleControl.h"
 #include "tests/gfx_harness/editor_session.h"
 #include "tests/gfx_harness/recording_control.h"
@@ -266,6 +269,25 @@ TEST_F(BubbleTest, WithoutABubbleNothingHappens)
   auto* caller = e.Attach<RecordingControl>(IRECT(100, 80, 140, 120));
   e.G().ShowBubbleControl(caller, 140, 100, "0.5");
   EXPECT_EQ(0, e.G().NBubbles());
+}
+
+TEST_F(BubbleTest, APlatformNoticeShowsAtTheLeftEdgeUnlessTheEditorTakesIt)
+{
+  s.G().ShowPlatformNotice("No chooser");
+  ASSERT_EQ(IBubbleControl::kExpanding, bubble->GetState());
+  EXPECT_STREQ("No chooser", bubble->GetStr());
+  EXPECT_EQ(nullptr, bubble->GetCaller());
+  const IRECT r = bubble->GetBubbleBounds();
+  EXPECT_FLOAT_EQ(10.f, r.L);
+  EXPECT_FLOAT_EQ(100.f, r.MH()) << "halfway down the 200 high editor";
+  EXPECT_TRUE(s.G().GetBounds().Contains(r));
+
+  std::vector<std::string> told;
+  s.G().SetPlatformNoticeFunc([&told](const char* text) { told.emplace_back(text); });
+  s.G().ShowPlatformNotice("Told elsewhere");
+  s.G().ShowPlatformNotice("");
+  EXPECT_EQ(std::vector<std::string>{"Told elsewhere"}, told) << "an empty notice says nothing";
+  EXPECT_STREQ("No chooser", bubble->GetStr());
 }
 
 } // namespace

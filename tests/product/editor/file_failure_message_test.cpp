@@ -1,6 +1,7 @@
 // What the open editor tells when a preset file chosen with the strip's save or load button could not
 // be written or read: a message of its own in the bubble, and the patch, its name and the undo history
-// stay as they were; and, once, that the preferences file could not be read and so is not replaced.
+// stay as they were; a prompt the platform could not show, told in the same place; and, once, that
+// the preferences file could not be read and so is not replaced.
 // Root writes into read-only folders, so the failures are made of things no one can write or read:
 // a "Presets" that is a plain file, a link to a named pipe, a missing file, a file over the size cap.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -51,6 +53,30 @@ std::string readFile(const fs::path& path)
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+bool shown(const TooltipBubbleControl& bubble)
+{
+  return bubble.GetState() == IBubbleControl::kExpanding || bubble.GetState() == IBubbleControl::kShown;
+}
+
+// The preset strip and the bubble of the editor, once it has had its first idle tick and frame.
+std::pair<zarvo::ui::PresetStripControl*, TooltipBubbleControl*> stripAndBubble(VemlorEditorFixture& f)
+{
+  f.idle();
+  f.frame();
+  return {dynamic_cast<zarvo::ui::PresetStripControl*>(f.tagged(kTagPresetStrip)),
+          dynamic_cast<TooltipBubbleControl*>(f.G().GetBubbleControl(0))};
+}
+
+// A message's bubble lies inside the editor, whole, and clear of the tab labels beside the content.
+void expectInsideAndClearOfTabLabels(VemlorEditorFixture& f, const plugkit::gfx::IRECT& r)
+{
+  EXPECT_TRUE(plugkit::gfx::IRECT(0.f, 0.f, f.G().Width(), f.G().Height()).Contains(r));
+  const std::vector<plugkit::gfx::IRECT> labels = tabLabelRects(f.G());
+  EXPECT_EQ(labels.size(), 2u);
+  for (const plugkit::gfx::IRECT& label : labels)
+    EXPECT_FALSE(label.Intersects(r)) << label.L << " " << label.T << " " << label.R << " " << label.B;
+}
+
 TEST(PresetFileMessage, AFailedSaveOrLoadFromTheStripIsToldAndChangesNothing)
 {
   const fs::path folder = fs::temp_directory_path() / ("vemlor_preset_file_message_" + std::to_string(::getpid()));
@@ -79,12 +105,8 @@ TEST(PresetFileMessage, AFailedSaveOrLoadFromTheStripIsToldAndChangesNothing)
   {
     SCOPED_TRACE(row.name);
     VemlorEditorFixture f;
-    f.idle();
-    f.frame();
-    auto* strip = dynamic_cast<zarvo::ui::PresetStripControl*>(f.tagged(kTagPresetStrip));
-    ASSERT_NE(strip, nullptr);
-    auto* bubble = dynamic_cast<TooltipBubbleControl*>(f.G().GetBubbleControl(0));
-    ASSERT_NE(bubble, nullptr);
+    const auto [strip, bubble] = stripAndBubble(f);
+    ASSERT_TRUE(strip && bubble);
     zarvo::PresetManager& pm = *f.plug->presetManager();
     const std::vector<uint8_t> before = stateOf(*f.plug);
     const zarvo::PatchIdentity identity = pm.patchIdentity();
@@ -103,19 +125,70 @@ TEST(PresetFileMessage, AFailedSaveOrLoadFromTheStripIsToldAndChangesNothing)
     EXPECT_EQ(stateOf(*f.plug), before);
     EXPECT_EQ(pm.patchIdentity(), identity);
     EXPECT_EQ(pm.undoStack().size(), undoDepth);
-    ASSERT_TRUE(bubble->GetState() == IBubbleControl::kExpanding || bubble->GetState() == IBubbleControl::kShown);
+    ASSERT_TRUE(shown(*bubble));
     EXPECT_STREQ(bubble->GetStr(), row.text);
-    // Inside the editor, whole, and clear of the tab labels beside the content.
-    const plugkit::gfx::IRECT r = bubble->GetBubbleBounds();
-    EXPECT_TRUE(plugkit::gfx::IRECT(0.f, 0.f, f.G().Width(), f.G().Height()).Contains(r));
-    const std::vector<plugkit::gfx::IRECT> labels = tabLabelRects(f.G());
-    ASSERT_EQ(labels.size(), 2u);
-    for (const plugkit::gfx::IRECT& label : labels)
-      EXPECT_FALSE(label.Intersects(r)) << label.L << " " << label.T << " " << label.R << " " << label.B;
+    expectInsideAndClearOfTabLabels(f, bubble->GetBubbleBounds());
   }
   EXPECT_EQ(readFile(folder / "Presets"), "a file where the preset folder should be");
   EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
   fs::remove_all(folder);
+}
+
+TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripAndHeldAsAFileMessage)
+{
+  constexpr const char* kNoChooserText = "No file chooser found: install zenity or kdialog to choose files.";
+  struct Row
+  {
+    const char* name;
+    bool morphOn;
+    int zone; // the strip's button pressed; -1: a morph rig's file prompt through the editor services
+  };
+  const Row rows[] = {
+    {"the strip adds a folder", false, zarvo::ui::PresetStripControl::kAddFolder},
+    {"the strip loads a preset", false, zarvo::ui::PresetStripControl::kLoad},
+    {"the strip adds a folder, pad shown", true, zarvo::ui::PresetStripControl::kAddFolder},
+    {"a rig is loaded, pad shown", true, -1},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    VemlorEditorFixture f({.morphOn = row.morphOn});
+    const auto [strip, bubble] = stripAndBubble(f);
+    ASSERT_TRUE(strip && bubble);
+    const std::vector<uint8_t> before = stateOf(*f.plug);
+    const int listed = f.plug->presetManager()->listSize();
+    bool answered = false;
+
+    f.platform.dialogNotice = kNoChooserText;
+    if (row.zone >= 0)
+    {
+      const plugkit::gfx::IRECT button = strip->zoneRect(row.zone);
+      f.input().Click(button.MW(), button.MH());
+    }
+    else
+      f.plug->editorServices().promptForFile(
+        {}, {}, zarvo::IEditorServices::EFileAction::Open, "zarvo",
+        [&](const std::string& path, const std::string&) { answered = path.empty(); });
+    f.idle();
+    f.frame();
+
+    EXPECT_EQ(stateOf(*f.plug), before);
+    EXPECT_EQ(f.plug->presetManager()->listSize(), listed);
+    EXPECT_EQ(answered, row.zone < 0) << "the prompt completes as cancelled";
+    ASSERT_TRUE(shown(*bubble));
+    EXPECT_STREQ(bubble->GetStr(), kNoChooserText);
+    // Where a preset file's message is: under the strip.
+    EXPECT_EQ(bubble->GetCaller(), strip);
+    EXPECT_GE(bubble->GetBubbleBounds().T, strip->GetRECT().B);
+    expectInsideAndClearOfTabLabels(f, bubble->GetBubbleBounds());
+
+    // Hover help waits as long as for a file message, then takes the bubble back.
+    f.idle(190);
+    EXPECT_TRUE(shown(*bubble));
+    EXPECT_STREQ(bubble->GetStr(), kNoChooserText);
+    f.idle(20);
+    EXPECT_FALSE(shown(*bubble) && std::string_view(bubble->GetStr()) == kNoChooserText);
+  }
 }
 
 TEST(PreferencesFileMessage, AFileThatCannotBeReadIsKeptAndToldOnce)
