@@ -292,6 +292,10 @@ TEST_F(EditorViewInput, HostKeysReachTheControlUnderThePointerAndUntakenKeysGoBa
   EXPECT_EQ(s.view->onKeyDown('q', 0, 0), kResultFalse);
   EXPECT_EQ(s.view->onKeyDown(0, 40 /* F1 */, 0), kResultFalse);
   EXPECT_EQ(s.plug->Knob()->keys, 1);
+  // Releases take the same way: translated, and answered by whether the control took them.
+  EXPECT_EQ(s.view->onKeyUp('k', 0, 0), kResultTrue);
+  EXPECT_EQ(s.view->onKeyUp(0, 40 /* F1 */, 0), kResultFalse);
+  EXPECT_EQ(s.plug->Knob()->keyUpsSeen, (std::vector<int>{'K', 112}));
 }
 
 TEST_F(EditorViewInput, UnderReaperOnlySpaceReachesTheEditor)
