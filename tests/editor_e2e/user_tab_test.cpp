@@ -155,6 +155,41 @@ TEST_F(UserTabE2E, AnEditedLayoutIsTheDefaultOfANewInstance)
   EXPECT_EQ(other.chunk().editorValues.at(kValueTab), 2.0) << "the new instance's tab";
 }
 
+// A layout file dragged from a file manager and dropped on a cell of the tab being edited is loaded
+// into the tab, as the load button loads it.
+TEST_F(UserTabE2E, ALayoutFileDroppedOnACellLoadsIntoTheTab)
+{
+  const std::string file = x11test::MakeTempDir("e2e_drop") + "/two columns.zarvo";
+  std::ofstream(file) << "# zarvo v1\n# plugin Vemlor 1.3.0\n[user-tab]\nslot par_main_drive\nslot par_dry_wet\n";
+  setEditing(s, true);
+  addColumnWithFirstControl();
+  const Rect cell = editColumns(s.chunk().layout).back();
+
+  // XDND speaks in root coordinates: the cell's centre on the screen.
+  Display* d = s.parent.display();
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  ASSERT_TRUE(XTranslateCoordinates(d, s.window(), DefaultRootWindow(d), static_cast<int>(cell.cx() * s.scale()),
+                                    static_cast<int>(cell.cy() * s.scale()), &rootX, &rootY, &child));
+  x11test::DragSource source(s.window());
+  source.data = "file://" + file.substr(0, file.rfind('/')) + "/two%20columns.zarvo\r\n";
+  source.enter({source.atom("text/uri-list")});
+  source.position(rootX, rootY);
+  ASSERT_TRUE(s.pumpUntil([&] {
+    source.serve();
+    return !source.statuses.empty();
+  }));
+  EXPECT_TRUE(source.statuses[0].accepted);
+  source.drop();
+  ASSERT_TRUE(s.pumpUntil([&] {
+    source.serve();
+    return source.finished;
+  }));
+  EXPECT_TRUE(source.finishedAccepted);
+  const Layout fromFile{{{0, zarvo::stableIdOf(zarvo::par_main_drive)}}, {{0, zarvo::stableIdOf(zarvo::par_dry_wet)}}};
+  EXPECT_TRUE(s.pumpUntil([&] { return s.chunk().layout == fromFile; })) << "the dropped file's layout";
+}
+
 TEST_F(UserTabE2E, ALayoutFileSavedByOneInstanceLoadsInAnother)
 {
   const std::string dir = x11test::MakeTempDir("e2e_layout");

@@ -1,20 +1,23 @@
 // The keyboard and GL context the editor view shares with a host that has its own: shortcuts typed
 // over the editor reach the host's window, the in-editor text entry takes the keys only while it is
 // open, loses them (and ends) when the host takes the focus, closes without applying on a scroll,
-// types what keyboard layouts, dead keys and the euro sign give, and the host's GL context stays
-// current through opening, frames, resizing and closing.
+// copies and pastes through the desktop's clipboard, types what keyboard layouts, dead keys and the
+// euro sign give, and the host's GL context stays current through opening, frames, resizing and
+// closing.
 #include "tests/editor_view/view_session.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "IGfx/Controls/ICaptionControl.h"
 #include "IGfx/Controls/ITextEntryControl.h"
+#include "IPlugin/IPluginSpawn.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 namespace vemlor::viewtest {
@@ -165,6 +168,39 @@ TEST_F(EditorKeyboard, ScrollingWhileTheEntryIsOpenClosesItAndLeavesTheValue)
   ASSERT_TRUE(s.pumpUntil([&] { return s.ui()->GetControlInTextEntry() == nullptr; }));
   EXPECT_NEAR(value(), 0.5, 1e-9);
   ASSERT_TRUE(s.pumpUntil([&] { return s.parent.hasKeyboardFocus(); }));
+}
+
+// Copy and paste in the entry go through the desktop's clipboard, in both directions: what the entry
+// copies another program reads, and what another program copies the entry pastes.
+TEST_F(EditorKeyboard, CopyAndPasteInTheEntryGoThroughTheDesktopsClipboard)
+{
+  if (x11test::RunTool({"xclip", "-version"}) == 127)
+    GTEST_SKIP() << "xclip is not installed";
+  plugkit::ChildProcess xclip;
+  ASSERT_TRUE(openEntryAt(kName));
+  xdo({"type", "Warm Pad"});
+  ASSERT_TRUE(pumpUntilEntryShows("Warm Pad"));
+  xdo({"key", "ctrl+a", "ctrl+c", "Return"});
+  ASSERT_TRUE(s.pumpUntil([&] { return name->completions == 1; }));
+  std::string read;
+  ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-o", "-target", "UTF8_STRING"}, true));
+  EXPECT_TRUE(s.pumpUntil([&] { return !xclip.ReadAvailable(read); })) << "the editor serves its copy";
+  xclip.Release();
+  EXPECT_EQ(read, "Warm Pad");
+
+  // Another program's copy; it keeps serving it until it is replaced.
+  const std::string file = x11test::MakeTempDir("entry_paste") + "/text";
+  std::ofstream(file, std::ios::binary) << "0.25";
+  ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet", file}, false));
+  const Atom clipboard = XInternAtom(s.parent.display(), "CLIPBOARD", False);
+  ASSERT_TRUE(s.pumpUntil([&] {
+    const ::Window owner = XGetSelectionOwner(s.parent.display(), clipboard);
+    return owner != None && owner != s.childWindow();
+  }));
+  ASSERT_TRUE(openEntryAt(kCaption));
+  xdo({"key", "ctrl+a", "ctrl+v", "Return"});
+  EXPECT_TRUE(s.pumpUntil([&] { return std::abs(value() - 0.25) < 1e-9; }));
+  xclip.Terminate();
 }
 
 // Sets the keyboard layout for the test and puts the usual one back after, whatever happens.

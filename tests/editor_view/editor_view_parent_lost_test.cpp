@@ -1,9 +1,13 @@
 // A host that destroys its window before it removes the view: nothing the editor sends about the
 // vanished window may reach the host's X error handler (one that ends the process on any error is
-// common), and the next editor opens and draws as before.
+// common), closing sends nothing that fails on the editor's own connection, and the next editor opens
+// and draws as before.
 #include "tests/editor_view/view_session.h"
 
 #include <X11/Xlib.h>
+
+#include "IGfx/Platforms/X11/X11ErrorTrap.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include <string>
 #include <vector>
@@ -17,14 +21,18 @@ struct LossCase
   // Whether the host's loop runs between destroying its window and removing the view, so the editor
   // may see its window go before removed() comes.
   bool pumpBetween;
+  // Whether the host changes the view's scale in between: the editor redraws at the new size on a
+  // window it does not yet know is gone, and what fails there arrives outside any trap.
+  bool rescaleBetween;
 };
 
 class ParentLost : public ::testing::TestWithParam<LossCase>
 {};
 
-TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostAndTheNextEditorDraws)
+TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostNoneArisesInClosingAndTheNextEditorDraws)
 {
   REQUIRE_X_DISPLAY();
+  using plugkit::gfx::X11ErrorTrap;
   x11test::HostErrorHandler hostErrors;
   for (int round = 0; round < 20; ++round)
   {
@@ -36,7 +44,20 @@ TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostAndTheNextEditorDraws)
     {
       EXPECT_TRUE(s.pumpUntil([&] { return s.ui()->GetWindow() == nullptr; })) << "round " << round;
     }
+    if (GetParam().rescaleBetween)
+    {
+      Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(s.view);
+      ASSERT_TRUE(scaling);
+      const long strayBefore = X11ErrorTrap::StrayErrors();
+      EXPECT_EQ(scaling->setContentScaleFactor(2.f), Steinberg::kResultOk);
+      XSync(s.ui()->EditorWindow().Window().GetDisplay(), False);
+      // What the host would have heard of, had the editor's connection not kept it.
+      EXPECT_GT(X11ErrorTrap::StrayErrors(), strayBefore) << "round " << round;
+    }
+    // The closing itself knows the window may be gone: nothing it sends fails unasked on its connection.
+    const long strayBefore = X11ErrorTrap::StrayErrors();
     EXPECT_TRUE(s.close()) << "round " << round;
+    EXPECT_EQ(X11ErrorTrap::StrayErrors() - strayBefore, 0) << "round " << round;
     ASSERT_EQ(hostErrors.errors(), 0) << "round " << round << ": " << hostErrors.first();
   }
 
@@ -59,8 +80,9 @@ TEST_P(ParentLost, TwentyTimesNoErrorReachesTheHostAndTheNextEditorDraws)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ParentLost,
-                         ::testing::Values(LossCase{"events_pumped_before_removed", true},
-                                           LossCase{"removed_at_once", false}),
+                         ::testing::Values(LossCase{"events_pumped_before_removed", true, false},
+                                           LossCase{"removed_at_once", false, false},
+                                           LossCase{"rescaled_then_removed", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IGfx/Controls/ICaptionControl.h"
+#include "IGfx/IControlBases.h"
 #include "IPlugin/VST3/IPluginVST3View.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
@@ -292,6 +294,10 @@ TEST_F(EditorViewInput, HostKeysReachTheControlUnderThePointerAndUntakenKeysGoBa
   EXPECT_EQ(s.view->onKeyDown('q', 0, 0), kResultFalse);
   EXPECT_EQ(s.view->onKeyDown(0, 40 /* F1 */, 0), kResultFalse);
   EXPECT_EQ(s.plug->Knob()->keys, 1);
+  // Releases take the same way: translated, and answered by whether the control took them.
+  EXPECT_EQ(s.view->onKeyUp('k', 0, 0), kResultTrue);
+  EXPECT_EQ(s.view->onKeyUp(0, 40 /* F1 */, 0), kResultFalse);
+  EXPECT_EQ(s.plug->Knob()->keyUpsSeen, (std::vector<int>{'K', 112}));
 }
 
 TEST_F(EditorViewInput, UnderReaperOnlySpaceReachesTheEditor)
@@ -306,6 +312,68 @@ TEST_F(EditorViewInput, UnderReaperOnlySpaceReachesTheEditor)
   EXPECT_EQ(s.view->onKeyDown(0, 40 /* F1 */, 0), kResultFalse);
   EXPECT_EQ(s.view->onKeyDown(' ', 7 /* space */, 1 /* shift */), kResultFalse);
   EXPECT_EQ(s.plug->Knob()->keysSeen, std::vector<int>{32});
+}
+
+// A knob of the framework's that hides and holds the cursor while dragged; it counts the movement its
+// drags report, in editor units.
+class HidingKnob final : public plugkit::gfx::IKnobControlBase
+{
+public:
+  using IKnobControlBase::IKnobControlBase;
+  void Draw(plugkit::gfx::IGfx&) override {}
+  void OnMouseDrag(float x, float y, float dX, float dY, const plugkit::gfx::IMouseMod& mod) override
+  {
+    draggedY += dY;
+    IKnobControlBase::OnMouseDrag(x, y, dX, dY, mod);
+  }
+  float draggedY = 0.f;
+};
+
+// Dragging the knob hides the cursor in the real window and holds it; a control moving the cursor
+// places it in editor units, and the drag then counts only the user's own movement from there.
+TEST(EditorViewCursor, ADragHidesAndHoldsTheCursorAndMovingItPlacesItInEditorUnits)
+{
+  REQUIRE_X_DISPLAY();
+  ViewSession s(1.5f);
+  HidingKnob* knob = nullptr;
+  s.plug->extraLayout = [&](plugkit::gfx::IGfx* g) {
+    g->AttachControl(knob = new HidingKnob(plugkit::gfx::IRECT(300.f, 20.f, 400.f, 120.f), 0));
+  };
+  ASSERT_TRUE(s.open());
+  ASSERT_TRUE(s.waitForFirstFrame());
+  auto xdo = [&](const std::vector<std::string>& args) { ASSERT_EQ(x11test::RunXdotool(args, s.childWindow()), 0); };
+  // The knob's centre, in window pixels at the draw scale of 1.5.
+  xdo({"mousemove", "--window", "%w", "525", "105", "mousedown", "1"});
+  ASSERT_TRUE(s.pumpUntil([&] { return s.ui()->CursorIsHidden(); }));
+  EXPECT_TRUE(s.ui()->EditorWindow().Input().CursorHidden());
+
+  s.ui()->MoveMouseCursor(200.f, 150.f);
+  auto pointerInWindow = [&] {
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(s.parent.display(), s.childWindow(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return std::pair<int, int>{x, y};
+  };
+  EXPECT_EQ(pointerInWindow(), (std::pair<int, int>{300, 225}));
+  float x = 0.f, y = 0.f;
+  s.ui()->GetMouseLocation(x, y);
+  EXPECT_FLOAT_EQ(x, 200.f);
+  EXPECT_FLOAT_EQ(y, 150.f);
+
+  const double before = s.plug->GetParam(0)->GetNormalized();
+  knob->draggedY = 0.f;
+  xdo({"mousemove_relative", "0", "12"});
+  ASSERT_TRUE(s.pumpUntil([&] { return knob->draggedY >= 8.f; }));
+  for (int i = 0; i < 5; ++i)
+    s.host.pump(16);
+  EXPECT_FLOAT_EQ(knob->draggedY, 8.f) << "the user's 12 pixels down, not the jump to the new place";
+  EXPECT_LT(s.plug->GetParam(0)->GetNormalized(), before);
+  EXPECT_EQ(pointerInWindow(), (std::pair<int, int>{300, 225})) << "held where it was moved to";
+
+  xdo({"mouseup", "1"});
+  ASSERT_TRUE(s.pumpUntil([&] { return !s.ui()->CursorIsHidden(); }));
+  EXPECT_FALSE(s.ui()->EditorWindow().Input().CursorHidden());
 }
 
 struct IdleLoopCase

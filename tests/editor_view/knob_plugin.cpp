@@ -63,6 +63,12 @@ bool KnobControl::OnKeyDown(float, float, const plugkit::IKeyPress& key)
   return true;
 }
 
+bool KnobControl::OnKeyUp(float, float, const plugkit::IKeyPress& key)
+{
+  keyUpsSeen.push_back(key.VK);
+  return key.VK == 'K';
+}
+
 KnobPlugin::KnobPlugin(float drawScale)
   : plugkit::IPluginVST3(plugkit::InstanceInfo{}, kConfig)
 {

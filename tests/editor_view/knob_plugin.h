@@ -11,7 +11,7 @@
 
 namespace vemlor::viewtest {
 
-// A vertical drag turns it (100 px for the whole range); it takes the key "k".
+// A vertical drag turns it (100 px for the whole range); it takes the key "k", pressed and released.
 class KnobControl final : public plugkit::gfx::IControl
 {
 public:
@@ -22,10 +22,12 @@ public:
   void Draw(plugkit::gfx::IGfx& g) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const plugkit::gfx::IMouseMod& mod) override;
   bool OnKeyDown(float x, float y, const plugkit::IKeyPress& key) override;
+  bool OnKeyUp(float x, float y, const plugkit::IKeyPress& key) override;
 
   int draws = 0;
-  int keys = 0;              // keys taken
-  std::vector<int> keysSeen; // the virtual key of every key press that reached it
+  int keys = 0;                // keys taken
+  std::vector<int> keysSeen;   // the virtual key of every key press that reached it
+  std::vector<int> keyUpsSeen; // likewise of every key release
 };
 
 class KnobPlugin final : public plugkit::IPluginVST3

@@ -41,7 +41,7 @@ uint32 releaseHeld(I*& pointer)
 
 // ---- Bundle
 
-std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error)
+std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error, FUnknown* hostContext)
 {
   std::unique_ptr<Bundle> bundle(new Bundle);
   bundle->module = HostModule::load(path, error);
@@ -58,6 +58,8 @@ std::unique_ptr<Bundle> Bundle::open(const std::string& path, std::string& error
 
   FUnknownPtr<IPluginFactory2> factory2(factory);
   FUnknownPtr<IPluginFactory3> factory3(factory);
+  if (factory3 && hostContext)
+    bundle->contextAnswer = factory3->setHostContext(hostContext);
   for (int32 i = 0; i < factory->countClasses(); ++i)
   {
     ClassInfo c;

@@ -52,9 +52,13 @@ struct ClassInfo
 class Bundle
 {
 public:
-  static std::unique_ptr<Bundle> open(const std::string& path, std::string& error);
+  // With a host context, the factory is handed it first, as hosts hand theirs (IPluginFactory3).
+  static std::unique_ptr<Bundle> open(const std::string& path, std::string& error,
+                                      Steinberg::FUnknown* hostContext = nullptr);
 
   const FactoryInfo& factoryInfo() const { return factory; }
+  // The factory's answer to the host context; none when no context was given or it has no IPluginFactory3.
+  std::optional<Steinberg::tresult> hostContextAnswer() const { return contextAnswer; }
   const std::vector<ClassInfo>& classes() const { return classList; }
   // The first class of a category ("Audio Module Class"), or none.
   const ClassInfo* findClass(const std::string& category) const;
@@ -69,6 +73,7 @@ private:
   std::unique_ptr<Steinberg::Vst::HostModule> module;
   FactoryInfo factory;
   std::vector<ClassInfo> classList;
+  std::optional<Steinberg::tresult> contextAnswer;
 };
 
 struct ProcessConfig

@@ -26,7 +26,7 @@ protected:
   void SetUp() override
   {
     std::string error;
-    bundle = Bundle::open(VEMLOR_BUNDLE_PATH, error);
+    bundle = Bundle::open(VEMLOR_BUNDLE_PATH, error, &host.application());
     ASSERT_TRUE(bundle) << error;
   }
 
@@ -112,6 +112,18 @@ TEST_F(VemlorBundle, DescribesOneEffectClass)
   EXPECT_EQ(c.vendor, "");
   EXPECT_EQ(c.version, "1.3.0");
   EXPECT_EQ(c.sdkVersion, kVstVersionString);
+}
+
+// Instances take their host from initialize: the factory declines the context a host offers it, keeps
+// no reference to it, and creates the effect as before.
+TEST_F(VemlorBundle, TheFactoryDeclinesTheHostContextAndStillCreatesTheEffect)
+{
+  EXPECT_EQ(bundle->hostContextAnswer(), kNotImplemented);
+  EXPECT_TRUE(host.heldReferences().empty());
+  createPlugin();
+  EXPECT_GT(plugin->controller()->getParameterCount(), 0);
+  plugin.reset();
+  EXPECT_TRUE(host.heldReferences().empty());
 }
 
 TEST_F(VemlorBundle, SecondLoadEntersAgainAndSharesTheFactory)

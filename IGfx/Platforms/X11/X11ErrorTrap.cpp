@@ -9,6 +9,7 @@ namespace {
 
 X11ErrorTrap* sInnermost = nullptr;
 long sTotalErrors = 0;
+long sStrayErrors = 0;
 XErrorHandler sOutsideHandler = nullptr; // the handler in place before the outermost trap
 
 } // namespace
@@ -41,13 +42,18 @@ int X11ErrorTrap::Errors()
 
 long X11ErrorTrap::TotalErrors() { return sTotalErrors; }
 
+long X11ErrorTrap::StrayErrors() { return sStrayErrors; }
+
 struct ConfinedErrors
 {
   // Returning False tells Xlib to drop the error: the process's handler never sees it.
   static Bool Keep(Display* display, XErrorEvent* event, xError*)
   {
     if (!X11ErrorTrap::Record(display, event->error_code))
+    {
       ++sTotalErrors;
+      ++sStrayErrors;
+    }
     return False;
   }
 };

@@ -23,6 +23,9 @@ public:
 
   // Every error any trap has recorded in this process, for tests that must see none.
   static long TotalErrors();
+  // The errors among them that a confined connection got outside any trap: requests that failed
+  // where no code expected a failure (for tests that must see none).
+  static long StrayErrors();
 
   // For a connection of our own: none of its errors reaches the process's handler from now on, also
   // those that arrive outside any trap (a request about a window the host destroyed meanwhile, read

@@ -22,6 +22,8 @@ public:
   bool Open(Display* display, ::Window window);
   void Close();
   bool IsOpen() const { return mIC != nullptr; }
+  // The open method as Xlib knows it; null while none is open.
+  XIM Method() const { return mIM; }
   // Events the context needs on the window besides the key events.
   long FilterEvents() const { return mFilterEvents; }
   // Tells the method whether our window has the keyboard.

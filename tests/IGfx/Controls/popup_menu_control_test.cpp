@@ -456,6 +456,44 @@ TEST_F(PopupMenuControlTest, PressOnAScrollArrowScrollsAndChoosesNothing)
   EXPECT_EQ((Strings{"popup 0"}), Answers(owner));
 }
 
+// A press on an arrow keeps the menu open and the pointer pressed on it: the drag that follows moves
+// the highlight over the items it crosses, and the release chooses nothing (the next press does).
+TEST_F(PopupMenuControlTest, DraggingFromAnArrowMovesTheHighlightAndTheReleaseChoosesNothing)
+{
+  IPopupMenu menu;
+  for (int i = 0; i < 20; ++i)
+    menu.AddItem(("Item " + std::to_string(i)).c_str(), IPopupMenu::kAppend, i == 5 ? Item::kDisabled : Item::kNoFlags);
+  OpenFully(menu);
+  const auto* panel = popup->GetPanel(0);
+  ASSERT_TRUE(panel->mScroller);
+  s.Input().Press(Cell(0, 10).MW(), Cell(0, 10).MH());
+  ASSERT_EQ(1, panel->mScrollItemOffset); // cell i now shows item i + 1, behind the up arrow in cell 0
+
+  struct Step
+  {
+    const char* what;
+    float x, y;
+    int hoveredCell; // -1: none
+  };
+  const Step steps[] = {{"onto an item", Cell(0, 3).MW(), Cell(0, 3).MH(), 3},
+                        {"onto a disabled item", Cell(0, 4).MW(), Cell(0, 4).MH(), -1},
+                        {"out of the menu", 600.f, 150.f, -1},
+                        {"back onto another item", Cell(0, 6).MW(), Cell(0, 6).MH(), 6}};
+  for (const Step& st : steps)
+  {
+    s.Input().DragTo(st.x, st.y);
+    EXPECT_EQ(st.hoveredCell < 0 ? nullptr : &Cell(0, st.hoveredCell), popup->GetHoveredCell()) << st.what;
+  }
+  EXPECT_EQ(1, panel->mScrollItemOffset) << "dragging over the items does not scroll";
+
+  s.Input().Release(Cell(0, 6).MW(), Cell(0, 6).MH());
+  EXPECT_EQ(IPopupMenuControl::kExpanded, popup->GetState());
+  EXPECT_EQ(&Cell(0, 6), popup->GetHoveredCell());
+  EXPECT_TRUE(Answers(owner).empty());
+  Click(Cell(0, 6));
+  EXPECT_EQ((Strings{"popup 7"}), Answers(owner));
+}
+
 TEST_F(PopupMenuControlTest, KeyboardNavigation)
 {
   IPopupMenu menu;

@@ -25,6 +25,7 @@ struct ErrorCase
   // A request with a reply fails at once; one without fails when the connection is next read.
   bool withReply;
   int hostErrors, trapErrors, totalErrors;
+  int strayErrors; // of ours, outside any trap
 };
 
 class ErrorRouting : public ::testing::TestWithParam<ErrorCase>
@@ -40,6 +41,7 @@ TEST_P(ErrorRouting, ReachesTheTrapTheCountOrTheHostAsTheConnectionIsOurs)
     X11ErrorTrap::Confine(d);
   std::optional<HostErrorHandler> hostErrors(std::in_place);
   const long totalBefore = X11ErrorTrap::TotalErrors();
+  const long strayBefore = X11ErrorTrap::StrayErrors();
   int trapErrors = 0;
   {
     std::optional<X11ErrorTrap> trap;
@@ -68,17 +70,18 @@ TEST_P(ErrorRouting, ReachesTheTrapTheCountOrTheHostAsTheConnectionIsOurs)
   EXPECT_EQ(reachedHost, c.hostErrors);
   EXPECT_EQ(trapErrors, c.trapErrors);
   EXPECT_EQ(X11ErrorTrap::TotalErrors() - totalBefore, c.totalErrors);
+  EXPECT_EQ(X11ErrorTrap::StrayErrors() - strayBefore, c.strayErrors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Connections, ErrorRouting,
-                         ::testing::Values(ErrorCase{"confined_outside_a_trap_read_later", true, false, false, 0, 0, 1},
-                                           ErrorCase{"confined_outside_a_trap_with_reply", true, false, true, 0, 0, 1},
-                                           ErrorCase{"confined_inside_a_trap", true, true, false, 0, 1, 1},
-                                           ErrorCase{"confined_inside_a_trap_with_reply", true, true, true, 0, 1, 1},
-                                           ErrorCase{"not_ours_inside_a_trap", false, true, false, 0, 1, 1},
-                                           ErrorCase{"not_ours_outside_a_trap_goes_to_the_host", false, false, true, 1,
-                                                     0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+  Connections, ErrorRouting,
+  ::testing::Values(ErrorCase{"confined_outside_a_trap_read_later", true, false, false, 0, 0, 1, 1},
+                    ErrorCase{"confined_outside_a_trap_with_reply", true, false, true, 0, 0, 1, 1},
+                    ErrorCase{"confined_inside_a_trap", true, true, false, 0, 1, 1, 0},
+                    ErrorCase{"confined_inside_a_trap_with_reply", true, true, true, 0, 1, 1, 0},
+                    ErrorCase{"not_ours_inside_a_trap", false, true, false, 0, 1, 1, 0},
+                    ErrorCase{"not_ours_outside_a_trap_goes_to_the_host", false, false, true, 1, 0, 0, 0}),
+  [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vemlor::x11test

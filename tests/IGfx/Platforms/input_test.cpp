@@ -1,8 +1,11 @@
-// Real input through xdotool (XTest) on the editor's child window, and click counting against an
-// injected clock.
+// Real input through xdotool (XTest) on the editor's child window, click counting against an injected
+// clock, and an input method whose server goes away.
 #include "tests/IGfx/Platforms/editor_fixture.h"
 
 #include "IGfx/Platforms/X11/ClickCounter.h"
+#include "IGfx/Platforms/X11/X11InputMethod.h"
+
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>
@@ -52,6 +55,48 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"clock_went_back", {{1, 10, 10, 1000, 1}, {1, 10, 10, 900, 1}}},
                     ClickCase{"each_pair_then_new", {{1, 0, 0, 0, 1}, {1, 0, 0, 100, 2}, {1, 0, 0, 1000, 1}}}),
   [](const auto& info) { return std::string(info.param.name); });
+
+// An input method whose server goes away: Xlib calls the destroy callback the method registered and
+// then frees the method and its context itself. The method is forgotten, keys are read with the plain
+// lookup, and neither it nor its context is freed a second time when the editor closes.
+TEST(InputMethodGone, IsForgottenAndKeysFallBackToThePlainLookup)
+{
+  REQUIRE_X_DISPLAY();
+  Display* d = OpenDisplay();
+  ASSERT_NE(d, nullptr);
+  const ::Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  plugkit::gfx::X11InputMethod method;
+  ASSERT_TRUE(method.Open(d, window));
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = d;
+  key.window = window;
+  key.keycode = XKeysymToKeycode(d, XK_a);
+  KeySym keysym = NoSymbol;
+  std::string text;
+  method.Lookup(key, keysym, text);
+  EXPECT_EQ(text, "a") << "typed through the method";
+
+  XIM im = method.Method();
+  XIMCallback* destroyed = nullptr;
+  ASSERT_EQ(XGetIMValues(im, XNDestroyCallback, &destroyed, nullptr), nullptr);
+  ASSERT_NE(destroyed, nullptr);
+  destroyed->callback(im, destroyed->client_data, nullptr);
+  XFree(destroyed);
+  XCloseIM(im); // frees the context with it
+
+  EXPECT_FALSE(method.IsOpen());
+  EXPECT_EQ(method.FilterEvents(), 0);
+  XEvent event{};
+  event.xkey = key;
+  EXPECT_FALSE(method.Filter(event));
+  method.Lookup(key, keysym, text);
+  EXPECT_EQ(keysym, static_cast<KeySym>(XK_a));
+  EXPECT_FALSE(method.Open(d, window)) << "not opened again for the same window";
+  method.Close();
+  XDestroyWindow(d, window);
+  XCloseDisplay(d);
+}
 
 class RealInput : public EditorFixture
 {

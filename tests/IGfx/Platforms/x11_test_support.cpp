@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -238,6 +239,96 @@ std::string MakeTempDir(const std::string& name)
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
+}
+
+DragSource::DragSource(::Window target)
+  : target(target)
+{
+  d = OpenDisplay();
+  window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  selection = XInternAtom(d, "XdndSelection", False);
+  uriList = XInternAtom(d, "text/uri-list", False);
+  XSetSelectionOwner(d, selection, window, CurrentTime);
+  XSync(d, False);
+}
+
+DragSource::~DragSource()
+{
+  XDestroyWindow(d, window);
+  XCloseDisplay(d);
+}
+
+void DragSource::send(const char* type, long l1, long l2, long l3, long l4)
+{
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = target;
+  e.xclient.message_type = atom(type);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(window);
+  e.xclient.data.l[1] = l1;
+  e.xclient.data.l[2] = l2;
+  e.xclient.data.l[3] = l3;
+  e.xclient.data.l[4] = l4;
+  XSendEvent(d, target, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+void DragSource::enter(const std::vector<Atom>& types)
+{
+  long flags = 5L << 24;
+  if (types.size() > 3)
+  {
+    XChangeProperty(d, window, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+    flags |= 1;
+  }
+  auto at = [&](size_t i) { return i < types.size() && types.size() <= 3 ? static_cast<long>(types[i]) : 0L; };
+  send("XdndEnter", flags, at(0), at(1), at(2));
+}
+
+void DragSource::position(int rootX, int rootY)
+{
+  send("XdndPosition", 0, (rootX << 16) | rootY, CurrentTime, atom("XdndActionCopy"));
+}
+
+void DragSource::drop() { send("XdndDrop", 0, CurrentTime, 0, 0); }
+
+void DragSource::serve()
+{
+  while (XPending(d) > 0)
+  {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == SelectionRequest)
+    {
+      const XSelectionRequestEvent& r = e.xselectionrequest;
+      XSelectionEvent answer{};
+      answer.type = SelectionNotify;
+      answer.requestor = r.requestor;
+      answer.selection = r.selection;
+      answer.target = r.target;
+      answer.time = r.time;
+      answer.property = None;
+      if (r.target == uriList)
+      {
+        XChangeProperty(d, r.requestor, r.property, uriList, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+        answer.property = r.property;
+      }
+      XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&answer));
+      XFlush(d);
+    }
+    else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus"))
+    {
+      statuses.push_back({(e.xclient.data.l[1] & 1) != 0, static_cast<Atom>(e.xclient.data.l[4])});
+    }
+    else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished"))
+    {
+      finished = true;
+      finishedAccepted = (e.xclient.data.l[1] & 1) != 0;
+    }
+  }
 }
 
 } // namespace vemlor::x11test

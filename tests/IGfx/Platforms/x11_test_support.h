@@ -85,6 +85,45 @@ public:
   std::vector<std::string> withoutHover() const;
 };
 
+// A drag source on its own connection: it offers types, moves over a window, drops and serves the
+// data, recording the target's status and finish messages.
+class DragSource
+{
+public:
+  explicit DragSource(::Window target);
+  ~DragSource();
+  DragSource(const DragSource&) = delete;
+  DragSource& operator=(const DragSource&) = delete;
+
+  int fd() const { return ConnectionNumber(d); }
+  Atom atom(const char* name) { return XInternAtom(d, name, False); }
+
+  void send(const char* type, long l1, long l2, long l3, long l4);
+  // Enter with the types inline (up to three) or through XdndTypeList.
+  void enter(const std::vector<Atom>& types);
+  void position(int rootX, int rootY);
+  void drop();
+  // Answers selection requests and records status and finish messages.
+  void serve();
+
+  struct StatusMessage
+  {
+    bool accepted;
+    Atom action;
+  };
+  std::string data;
+  std::vector<StatusMessage> statuses;
+  bool finished = false;
+  bool finishedAccepted = false;
+  Display* d = nullptr;
+  ::Window window = 0;
+
+private:
+  ::Window target;
+  Atom selection = 0;
+  Atom uriList = 0;
+};
+
 // Pumps the host's run loop, 16 ms of its clock per turn, until done() holds or deadlineMs of real
 // time pass; between turns it waits (bounded) for one of fds to become readable.
 bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,

@@ -25,7 +25,7 @@ struct HostSession
   explicit HostSession(const char* bundlePath, bool offerRunLoop = false)
     : host(offerRunLoop)
   {
-    bundle = Bundle::open(bundlePath, error);
+    bundle = Bundle::open(bundlePath, error, &host.application());
     if (!bundle)
       return;
     const ClassInfo* info = bundle->findClass("Audio Module Class");

@@ -41,11 +41,18 @@ constexpr plugkit::Config kConfig = {
   .maxHeight = 1000,
 };
 
+// The same plug-in, whose editor the host may size.
+constexpr plugkit::Config kHostSizedConfig = [] {
+  plugkit::Config config = kConfig;
+  config.hostMayResize = true;
+  return config;
+}();
+
 class InProcessPlug final : public plugkit::IPluginVST3
 {
 public:
-  InProcessPlug()
-    : plugkit::IPluginVST3(plugkit::InstanceInfo{}, kConfig)
+  explicit InProcessPlug(const plugkit::Config& config = kConfig)
+    : plugkit::IPluginVST3(plugkit::InstanceInfo{}, config)
   {
     GetParam(0)->InitDouble("level", 0.5, 0.0, 1.0, 0.01);
     GetParam(1)->InitEnum("mode", 0, {"a", "b", "c"});
@@ -67,9 +74,9 @@ public:
 // Creates, initialises and hands over the component handler; gives everything back at the end.
 struct InProcessSession
 {
-  explicit InProcessSession(bool offerRunLoop)
+  explicit InProcessSession(bool offerRunLoop, const plugkit::Config& config = kConfig)
     : host(offerRunLoop)
-    , plug(new InProcessPlug)
+    , plug(new InProcessPlug(config))
   {
     initialized = plug->initialize(&host.application()) == kResultOk;
     plug->setComponentHandler(&host.handler());
@@ -231,6 +238,32 @@ TEST(VST3EditorView, SizeConstraintsGoThroughThePlugInsPolicyAtTheScreenScale)
     EXPECT_EQ(rect.top, 20);
     EXPECT_EQ(rect.getWidth(), c.wantWidth);
     EXPECT_EQ(rect.getHeight(), c.wantHeight);
+    view->release();
+  }
+}
+
+// A host asks before it offers the user a resizable frame, and a size it then sets is taken only when
+// the answer was yes.
+TEST(VST3EditorView, CanResizeSaysWhetherTheHostMaySizeTheEditorAndOnSizeKeepsToIt)
+{
+  struct Case
+  {
+    const char* name;
+    const plugkit::Config& config;
+    tresult canResize, onSize;
+  };
+  const Case cases[] = {{"the plug-in sizes its editor itself", kConfig, kResultFalse, kResultFalse},
+                        {"the host may size it", kHostSizedConfig, kResultTrue, kResultOk}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    InProcessSession s(false, c.config);
+    ASSERT_TRUE(s.initialized);
+    IPlugView* view = s.plug->createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->canResize(), c.canResize);
+    ViewRect other(0, 0, 400, 300);
+    EXPECT_EQ(view->onSize(&other), c.onSize);
     view->release();
   }
 }

@@ -244,6 +244,17 @@ Event noteOffWithVelocity(int32 offset, int16 pitch, float velocity)
   return e;
 }
 
+const uint8 kSysEx[] = {0xF0, 0x7D, 0x01, 0x02, 0xF7};
+
+Event sysExEvent(int32 offset)
+{
+  Event e{};
+  e.type = Event::kDataEvent;
+  e.sampleOffset = offset;
+  e.data = {static_cast<uint32>(sizeof(kSysEx)), DataEvent::kMidiSysEx, kSysEx};
+  return e;
+}
+
 constexpr uint16 kNoteOn = Event::kNoteOnEvent;
 constexpr uint16 kNoteOff = Event::kNoteOffEvent;
 constexpr uint16 kCC = Event::kLegacyMIDICCOutEvent;
@@ -263,6 +274,14 @@ TEST(VST3Midi, EventsAndControllerParametersReachThePluginAtTheirOffsets)
     {"pitch bend centre", {{}, {{65667, {0, 0.5}}}}, {{0, kCC, 0, kPitchBend, 0, 64}}},
     {"pitch bend top", {{}, {{65667, {1, 1.0}}}}, {{1, kCC, 0, kPitchBend, 127, 127}}},
     {"pitch bend bottom", {{}, {{65667, {2, 0.0}}}}, {{2, kCC, 0, kPitchBend, 0, 0}}},
+    // The echo plays each byte back as controller <position> on channel 15, in its low seven bits.
+    {"system exclusive",
+     {{sysExEvent(9)}, {}},
+     {{9, kCC, 14, 0, 0x70, 0},
+      {9, kCC, 14, 1, 0x7D, 0},
+      {9, kCC, 14, 2, 1, 0},
+      {9, kCC, 14, 3, 2, 0},
+      {9, kCC, 14, 4, 0x77, 0}}},
   };
   for (const MidiCase& c : cases)
   {

@@ -79,6 +79,32 @@ TEST(VemlorState, ASavedStateRestoresByteForByteHoweverItIsDelivered)
   }
 }
 
+// One object is both the component and the controller: the controller's state calls a host makes are
+// the component's own, so a host that keeps the controller's state too saves the same bytes twice and
+// restores them through either; the component state handed to the controller is not read again.
+TEST(VemlorState, TheControllersStateCallsAreTheSingleComponentsOwn)
+{
+  HostSession source(VEMLOR_BUNDLE_PATH);
+  ASSERT_TRUE(source) << source.error;
+  applyPatch(source);
+  const auto saved = source.plugin->getState();
+  ASSERT_TRUE(saved);
+  PieceStream controllerState({}, 0, 1 << 20);
+  ASSERT_EQ(source.controller().getState(&controllerState), kResultOk);
+  EXPECT_EQ(controllerState.bytes(), *saved);
+
+  HostSession target(VEMLOR_BUNDLE_PATH);
+  ASSERT_TRUE(target) << target.error;
+  PieceStream stream(*saved, 0, 1 << 20);
+  EXPECT_EQ(target.controller().setComponentState(&stream), kResultOk);
+  int64 position = -1;
+  stream.tell(&position);
+  EXPECT_EQ(position, 0);
+  ASSERT_EQ(target.controller().setState(&stream), kResultOk);
+  EXPECT_EQ(target.plugin->getState(), saved);
+  expectSameValues(productValues(target), productValues(source));
+}
+
 struct BypassWordCase
 {
   const char* name;
