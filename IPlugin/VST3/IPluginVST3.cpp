@@ -410,10 +410,15 @@ IPluginVST3::BypassWord IPluginVST3::CurrentBypassWord() const
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
+  // The bypass the host shows counts too: switched while nothing processed, it is not yet the
+  // processor's, and the load must bring the host's bypass back to the state's.
+  const BypassWord bypass = CurrentBypassWord();
+  if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
+      shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
+    return false;
   IByteChunk current(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(current))
     return false;
-  const BypassWord bypass = CurrentBypassWord();
   if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0 || current.Size() != stream.Size())
     return false;
   return std::memcmp(current.GetData(), stream.GetData(), static_cast<size_t>(current.Size())) == 0;

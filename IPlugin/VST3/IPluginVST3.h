@@ -162,7 +162,8 @@ private:
   // The bypass word that follows the chunk in the component state, little-endian.
   using BypassWord = std::array<Steinberg::uint8, 4>;
   BypassWord CurrentBypassWord() const;
-  // Main thread: whether the stream's bytes are exactly what getState would write now.
+  // Main thread: whether the stream's bytes are exactly what getState would write now, and the host's
+  // bypass parameter shows the bypass word they end with.
   bool HoldsState(const IByteChunk& stream) const;
   // Main thread: every restart request goes through here. Hosts may call back into the controller
   // while they handle a restart, with a lock of theirs held (Ardour reads the values back and sets
