@@ -135,7 +135,10 @@ void IControl::SetValueFromDelegate(double value, int valIdx)
   if (valIdx < 0 || valIdx >= NVals())
     return;
   if (mGraphics && mGraphics->ControlIsCaptured(this))
+  {
+    mMissedDelegateValue = mMissedDelegateValue || value != GetValue(valIdx);
     return;
+  }
   if (value != GetValue(valIdx))
   {
     SetValue(value, valIdx);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "IGfx/IBlend.h"
@@ -95,8 +96,11 @@ public:
   virtual void SetParamIdx(int paramIdx, int valIdx = 0);
   // 0 for a single-value control, else -1; multi-value controls override it.
   virtual int GetValIdxForPos(float x, float y) const;
-  // From the plug-in: ignored while this control is captured; a changed value marks it dirty.
+  // From the plug-in: ignored while this control is captured (and remembered as missed); a changed
+  // value marks it dirty.
   virtual void SetValueFromDelegate(double value, int valIdx = 0);
+  // Whether a value from the plug-in was ignored while the control was captured; clears that.
+  bool TakeMissedDelegateValue() { return std::exchange(mMissedDelegateValue, false); }
   // From the user: a changed value is sent (SetDirty(true)).
   virtual void SetValueFromUserInput(double value, int valIdx = 0);
   virtual void SetValueToDefault(int valIdx = -1);
@@ -223,6 +227,7 @@ protected:
   float mDisabledWeight = 0.25f;
   int mTextEntryLength = 7;
   bool mDirty = true;
+  bool mMissedDelegateValue = false;
   bool mHide = false;
   bool mDisabled = false;
   bool mDisablePrompt = true;

@@ -609,6 +609,8 @@ private:
   // Input
   void BeginEdits(IControl* control);
   void EndEdits(const std::vector<int>& paramIdxs);
+  // Every control of these parameters shows the parameter's value.
+  void ShowParamValues(const std::vector<int>& paramIdxs);
   // The parameters linked to the control's values, in value order.
   static std::vector<int> LinkedParams(const IControl& control);
   void RefreshMouseOver(float x, float y, const IMouseMod& mod);

@@ -259,15 +259,29 @@ void IGfx::OnMouseUp(const std::vector<IMouseInfo>& points)
     // Taken first: the release handler may remove the control, and its edits still end. A menu the
     // handler opens is no longer the press's: the release ends the press's edits itself.
     const std::vector<int> linkedParams = LinkedParams(*control);
+    const bool missedValues = control->TakeMissedDelegateValue();
     mPressEdits.erase(p.ms.touchID);
     control->OnMouseUp(p.x, p.y, p.ms);
     EndEdits(linkedParams);
     mCapturedMap.erase(p.ms.touchID);
+    // What the plug-in sent while the control was held (a host that answered the drag with a value of
+    // its own): once released, the control and its peers show the parameters' values.
+    if (missedValues)
+      ShowParamValues(linkedParams);
   }
   if (mResizingInProcess)
     EndDragResize();
   if (points.size() == 1 && points[0].ms.touchID == 0)
     RefreshMouseOver(points[0].x, points[0].y, points[0].ms);
+}
+
+void IGfx::ShowParamValues(const std::vector<int>& paramIdxs)
+{
+  for (int paramIdx : paramIdxs)
+  {
+    if (const IParam* param = mDelegate.GetParam(paramIdx))
+      mDelegate.SendParameterValueFromDelegate(paramIdx, param->GetNormalized(), true);
+  }
 }
 
 void IGfx::RefreshMouseOver(float x, float y, const IMouseMod& mod)

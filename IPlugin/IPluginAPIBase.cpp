@@ -119,15 +119,19 @@ void IPluginAPIBase::TransmitMidiMsgFromProcessor(const IMidiMsg&) {}
 
 void IPluginAPIBase::TransmitSysExDataFromProcessor(const SysExData&) {}
 
-void IPluginAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
+bool IPluginAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   IParam* param = GetParam(paramIdx);
   if (!param)
-    return;
+    return false;
   param->SetNormalized(normalizedValue);
+  const double sent = param->Value();
   InformHostOfParamChange(paramIdx, normalizedValue);
+  // The binding stores a value the host answered with meanwhile; the edit reports whichever stands.
+  const bool kept = param->Value() == sent;
   OnParamChange(paramIdx, EParamSource::kUI, -1);
+  return kept;
 }
 
 void IPluginAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
@@ -135,8 +139,10 @@ void IPluginAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedVal
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (!GetParam(paramIdx))
     return;
-  SetParameterValue(paramIdx, normalizedValue);
-  IEditorDelegate::SendParameterValueFromUI(paramIdx, normalizedValue);
+  if (SetParameterValue(paramIdx, normalizedValue))
+    IEditorDelegate::SendParameterValueFromUI(paramIdx, normalizedValue);
+  else
+    SendParameterValueFromDelegate(paramIdx, GetParam(paramIdx)->GetNormalized(), true); // the editor shows the host's
 }
 
 void IPluginAPIBase::BeginInformHostOfParamChangeFromUI(int paramIdx)

@@ -77,8 +77,11 @@ public:
   virtual void TransmitMidiMsgFromProcessor(const IMidiMsg& msg);
   virtual void TransmitSysExDataFromProcessor(const SysExData& data);
 
-  // Main thread: an editor change reaches the parameter, the host and the plug-in.
-  void SetParameterValue(int paramIdx, double normalizedValue);
+  // Main thread: an editor change reaches the parameter, the host and the plug-in. A host may answer
+  // the edit with a value of its own while it hears of it (an automation lane with the last word, a
+  // host that quantises); the parameter then holds that value, the plug-in hears of it as the
+  // editor's change, and the result is false.
+  bool SetParameterValue(int paramIdx, double normalizedValue);
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
   void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -143,6 +144,17 @@ void IPluginVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
   mEditInFlight = outer;
 }
 
+bool IPluginVST3::TakeHostsAnswer(int paramIdx, ParamValue value)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param || std::isnan(value))
+    return false;
+  const double unit = HostUnitValue(value);
+  param->SetNormalized(unit);
+  HostValues().Heard(paramIdx, TakeValueInUse(paramIdx, unit));
+  return true;
+}
+
 bool IPluginVST3::IsEchoOfEditInFlight(ParamID tag, ParamValue value) const
 {
   // Compared as floats: a host may keep the value it was told in single precision and echo that.
@@ -226,7 +238,9 @@ void IPluginVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   TakeValueInUse(paramIdx, normalizedValue);
+  const int outer = std::exchange(mEditorEdit, paramIdx);
   IPluginAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
+  mEditorEdit = outer;
 }
 
 tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
@@ -410,10 +424,15 @@ IPluginVST3::BypassWord IPluginVST3::CurrentBypassWord() const
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
+  // The bypass the host shows counts too: switched while nothing processed, it is not yet the
+  // processor's, and the load must bring the host's bypass back to the state's.
+  const BypassWord bypass = CurrentBypassWord();
+  if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
+      shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
+    return false;
   IByteChunk current(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(current))
     return false;
-  const BypassWord bypass = CurrentBypassWord();
   if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0 || current.Size() != stream.Size())
     return false;
   return std::memcmp(current.GetData(), stream.GetData(), static_cast<size_t>(current.Size())) == 0;
@@ -521,6 +540,11 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
   // modified mark), and the parameter keeps the value it already plays.
   if (IsEchoOfEditInFlight(tag, value))
     return kResultOk;
+  // A host may answer the edit with a value of its own instead (an automation lane that has the last
+  // word, a host that quantises): that value is the edit's, and the editor's edit reports it.
+  if (mEditInFlight.paramIdx >= 0 && mEditInFlight.paramIdx == mEditorEdit &&
+      tag == static_cast<ParamID>(mEditInFlight.paramIdx))
+    return TakeHostsAnswer(mEditInFlight.paramIdx, value) ? kResultOk : kResultFalse;
   const bool taken = SetParamNormalized(*this, tag, value);
   if (taken && tag < static_cast<ParamID>(NParams()))
     HostValues().Heard(static_cast<int>(tag), GetParam(static_cast<int>(tag))->GetNormalized());

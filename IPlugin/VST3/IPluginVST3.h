@@ -157,12 +157,17 @@ private:
   // Main thread: the parameter object takes the value the parameter plays for this normalised value,
   // which is returned.
   double TakeValueInUse(int paramIdx, double normalizedValue);
+  // Main thread: the host answered the edit the plug-in is reporting with another value. The parameter
+  // and its object take it; the edit's own report to the plug-in follows. False for a value that is
+  // not a number.
+  bool TakeHostsAnswer(int paramIdx, Steinberg::Vst::ParamValue value);
   // Main thread: whether the host's write is its echo of the edit the plug-in is reporting.
   bool IsEchoOfEditInFlight(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) const;
   // The bypass word that follows the chunk in the component state, little-endian.
   using BypassWord = std::array<Steinberg::uint8, 4>;
   BypassWord CurrentBypassWord() const;
-  // Main thread: whether the stream's bytes are exactly what getState would write now.
+  // Main thread: whether the stream's bytes are exactly what getState would write now, and the host's
+  // bypass parameter shows the bypass word they end with.
   bool HoldsState(const IByteChunk& stream) const;
   // Main thread: every restart request goes through here. Hosts may call back into the controller
   // while they handle a restart, with a lock of theirs held (Ardour reads the values back and sets
@@ -182,6 +187,9 @@ private:
     double value = 0.0;
   };
   EditInFlight mEditInFlight;
+  // The parameter of the editor's edit under way (-1: none): only the editor's edits take the host's
+  // answer as their own value.
+  int mEditorEdit = -1;
   // The latency the host last heard, through a restart or its own query (any thread).
   std::atomic<int> mHostLatency{0};
   // Main thread: a restart call into the host is under way; the flags asked for meanwhile.

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "IPlugin/IPluginParameter.h"
@@ -462,6 +466,49 @@ TEST(InputTest, EditsEndEvenWhenTheReleaseRemovesTheControl)
   s.Input().Click(20, 20);
   EXPECT_EQ((Strings{"begin 1", "begin 2", "end 1", "end 2"}), s.dlg.log);
   EXPECT_EQ(0, s.G().NControls());
+}
+
+// Follows the pointer up and down, a hundredth of its range per pixel, and sends each value.
+class DraggedControl : public RecordingControl
+{
+public:
+  using RecordingControl::RecordingControl;
+  void OnMouseDrag(float, float, float, float dY, const IMouseMod&) override
+  {
+    SetValue(std::clamp(GetValue() - dY / 100.0, 0.0, 1.0));
+    SetDirty(true);
+  }
+};
+
+struct AnswerCase
+{
+  const char* name;
+  std::function<double(double)> hostsAnswer;
+  double shown; // on the released control and its peer
+};
+
+TEST(InputTest, OnceReleasedAControlAndItsPeersShowTheValueItsParameterTookWhileItWasHeld)
+{
+  const AnswerCase cases[] = {
+    {"the host keeps the editor's value", {}, 0.13},
+    {"the host answers with a value of its own", [](double v) { return std::round(v * 10.0) / 10.0; }, 0.1},
+  };
+  for (const AnswerCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.dlg.hostsAnswer = c.hostsAnswer;
+    auto* knob = s.Attach<DraggedControl>(IRECT(10, 10, 30, 30), 1, "knob");
+    auto* peer = s.Attach<RecordingControl>(IRECT(100, 10, 130, 30), 1, "peer");
+
+    s.Input().Press(20, 20);
+    s.Input().DragTo(20, 7);
+    EXPECT_DOUBLE_EQ(knob->GetValue(), 0.13) << "held, it follows the hand";
+    s.Input().Release(20, 7);
+    EXPECT_DOUBLE_EQ(s.dlg.GetParam(1)->Value(), c.shown);
+    EXPECT_DOUBLE_EQ(knob->GetValue(), c.shown);
+    EXPECT_DOUBLE_EQ(peer->GetValue(), c.shown);
+  }
 }
 
 } // namespace

@@ -34,10 +34,17 @@ void FakeDelegate::EndInformHostOfParamChangeFromUI(int paramIdx)
 void FakeDelegate::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   log.push_back(fmt::format("send {} {:g}", paramIdx, normalizedValue));
-  if (IParam* param = GetParam(paramIdx))
+  IParam* param = GetParam(paramIdx);
+  if (param)
     param->SetNormalized(normalizedValue);
   if (handler)
     handler->performEdit(static_cast<Steinberg::Vst::ParamID>(paramIdx), normalizedValue);
+  // The plug-in takes a host's answer and sends it to the controls.
+  if (param && hostsAnswer && hostsAnswer(normalizedValue) != normalizedValue)
+  {
+    param->SetNormalized(hostsAnswer(normalizedValue));
+    SendParameterValueFromDelegate(paramIdx, param->GetNormalized(), true);
+  }
 }
 
 bool FakeDelegate::EditorResizeFromUI(int viewWidth, int viewHeight, bool)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
   std::vector<std::string> log;
   std::vector<IMidiMsg> midiUI;
   bool resizeAnswer = true;
+  // The value a host answers an edit with, which the parameter takes instead of the editor's and the
+  // controls are sent, as the plug-in does; none keeps the editor's.
+  std::function<double(double)> hostsAnswer;
   FakeComponentHandler* handler = nullptr;
   Steinberg::IPlugView* view = nullptr;
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace vemlor::testhost {
@@ -443,17 +444,21 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
   return true;
 }
 
+ParamValue hostsAnswer(ParamValue edit) { return std::round(edit * 10.0) / 10.0; }
+
 void Plugin::setHabit(HostHabit habit)
 {
   hostHabit = habit;
   ComponentHandler& handler = host.handler();
   handler.whilePerformingEdit = nullptr;
   handler.whileRestarting = nullptr;
-  if (habit == HostHabit::kEchoEdits)
+  if (habit == HostHabit::kEchoEdits || habit == HostHabit::kAnswerEdits)
   {
-    handler.whilePerformingEdit = [this](ParamID id, ParamValue value) {
+    const bool answers = habit == HostHabit::kAnswerEdits;
+    handler.whilePerformingEdit = [this, answers](ParamID id, ParamValue edit) {
       // Its own float copy of the parameter takes the value and tells the controller; then, unless
-      // the controller answers that float, the host writes the value as it came.
+      // the controller answers that float, the host writes the value as it is.
+      const ParamValue value = answers ? hostsAnswer(edit) : edit;
       controllerPtr->setParamNormalized(id, static_cast<float>(value));
       if (controllerPtr->getParamNormalized(id) != static_cast<float>(value))
         controllerPtr->setParamNormalized(id, value);

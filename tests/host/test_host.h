@@ -115,11 +115,17 @@ enum class HostHabit
   // As JUCE-based hosts: inside performEdit it writes the value back through setParamNormalized,
   // first as a float, then as it came unless the controller already answers that float.
   kEchoEdits,
+  // As a host whose automation lane or quantiser has the last word: inside performEdit it writes
+  // back a value of its own, hostsAnswer(value), in the same two writes as kEchoEdits.
+  kAnswerEdits,
   // As qtractor: it answers every restartComponent with getState and then setState of those bytes.
   kReloadOnRestart,
   // As pedalboard: after a restore it shows the bypass the plug-in answers, and never sends it.
   kRestoreWithoutBypass,
 };
+
+// The value a kAnswerEdits host writes back for an edit: the edit's value rounded to tenths.
+Steinberg::Vst::ParamValue hostsAnswer(Steinberg::Vst::ParamValue edit);
 
 // One plug-in instance. The controller is the component itself (single component).
 class Plugin

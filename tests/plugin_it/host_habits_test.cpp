@@ -88,11 +88,13 @@ class UnderHabit : public ::testing::TestWithParam<HostHabit>
 {};
 
 INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
-                         ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kReloadOnRestart),
+                         ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kAnswerEdits,
+                                           HostHabit::kReloadOnRestart),
                          [](const ::testing::TestParamInfo<HostHabit>& info) {
                            switch (info.param)
                            {
                            case HostHabit::kEchoEdits: return "echoing";
+                           case HostHabit::kAnswerEdits: return "answering";
                            case HostHabit::kReloadOnRestart: return "reloading";
                            default: return "polite";
                            }
@@ -129,6 +131,43 @@ TEST_P(UnderHabit, OneUndoRevertsOnlyTheLastOfTwoDragsAndRedoBringsItBack)
   EXPECT_EQ(s.values(), afterSecond);
   EXPECT_EQ(s.undoDepth(), start + 2);
   EXPECT_EQ(s.redoDepth(), 0u);
+}
+
+TEST_P(UnderHabit, ADragPlaysSavesAndShowsTheValueTheHostKeptAsOneUndoStep)
+{
+  Session s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.prepare(GetParam()));
+  const size_t start = s.undoDepth();
+  const double before = s.plug->GetParam(par_main_drive)->Value();
+  const double target = s.plug->GetParam(par_main_drive)->GetNormalized() > 0.5 ? 0.23 : 0.83;
+
+  s.drag(par_main_drive, target);
+  const double shown = s.plugin->controller()->getParamNormalized(par_main_drive);
+  const bool answers = GetParam() == HostHabit::kAnswerEdits;
+  // Single precision: these hosts keep their values as floats.
+  EXPECT_NEAR(shown, answers ? testhost::hostsAnswer(target) : target, 1e-6) << "what the host shows";
+  const double kept = paramTable().plain(par_main_drive, shown);
+  EXPECT_EQ(s.plug->GetParam(par_main_drive)->Value(), kept) << "the plug-in's parameter";
+  EXPECT_EQ(s.chunk().param(par_main_drive), kept) << "the saved state";
+  EXPECT_EQ(s.undoDepth(), start + 1) << "one undo step";
+  EXPECT_TRUE(s.modifiedMark());
+
+  // What plays is what the saved state plays.
+  const Stereo drums = drumSignal(0.25);
+  Instance reference;
+  ASSERT_TRUE(reference) << reference.session.error;
+  ASSERT_TRUE(reference.setState(s.state()));
+  ASSERT_TRUE(s.plugin->startProcessing({kSampleRate, kBlockSize, Steinberg::Vst::kSample64}));
+  ASSERT_TRUE(reference.restart());
+  EXPECT_EQ(maxDifference(render(*s.plugin, drums), render(reference.plugin(), drums)), 0.0) << "the audio";
+
+  s.presets().undo();
+  s.host.pump(20);
+  EXPECT_EQ(s.plug->GetParam(par_main_drive)->Value(), before);
+  s.presets().redo();
+  s.host.pump(20);
+  EXPECT_EQ(s.plug->GetParam(par_main_drive)->Value(), kept);
 }
 
 struct HistoryCase

@@ -158,6 +158,64 @@ TEST(VST3State, TheBypassWordFollowsTheChunkAndRestoresTheBypassParameterAndProc
   }
 }
 
+// Whether a block of noise comes out unchanged but for the latency, as it does bypassed.
+bool passesThrough(Plugin& plugin)
+{
+  constexpr int32 kSamples = 512;
+  const auto latency = static_cast<int32>(plugin.processor()->getLatencySamples());
+  if (latency >= kSamples)
+    return false;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> level(-0.5, 0.5);
+  for (int32 i = 0; i < kSamples; ++i)
+    plugin.input(0, 0)[i] = static_cast<float>(level(random));
+  if (!plugin.process(kSamples).clean())
+    return false;
+  for (int32 i = latency; i < kSamples; ++i)
+  {
+    if (plugin.output(0, 0)[i] != plugin.input(0, 0)[i - latency])
+      return false;
+  }
+  return true;
+}
+
+struct ShownBypassCase
+{
+  const char* name;
+  double saved; // the bypass the processor had when the state was saved
+  double shown; // the bypass the host switched to afterwards, while nothing processed
+};
+
+TEST(VemlorState, TheStateItHoldsIsLoadedWhenTheHostShowsAnotherBypass)
+{
+  const ShownBypassCase cases[] = {
+    {"saved playing, then the host switched bypass on", 0.0, 1.0},
+    {"saved bypassed, then the host switched bypass off", 1.0, 0.0},
+  };
+  for (const ShownBypassCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    HostSession s(VEMLOR_BUNDLE_PATH);
+    ASSERT_TRUE(s) << s.error;
+    applyPatch(s);
+    ASSERT_TRUE(s.plugin->startProcessing({}));
+    s.plugin->addParameterChange(kBypassId, 0, c.saved);
+    ASSERT_TRUE(s.plugin->process(64).clean());
+    s.plugin->stopProcessing();
+    const auto saved = s.plugin->getState();
+    ASSERT_TRUE(saved);
+
+    // Not processing: the processor's bypass stays as saved, only the host's parameter moves.
+    ASSERT_EQ(s.controller().setParamNormalized(kBypassId, c.shown), kResultOk);
+    ASSERT_TRUE(s.plugin->setState(*saved));
+    EXPECT_EQ(s.controller().getParamNormalized(kBypassId), c.saved) << "the host shows the bypass it loaded";
+    EXPECT_EQ(s.plugin->getState(), saved);
+    // The host sends the bypass it shows with the next block, as after every restore.
+    ASSERT_TRUE(s.plugin->startProcessing({}));
+    EXPECT_EQ(passesThrough(*s.plugin), c.saved > 0.5) << "what plays";
+  }
+}
+
 TEST(VemlorState, AStreamWithoutTheBypassWordStillRestores)
 {
   HostSession source(VEMLOR_BUNDLE_PATH);
