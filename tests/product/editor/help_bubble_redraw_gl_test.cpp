@@ -85,8 +85,9 @@ TEST_P(HelpBubbleRedrawGL, AfterTheBubbleHidesThePixelsAreAFullFramesPixels)
   gfx->Frame();
 
   IControl* target = hover.tag >= 0 ? gfx->GetControlWithTag(hover.tag) : nullptr;
-  gfx->ForAllControlsFunc([&target, &hover](IControl* c) {
-    if (!target && hover.paramIdx >= 0 && c->GetParamIdx() == hover.paramIdx && !c->IsHidden())
+  const int hoverParam = hover.paramIdx;
+  gfx->ForAllControlsFunc([&target, hoverParam](IControl* c) {
+    if (!target && hoverParam >= 0 && c->GetParamIdx() == hoverParam && !c->IsHidden())
       target = c;
   });
   ASSERT_NE(target, nullptr);
