@@ -84,9 +84,10 @@ IText glyphLabelFitted(plugkit::gfx::IGfx& g, const GlyphLabel& label, const IRE
   if (label.runs.empty())
     return fitted;
   const float gaps = spacing * static_cast<float>(label.runs.size() - 1);
-  // Font sizes are rounded when glyphs are rasterised, so a measured extent is not quite proportional to
-  // the size: a second pass takes up what the first left over.
-  for (int pass = 0; pass < 3; ++pass)
+  // Rasterised glyphs sit on whole pixels and reach past their advance by their bearings, so a measured
+  // extent is neither quite proportional to the size nor quite centred: later passes take up what the
+  // first left over, and a lone run is measured where it is drawn.
+  for (int pass = 0; pass < 4; ++pass)
   {
     float width = 0.f;
     float height = 0.f;
@@ -95,6 +96,11 @@ IText glyphLabelFitted(plugkit::gfx::IGfx& g, const GlyphLabel& label, const IRE
       IRECT measured = bounds;
       width += g.MeasureText(runStyle(fitted, run), run.text.c_str(), measured);
       height = std::max(height, measured.H());
+      if (label.runs.size() == 1)
+      {
+        width = 2.f * std::max(bounds.MW() - measured.L, measured.R - bounds.MW());
+        height = 2.f * std::max(bounds.MH() - measured.T, measured.B - bounds.MH());
+      }
     }
     const float room = bounds.W() - gaps;
     if (width <= room && height <= bounds.H())
