@@ -78,6 +78,8 @@ void GlyphButtonControl::Draw(plugkit::gfx::IGfx& g)
     text.mFGColor = hoverTextColor;
   else if (!enabled)
     text.mFGColor.A = kDisabledTextAlpha;
+  if (fitLabel)
+    text = glyphLabelFitted(g, label, mRECT, text, spacing);
   drawGlyphLabel(g, label, mRECT, text, &mBlend, spacing);
 }
 

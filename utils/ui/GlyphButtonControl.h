@@ -34,6 +34,8 @@ public:
   bool pressed = false;
   plugkit::gfx::IColor hoverTextColor{255, 0, 0, 0};
   bool useHoverTextColor = false;
+  // Shrinks the label to the button's rectangle, which is also what a click hits.
+  bool fitLabel = false;
   // Asked at the first draw and then every 20th draw.
   std::function<bool()> enabledQuery;
   bool enabled = true;

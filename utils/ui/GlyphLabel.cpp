@@ -1,5 +1,7 @@
 #include "utils/ui/GlyphLabel.h"
 
+#include <algorithm>
+
 #include "IGfx/IGfx.h"
 
 namespace zarvo::ui {
@@ -73,6 +75,44 @@ void drawGlyphLabel(plugkit::gfx::IGfx& g, const GlyphLabel& label, const IRECT&
     g.DrawText(styles[i], label.runs[i].text.c_str(), IRECT(x, bounds.T, x + widths[i], bounds.B), blend);
     x += widths[i] + spacing;
   }
+}
+
+IText glyphLabelFitted(plugkit::gfx::IGfx& g, const GlyphLabel& label, const IRECT& bounds, const IText& style,
+                       float spacing)
+{
+  IText fitted = style;
+  if (label.runs.empty())
+    return fitted;
+  const float gaps = spacing * static_cast<float>(label.runs.size() - 1);
+  // Rasterised glyphs sit on whole pixels and reach past their advance by their bearings, so a measured
+  // extent is neither quite proportional to the size nor quite centred: later passes take up what the
+  // first left over, and a lone run is measured where it is drawn.
+  for (int pass = 0; pass < 4; ++pass)
+  {
+    float width = 0.f;
+    float height = 0.f;
+    for (const GlyphRun& run : label.runs)
+    {
+      IRECT measured = bounds;
+      width += g.MeasureText(runStyle(fitted, run), run.text.c_str(), measured);
+      height = std::max(height, measured.H());
+      if (label.runs.size() == 1)
+      {
+        width = 2.f * std::max(bounds.MW() - measured.L, measured.R - bounds.MW());
+        height = 2.f * std::max(bounds.MH() - measured.T, measured.B - bounds.MH());
+      }
+    }
+    const float room = bounds.W() - gaps;
+    if (width <= room && height <= bounds.H())
+      return fitted;
+    float scale = 1.f;
+    if (width > 0.f)
+      scale = std::min(scale, std::max(0.f, room) / width);
+    if (height > 0.f)
+      scale = std::min(scale, bounds.H() / height);
+    fitted.mSize = fitted.mSize * std::min(scale, 0.99f);
+  }
+  return fitted;
 }
 
 } // namespace zarvo::ui

@@ -43,4 +43,9 @@ struct GlyphLabel
 void drawGlyphLabel(plugkit::gfx::IGfx& g, const GlyphLabel& label, const plugkit::gfx::IRECT& bounds,
                     const plugkit::gfx::IText& style, const plugkit::gfx::IBlend* blend, float spacing);
 
+// The style at the largest size, up to its own, at which drawGlyphLabel keeps the label within bounds.
+// Main thread only.
+plugkit::gfx::IText glyphLabelFitted(plugkit::gfx::IGfx& g, const GlyphLabel& label, const plugkit::gfx::IRECT& bounds,
+                                     const plugkit::gfx::IText& style, float spacing);
+
 } // namespace zarvo::ui

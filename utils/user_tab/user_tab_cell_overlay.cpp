@@ -4,6 +4,7 @@
 
 #include "IGfx/IGfx.h"
 #include "utils/ui/GlyphLabel.h"
+#include "utils/user_tab/user_tab_geometry.h"
 
 namespace zarvo::ui {
 
@@ -21,9 +22,13 @@ UserTabPanel::CellOverlay::CellOverlay(const IRECT& bounds, UserTabPanel& panel,
     SetTooltip(panel.cellTip.c_str());
 }
 
-IRECT UserTabPanel::CellOverlay::removeBox() const
+IRECT UserTabPanel::CellOverlay::removeBox() const { return UserTabGeometry::cornerSquare(mRECT, kRemoveBoxSide); }
+
+IRECT UserTabPanel::CellOverlay::moveBox() const
 {
-  return IRECT(mRECT.R - kRemoveBoxWidth, mRECT.T, mRECT.R, mRECT.T + kRemoveBoxHeight);
+  const float band = mWholeColumn ? 0.f : removeBox().B - mRECT.T;
+  const IRECT area(mRECT.L, mRECT.T + band, mRECT.R, mRECT.B - band);
+  return UserTabGeometry::inset(area);
 }
 
 bool UserTabPanel::CellOverlay::inRemoveBox(float x, float y) const
@@ -98,17 +103,22 @@ void UserTabPanel::CellOverlay::Draw(IGfx& g)
   const IColor accent = mPanel.accentColor();
   g.DrawRect(IColor(80, accent.R, accent.G, accent.B), mRECT, &mBlend, 1.f);
   const IColor highlight = mPanel.glyphHighlight();
-  if (mHovered && !mOverRemove && !mPanel.moveGlyph.runs.empty() && mRECT.W() > 40.f && mRECT.H() > 40.f)
+  const IRECT move = moveBox();
+  if (mHovered && !mOverRemove && !mPanel.moveGlyph.runs.empty() && mRECT.W() > 40.f && mRECT.H() > 40.f &&
+      move.H() > 0.f && move.W() > 0.f)
   {
     IText text = mPanel.glyphStyle().valueText;
     text.mFGColor = highlight;
-    drawGlyphLabel(g, mPanel.moveGlyph, mRECT, text, &mBlend, mPanel.glyphScale);
+    text = glyphLabelFitted(g, mPanel.moveGlyph, move, text, mPanel.glyphScale);
+    drawGlyphLabel(g, mPanel.moveGlyph, move, text, &mBlend, mPanel.glyphScale);
   }
-  if (!mWholeColumn && !mPanel.removeGlyph.runs.empty())
+  const IRECT remove = removeBox();
+  if (!mWholeColumn && !mPanel.removeGlyph.runs.empty() && remove.W() > 0.f)
   {
     IText text = mPanel.buttonStyle().valueText;
     text.mFGColor = mOverRemove ? highlight : accent;
-    drawGlyphLabel(g, mPanel.removeGlyph, removeBox(), text, &mBlend, 0.f);
+    text = glyphLabelFitted(g, mPanel.removeGlyph, remove, text, 0.f);
+    drawGlyphLabel(g, mPanel.removeGlyph, remove, text, &mBlend, 0.f);
   }
 }
 

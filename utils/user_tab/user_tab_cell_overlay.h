@@ -11,8 +11,8 @@ namespace zarvo::ui {
 class UserTabPanel::CellOverlay : public plugkit::gfx::IControl
 {
 public:
-  static constexpr float kRemoveBoxWidth = 20.f;
-  static constexpr float kRemoveBoxHeight = 18.f;
+  // The remove box's side in a cell that has room for it; narrower cells get a smaller one.
+  static constexpr float kRemoveBoxSide = 18.f;
   // Travel in pixels before a press becomes a drag.
   static constexpr float kDragThreshold = 6.f;
 
@@ -29,7 +29,11 @@ public:
 
   // Whole-column overlays have no remove box.
   bool inRemoveBox(float x, float y) const;
+  // Where the remove glyph is drawn and hit: a square in the top-right corner, inside the cell.
   IRECT removeBox() const;
+  // Where the move glyph is drawn: centred in the cell, clear of the remove box above and an equal
+  // band below.
+  IRECT moveBox() const;
   int column() const { return mColumn; }
   int index() const { return mIndex; }
   bool wholeColumn() const { return mWholeColumn; }

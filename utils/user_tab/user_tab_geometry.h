@@ -24,6 +24,8 @@ public:
   using SizeOf = std::function<std::optional<float>(int id)>;
 
   static constexpr float kCellGap = 2.f;
+  // Cell glyphs keep this far inside their cell, off its outline and its neighbours.
+  static constexpr float kGlyphInset = 1.f;
 
   // One rectangle per slot, side by side from base's left edge and of base's full height, sharing
   // base's width less stripWidth in proportion to the slots' width weights.
@@ -33,6 +35,11 @@ public:
   // apart. Controls share what spacers and gaps leave in proportion to their shares; a spacer takes its
   // share of the height, and spacers alone share the whole column. No cell reaches outside the column.
   static std::vector<Cell> cells(const Slot& slot, const plugkit::gfx::IRECT& column, const SizeOf& sizeOf);
+  // A square of side at most side in area's top-right corner, kGlyphInset inside area; it shrinks with
+  // area and is empty when area leaves no room.
+  static plugkit::gfx::IRECT cornerSquare(const plugkit::gfx::IRECT& area, float side);
+  // area less kGlyphInset on every side; of no size when area leaves no room.
+  static plugkit::gfx::IRECT inset(const plugkit::gfx::IRECT& area);
 };
 
 } // namespace zarvo::ui

@@ -382,6 +382,8 @@ IControl* UserTabPanel::makeButton(const IRECT& rect, const GlyphLabel& glyph, c
   }
   auto* button = new GlyphButtonControl(rect, glyph, std::move(run), buttonStyle);
   button->spacing = glyphScale;
+  // Column buttons shrink with narrow columns and must stay off their neighbours.
+  button->fitLabel = !toolbar;
   if (!toolbar && hasHighlight)
   {
     button->hoverTextColor = highlightColor;

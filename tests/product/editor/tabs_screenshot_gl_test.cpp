@@ -195,6 +195,14 @@ TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
     auto& g = static_cast<OffscreenGfx&>(*plug->GetUI());
     auto* panel = dynamic_cast<zarvo::ui::UserTabPanel*>(g.GetControlWithTag(vemlor::ui::kTagUserTab));
     ASSERT_NE(panel, nullptr);
+    // The lock button is the panel's own, over the last column's top corner in normal mode: its glyph
+    // is not one of the cell's.
+    IRECT lock;
+    panel->ForAllChildrenFunc([&](int, IControl* c) {
+      const std::string tip = c->GetTooltip();
+      if (tip == "edit user layout" || tip == "exit edit mode")
+        lock = c->GetRECT();
+    });
     int knobs = 0;
     panel->ForAllChildrenFunc([&](int, IControl* c) {
       auto* knob = dynamic_cast<zarvo::ui::WrapKnobControl*>(c);
@@ -205,11 +213,10 @@ TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
       SCOPED_TRACE(std::to_string(knob->GetParamIdx()) + " in a cell " + std::to_string(cell.W()) + " wide");
       // The position is shown by the names around the dial or in full under it, or its hover help tells it.
       bool shown = false;
+      // The knob's own texts and the edit mode's glyphs over its cell.
       for (const OffscreenGfx::DrawnText& text : g.drawnTexts)
       {
-        // The knob's own texts: not the edit mode's icon glyphs over its cell.
-        const bool icon = !text.text.empty() && static_cast<unsigned char>(text.text[0]) >= 0xF0;
-        if (icon || !cell.Contains(text.given.MW(), text.given.MH()))
+        if (text.given == lock || !cell.Contains(text.given.MW(), text.given.MH()))
           continue;
         shown = shown || text.text == knob->positionText();
         EXPECT_TRUE(cell.GetPadded(0.5f).Contains(text.box)) << "\"" << text.text << "\" at " << text.box.L << ".."
@@ -221,6 +228,32 @@ TEST_P(TabsScreenshot, NamedKnobsBetweenPositionsInNineColumns)
     EXPECT_EQ(knobs, 10);
     if (editing)
     {
+      // Every icon glyph of the edit mode (remove boxes, "+" and width buttons, the toolbar) lies in the
+      // rectangle it is drawn in, which is also what a click hits, and no two overlap.
+      std::vector<OffscreenGfx::DrawnText> icons;
+      for (const OffscreenGfx::DrawnText& text : g.drawnTexts)
+      {
+        if (!text.text.empty() && static_cast<unsigned char>(text.text[0]) >= 0xF0)
+          icons.push_back(text);
+      }
+      EXPECT_GE(icons.size(), 9u + 10u + 4u);
+      const auto where = [](const OffscreenGfx::DrawnText& t) {
+        return std::to_string(t.box.L) + ".." + std::to_string(t.box.R) + " x " + std::to_string(t.box.T) + ".." +
+               std::to_string(t.box.B) + " in " + std::to_string(t.given.L) + ".." + std::to_string(t.given.R) + " x " +
+               std::to_string(t.given.T) + ".." + std::to_string(t.given.B);
+      };
+      for (size_t a = 0; a < icons.size(); ++a)
+      {
+        EXPECT_TRUE(icons[a].given.GetPadded(0.5f).Contains(icons[a].box)) << where(icons[a]);
+        for (size_t b = a + 1; b < icons.size(); ++b)
+        {
+          const IRECT& p = icons[a].box;
+          const IRECT& q = icons[b].box;
+          EXPECT_FALSE(p.L + 0.5f < q.R && q.L + 0.5f < p.R && p.T + 0.5f < q.B && q.T + 0.5f < p.B)
+            << where(icons[a]) << " and " << where(icons[b]);
+        }
+      }
+
       std::vector<OffscreenGfx::DrawnText> hints;
       for (const OffscreenGfx::DrawnText& text : g.drawnTexts)
       {

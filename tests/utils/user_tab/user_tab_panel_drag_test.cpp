@@ -338,7 +338,8 @@ TEST_F(DragTest, HoverShowsGlyphsOutlineAndHint)
 }
 
 // The glyph scale is the gap in pixels between the runs of the buttons' glyphs, the move glyph and
-// the empty tab's hint; the remove glyph keeps its runs together, and no run changes its size.
+// the empty tab's hint; the remove glyph keeps its runs together, and no run changes its size except
+// where the wider label would spill out of its "+" button: there the runs shrink to fit.
 TEST_F(DragTest, GlyphScaleSpacesTheRunsOfTheButtonMoveAndHintGlyphs)
 {
   // An icon run followed by a plain one, so that the label has a gap to space.
@@ -394,18 +395,19 @@ TEST_F(DragTest, GlyphScaleSpacesTheRunsOfTheButtonMoveAndHintGlyphs)
     const char* left;
     const char* right;
     bool spaced;
+    bool shrinks;
   };
   const Row rows[] = {
-    {"plus button", "P", "p", true},
-    {"width button", "W", "w", true},
-    {"move glyph", "M", "m", true},
-    {"lock button and hint glyph", "L", "l", true},
-    {"unlock button", "U", "u", true},
-    {"save button", "S", "s", true},
-    {"undo button", "Z", "z", true},
-    {"hint before its glyph", "tap ", "L", true},
-    {"hint after its glyph", "l", " to add your controls", true},
-    {"remove glyph", "X", "x", false},
+    {"plus button", "P", "p", true, true},
+    {"width button", "W", "w", true, false},
+    {"move glyph", "M", "m", true, false},
+    {"lock button and hint glyph", "L", "l", true, false},
+    {"unlock button", "U", "u", true, false},
+    {"save button", "S", "s", true, false},
+    {"undo button", "Z", "z", true, false},
+    {"hint before its glyph", "tap ", "L", true, false},
+    {"hint after its glyph", "l", " to add your controls", true, false},
+    {"remove glyph", "X", "x", false, false},
   };
   for (const Row& row : rows)
   {
@@ -436,15 +438,25 @@ TEST_F(DragTest, GlyphScaleSpacesTheRunsOfTheButtonMoveAndHintGlyphs)
       EXPECT_NEAR(gap, 0.f, 1e-3f);
     for (const float gap : gaps(spaced))
       EXPECT_NEAR(gap, row.spaced ? kGap : 0.f, 1e-3f);
-    // Only the gap changes: each run keeps its width and its size.
+    // Only the gap changes: each run keeps its width and its size, or shrinks where it must.
     ASSERT_EQ(spaced.at(row.left).size(), plain.at(row.left).size());
     for (size_t i = 0; i < plain.at(row.left).size(); ++i)
     {
+      if (row.shrinks)
+      {
+        EXPECT_LT(spaced.at(row.left)[i].size, plain.at(row.left)[i].size);
+        continue;
+      }
       EXPECT_FLOAT_EQ(spaced.at(row.left)[i].rect.W(), plain.at(row.left)[i].rect.W());
       EXPECT_FLOAT_EQ(spaced.at(row.left)[i].size, plain.at(row.left)[i].size);
     }
     for (size_t i = 0; i < plain.at(row.right).size() && i < spaced.at(row.right).size(); ++i)
-      EXPECT_FLOAT_EQ(spaced.at(row.right)[i].size, plain.at(row.right)[i].size);
+    {
+      if (row.shrinks)
+        EXPECT_LT(spaced.at(row.right)[i].size, plain.at(row.right)[i].size);
+      else
+        EXPECT_FLOAT_EQ(spaced.at(row.right)[i].size, plain.at(row.right)[i].size);
+    }
   }
 }
 

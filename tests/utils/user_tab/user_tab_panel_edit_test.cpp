@@ -145,6 +145,90 @@ TEST_F(PanelTest, TheWidthAndUndoButtonsPressed)
   EXPECT_TRUE(panel->history().empty());
 }
 
+// Every edit-mode glyph (remove and move boxes, "+" and width buttons) lies whole inside its own cell or
+// column, however narrow, and no two of them overlap: from 1 to 12 columns whose second half is
+// full, quarter or eighth width, each column two cells high.
+TEST_F(PanelTest, EditGlyphsStayInsideTheirCells)
+{
+  struct Width
+  {
+    const char* name;
+    int modifier;
+  };
+  const Width widths[] = {{"full", -4}, {"quarter", -8}, {"eighth", -9}};
+  // Rectangles centred on fractional columns may cross an edge by a rounding error.
+  constexpr float kSlack = 1e-3f;
+  const auto overlap = [](const IRECT& a, const IRECT& b) {
+    return a.L + kSlack < b.R && b.L + kSlack < a.R && a.T + kSlack < b.B && b.T + kSlack < a.B;
+  };
+  const auto within = [](const IRECT& outer, const IRECT& r) {
+    return r.W() > 0.f && r.H() > 0.f && outer.GetPadded(kSlack).Contains(r);
+  };
+  for (const Width& width : widths)
+  {
+    for (size_t n = 1; n <= 12; ++n)
+    {
+      SCOPED_TRACE(std::to_string(n) + " columns, " + width.name + " width");
+      Slots slots(n, Slot{21, 29});
+      for (size_t i = n / 2; i < n; ++i)
+        slots[i].push_back(width.modifier);
+      Make(slots, true);
+      const std::vector<IRECT>& columns = panel->columnRects();
+      ASSERT_EQ(columns.size(), n);
+      // The column a rectangle's middle lies over, with its full height above and below.
+      const auto columnUnder = [&](const IRECT& r) {
+        for (const IRECT& c : columns)
+        {
+          if (r.MW() >= c.L && r.MW() < c.R)
+            return IRECT(c.L, panel->GetRECT().T, c.R, panel->GetRECT().B);
+        }
+        return IRECT();
+      };
+
+      std::vector<std::pair<std::string, IRECT>> glyphs;
+      for (UserTabPanel::CellOverlay* overlay : Overlays())
+      {
+        ASSERT_FALSE(overlay->wholeColumn());
+        const IRECT cell = overlay->GetRECT();
+        const std::string where = "cell " + std::to_string(overlay->column()) + "/" + std::to_string(overlay->index());
+        EXPECT_TRUE(within(cell, overlay->removeBox())) << where << " remove box";
+        EXPECT_TRUE(within(cell, overlay->moveBox())) << where << " move box";
+        EXPECT_FALSE(overlap(overlay->removeBox(), overlay->moveBox())) << where;
+        // What is drawn is what a click hits.
+        const IRECT box = overlay->removeBox();
+        EXPECT_TRUE(overlay->inRemoveBox(box.L, box.T) && overlay->inRemoveBox(box.R - 0.01f, box.B - 0.01f)) << where;
+        EXPECT_FALSE(overlay->inRemoveBox(box.L - 0.01f, box.MH())) << where;
+        glyphs.emplace_back(where + " remove", overlay->removeBox());
+      }
+      EXPECT_EQ(glyphs.size(), 2 * n);
+      size_t plus = 0;
+      panel->ForAllChildrenFunc([&](int, IControl* c) {
+        if (std::string(c->GetTooltip()) != "add a control")
+          return;
+        ++plus;
+        EXPECT_TRUE(within(columnUnder(c->GetRECT()), c->GetRECT())) << "+ at " << c->GetRECT().L;
+        glyphs.emplace_back("+ at " + std::to_string(c->GetRECT().L), c->GetRECT());
+      });
+      EXPECT_EQ(plus, n);
+      const IControl* addColumn = WithTooltip("add a column");
+      ASSERT_NE(addColumn, nullptr);
+      glyphs.emplace_back("add column", addColumn->GetRECT());
+      EXPECT_EQ(panel->widthModRects().size(), n - n / 2);
+      for (const IRECT& r : panel->widthModRects())
+      {
+        EXPECT_TRUE(within(columnUnder(r), r)) << "width button at " << r.L;
+        glyphs.emplace_back("width button at " + std::to_string(r.L), r);
+      }
+      for (size_t a = 0; a < glyphs.size(); ++a)
+      {
+        for (size_t b = a + 1; b < glyphs.size(); ++b)
+          EXPECT_FALSE(overlap(glyphs[a].second, glyphs[b].second)) << glyphs[a].first << " and " << glyphs[b].first;
+      }
+      RemovePanel();
+    }
+  }
+}
+
 TEST_F(PanelTest, EditsThatChangeNothingLeaveNoStep)
 {
   Make({{29}, {11}}, true);
