@@ -1,6 +1,8 @@
 // The state chunk, the workspace part of undo snapshots, and the editor state the plug-in keeps.
 #include "product/Vemlor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "IGfx/IGfx.h"
@@ -12,6 +14,10 @@ namespace {
 
 constexpr int kWorkspaceOversamplingEnd = 8;
 constexpr int kWorkspaceMorphEnd = 32;
+// The parameters at the workspace's start, in the order they are stored (a double each).
+constexpr std::array<int, 4> kWorkspaceParams{zarvo::par_oversampling, zarvo::par_morph_active, zarvo::par_morph_x,
+                                              zarvo::par_morph_y};
+static_assert(kWorkspaceMorphEnd == 8 * static_cast<int>(kWorkspaceParams.size()));
 
 } // namespace
 
@@ -53,16 +59,13 @@ void Vemlor::announceRestoredParam(int index)
 
 bool Vemlor::inWorkspace(int paramIdx)
 {
-  return paramIdx == zarvo::par_oversampling || paramIdx == zarvo::par_morph_active || paramIdx == zarvo::par_morph_x ||
-         paramIdx == zarvo::par_morph_y;
+  return std::ranges::find(kWorkspaceParams, paramIdx) != kWorkspaceParams.end();
 }
 
 void Vemlor::writeWorkspace(plugkit::IByteChunk& chunk) const
 {
-  chunk.Put(GetParam(zarvo::par_oversampling)->Value());
-  chunk.Put(GetParam(zarvo::par_morph_active)->Value());
-  chunk.Put(GetParam(zarvo::par_morph_x)->Value());
-  chunk.Put(GetParam(zarvo::par_morph_y)->Value());
+  for (const int param : kWorkspaceParams)
+    chunk.Put(GetParam(param)->Value());
   mStateCodec->serializeUIState(chunk);
   mMorph->serializeMorphState(chunk);
 }
