@@ -12,12 +12,38 @@
 
 namespace {
 
-constexpr int kWorkspaceOversamplingEnd = 8;
-constexpr int kWorkspaceMorphEnd = 32;
 // The parameters at the workspace's start, in the order they are stored (a double each).
 constexpr std::array<int, 4> kWorkspaceParams{zarvo::par_oversampling, zarvo::par_morph_active, zarvo::par_morph_x,
                                               zarvo::par_morph_y};
-static_assert(kWorkspaceMorphEnd == 8 * static_cast<int>(kWorkspaceParams.size()));
+constexpr int kStoredParamSize = static_cast<int>(sizeof(double));
+// Where the editor's and the morph field's parts follow the parameters.
+constexpr int kWorkspaceParamsEnd = kStoredParamSize * static_cast<int>(kWorkspaceParams.size());
+
+// The workspace parameters' stored values, as far as the chunk holds them: a shorter chunk (an
+// older one) holds the first few.
+class StoredWorkspaceParams
+{
+public:
+  explicit StoredWorkspaceParams(const plugkit::IByteChunk& chunk)
+  {
+    while (mCount < kWorkspaceParams.size() &&
+           chunk.Get(mValues[mCount], kStoredParamSize * static_cast<int>(mCount)) >= 0)
+      ++mCount;
+  }
+  bool holds(int param) const { return position(param) < mCount; }
+  bool holdsAll() const { return mCount == kWorkspaceParams.size(); }
+  // The stored value of a parameter the chunk holds.
+  double operator[](int param) const { return mValues[position(param)]; }
+
+private:
+  static size_t position(int param)
+  {
+    return static_cast<size_t>(std::ranges::find(kWorkspaceParams, param) - kWorkspaceParams.begin());
+  }
+
+  std::array<double, kWorkspaceParams.size()> mValues{};
+  size_t mCount = 0;
+};
 
 } // namespace
 
@@ -73,11 +99,10 @@ void Vemlor::writeWorkspace(plugkit::IByteChunk& chunk) const
 void Vemlor::readWorkspace(const plugkit::IByteChunk& chunk)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (chunk.Size() < kWorkspaceOversamplingEnd)
+  const StoredWorkspaceParams stored(chunk);
+  if (!stored.holds(zarvo::par_oversampling))
     return;
-  double oversampling = 0.0;
-  chunk.Get(oversampling, 0);
-  if (std::isfinite(oversampling))
+  if (const double oversampling = stored[zarvo::par_oversampling]; std::isfinite(oversampling))
   {
     // The host is not told: the workspace is the user's, not part of the patch's automation.
     plugkit::IParam& p = *GetParam(zarvo::par_oversampling);
@@ -85,22 +110,20 @@ void Vemlor::readWorkspace(const plugkit::IByteChunk& chunk)
     mBlockRecord.store(zarvo::par_oversampling, p.Value());
     mLastParamValue[static_cast<size_t>(zarvo::par_oversampling)].store(p.Value(), std::memory_order_relaxed);
   }
-  if (chunk.Size() < kWorkspaceMorphEnd)
+  if (!stored.holdsAll())
     return;
 
-  double active = 0.0;
-  double x = 0.0;
-  double y = 0.0;
-  chunk.Get(active, 8);
-  chunk.Get(x, 16);
-  chunk.Get(y, 24);
-  active = zarvo::morph::storedOr(active, 0.0, 1.0, GetParam(zarvo::par_morph_active)->Value());
-  x = zarvo::morph::storedOr(x, 0.0, 1.0, GetParam(zarvo::par_morph_x)->Value());
-  y = zarvo::morph::storedOr(y, 0.0, 1.0, GetParam(zarvo::par_morph_y)->Value());
+  // A morph value that does not read as one keeps the parameter's own.
+  const auto morphValue = [&](int param) {
+    return zarvo::morph::storedOr(stored[param], 0.0, 1.0, GetParam(param)->Value());
+  };
+  const double active = morphValue(zarvo::par_morph_active);
+  const double x = morphValue(zarvo::par_morph_x);
+  const double y = morphValue(zarvo::par_morph_y);
   // The editor's scale is not part of a patch: loading one or stepping through undo leaves it alone.
   const float scale = editorUI().uiScale;
   const bool scalePending = editorUI().uiScalePending;
-  const int morphPos = mStateCodec->unserializeUIState(chunk, kWorkspaceMorphEnd);
+  const int morphPos = mStateCodec->unserializeUIState(chunk, kWorkspaceParamsEnd);
   editorUI().uiScale = scale;
   editorUI().uiScalePending = scalePending;
   if (active > 0.5)

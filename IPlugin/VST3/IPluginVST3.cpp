@@ -418,14 +418,20 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
 
 IPluginVST3::BypassWord IPluginVST3::CurrentBypassWord() const
 {
-  return {GetBypassed() ? uint8{1} : uint8{0}, 0, 0, 0};
+  // A host that reloads on a restart reads the state before its next block: the switch it made just
+  // before is what it shows, and what the processor will play.
+  const bool switchUnheard = mHostBypassSwitch.made && BypassChangesTaken() == mHostBypassSwitch.carriedBefore;
+  const bool bypassed = switchUnheard ? mHostBypassSwitch.on : GetBypassed();
+  return {bypassed ? uint8{1} : uint8{0}, 0, 0, 0};
 }
+
+void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = {true, on, BypassChangesTaken()}; }
 
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
-  // The bypass the host shows counts too: switched while nothing processed, it is not yet the
-  // processor's, and the load must bring the host's bypass back to the state's.
+  // The bypass the host shows counts too: where it is not the word (a block carried another bypass
+  // than the host's switch), the load brings the host's bypass back to the state's.
   const BypassWord bypass = CurrentBypassWord();
   if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
       shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
@@ -485,7 +491,9 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
   int32_t bypass = 0;
   chunk.Get(bypass, pos); // a stream without the word leaves bypass off
   // What plays matches what the host shows: a host that shows the restored bypass never resends it.
+  // The state's word replaces any switch the host made before.
   SetBypassed(bypass > 0);
+  mHostBypassSwitch = {};
   int stale = UpdateParams(*this, static_cast<double>(bypass));
   OnRestoreState();
   stale += std::exchange(mStaleInHostState, -1) + UpdateParams(*this);
@@ -546,6 +554,8 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
       tag == static_cast<ParamID>(mEditInFlight.paramIdx))
     return TakeHostsAnswer(mEditInFlight.paramIdx, value) ? kResultOk : kResultFalse;
   const bool taken = SetParamNormalized(*this, tag, value);
+  if (taken && tag == kBypassParamId)
+    NoteHostBypassSwitch(value > 0.5);
   if (taken && tag < static_cast<ParamID>(NParams()))
     HostValues().Heard(static_cast<int>(tag), GetParam(static_cast<int>(tag))->GetNormalized());
   // Idle work after the value is in: a restart it sends must not make the host read the old one.

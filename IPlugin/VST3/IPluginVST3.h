@@ -165,7 +165,11 @@ private:
   bool IsEchoOfEditInFlight(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) const;
   // The bypass word that follows the chunk in the component state, little-endian.
   using BypassWord = std::array<Steinberg::uint8, 4>;
+  // Main thread: the host's latest bypass switch. That is the processor's bypass, unless the host
+  // switched through the controller and no block has carried a bypass value since: then the switch.
   BypassWord CurrentBypassWord() const;
+  // Main thread: the host switched bypass through the controller.
+  void NoteHostBypassSwitch(bool on);
   // Main thread: whether the stream's bytes are exactly what getState would write now, and the host's
   // bypass parameter shows the bypass word they end with.
   bool HoldsState(const IByteChunk& stream) const;
@@ -178,6 +182,15 @@ private:
   // Raised when the plug-in's values changed before the host gave its handler (a starter patch set
   // in the constructor); hosts that show only the declared defaults re-read them.
   bool mParamValuesUnannounced = false;
+  // The host's last bypass switch through the controller, with the count of bypass values blocks had
+  // carried to the processor when it was made (main thread).
+  struct HostBypassSwitch
+  {
+    bool made = false;
+    bool on = false;
+    uint32_t carriedBefore = 0;
+  };
+  HostBypassSwitch mHostBypassSwitch;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.
   int mStaleInHostState = -1;
   // The edit being reported through performEdit while that call lasts (paramIdx -1: none).

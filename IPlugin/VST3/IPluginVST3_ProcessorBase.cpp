@@ -144,6 +144,7 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
       const bool bypassed = value > 0.5;
       if (bypassed != GetBypassed())
         SetBypassed(bypassed);
+      mBypassChangesTaken.fetch_add(1, std::memory_order_release);
     }
     else if (id < static_cast<ParamID>(mPlug.NParams()))
     {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 #include "IPlugin/IPluginAPIBase.h"
 #include "IPlugin/IPluginProcessor.h"
@@ -43,6 +45,9 @@ public:
   void SetProcessing(bool processing);
   // Main thread.
   void SetActive(bool active);
+
+  // Any thread: how many blocks have carried a bypass value to the processor.
+  uint32_t BypassChangesTaken() const { return mBypassChangesTaken.load(std::memory_order_acquire); }
 
   // What the host knows of each parameter; values it sends with a block count as heard.
   IPluginVST3HostValues& HostValues() { return mHostValues; }
@@ -87,6 +92,9 @@ private:
   Steinberg::Vst::ProcessContext mProcessContext{};
   IMidiQueueBase<IMidiMsg> mMidiOutputQueue;
   bool mSidechainActive = false;
+  // Counted by the audio thread, read by the main thread: a switch the host made through the
+  // controller has reached the processor once a later block carried a bypass value.
+  std::atomic<uint32_t> mBypassChangesTaken{0};
   // System-exclusive records sent in the current block; each event points into one until process returns.
   std::array<SysExData, IPluginAPIBase::kSysExQueueSize> mSysExOut{};
 };

@@ -94,9 +94,12 @@ void PresetManager::commitFromState(const plugkit::IByteChunk& before, int depth
   trimUndoTo(depth);
   if (before.Size() > 0)
   {
+    // Like an edit's step, the entry keeps whether its patch differed from the loaded entry: an Undo
+    // back to it shows the mark again.
     UndoEntry entry;
     entry.state = before;
     entry.index = mCurrentIndex;
+    entry.modified = mModified;
     pushUndoBounded(std::move(entry));
   }
   clearRedo();

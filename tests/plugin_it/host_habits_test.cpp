@@ -1,7 +1,10 @@
 // Hosts as they really behave, through the test host: an editor edit stays the editor's when the
 // host echoes it back, a host that writes back the state it has just read keeps the undo history,
-// a restored bypass plays as the host shows it, and the history's steps are real ones whatever the
-// host does (no step of what undo keeps, no redo across a morph session).
+// a restored bypass plays as the host shows it, a bypass switch outlives a reload before a block
+// carries it, and the history's steps are real ones whatever the host does (no step of what undo
+// keeps, no redo across a morph session).
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -89,13 +92,14 @@ class UnderHabit : public ::testing::TestWithParam<HostHabit>
 
 INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                          ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kAnswerEdits,
-                                           HostHabit::kReloadOnRestart),
+                                           HostHabit::kReloadOnRestart, HostHabit::kRestoreWithoutBypass),
                          [](const ::testing::TestParamInfo<HostHabit>& info) {
                            switch (info.param)
                            {
                            case HostHabit::kEchoEdits: return "echoing";
                            case HostHabit::kAnswerEdits: return "answering";
                            case HostHabit::kReloadOnRestart: return "reloading";
+                           case HostHabit::kRestoreWithoutBypass: return "restoringWithoutBypass";
                            default: return "polite";
                            }
                          });
@@ -359,6 +363,106 @@ TEST_P(UnderHabit, TheStateItHoldsWrittenBackChangesNothing)
   EXPECT_EQ(s.redoDepth(), 1u);
   EXPECT_EQ(s.calls(HandlerCall::Kind::RestartComponent), 0) << "nothing changed to announce";
   EXPECT_EQ(s.state(), held);
+}
+
+// Whether the plug-in plays bypassed: the input comes out as it went in, delayed by the latency.
+bool playsBypassed(Plugin& plugin)
+{
+  const Stereo noise = noiseSignal(0.05, 11);
+  const Stereo out = render(plugin, noise);
+  const auto latency = static_cast<size_t>(plugin.processor()->getLatencySamples());
+  for (size_t c = 0; c < out.size(); ++c)
+  {
+    for (size_t i = latency; i < out[c].size(); ++i)
+    {
+      if (out[c][i] != noise[c][i - latency])
+        return false;
+    }
+  }
+  return true;
+}
+
+struct BypassSwitchCase
+{
+  const char* name;
+  double from; // the bypass the processor plays before the switch
+  double to;   // the host's switch
+};
+
+constexpr BypassSwitchCase kBypassSwitches[] = {
+  {"switched on", 0.0, 1.0},
+  {"switched off", 1.0, 0.0},
+};
+
+// A session that plays with the history of buildHistory and the processor's bypass at `bypass`.
+bool prepareBypassed(Session& s, HostHabit habit, double bypass)
+{
+  // The first block takes what the host sends after the preparation's load.
+  if (!s.prepare(habit) || !s.plugin->startProcessing({kSampleRate, kBlockSize, Steinberg::Vst::kSample64}) ||
+      !s.plugin->process(kBlockSize).clean())
+    return false;
+  s.plugin->controller()->setParamNormalized(kBypassId, bypass);
+  s.plugin->addParameterChange(kBypassId, 0, bypass);
+  return s.plugin->process(kBlockSize).clean() && s.buildHistory() && playsBypassed(*s.plugin) == (bypass > 0.5);
+}
+
+// The host switches bypass (its parameter and a change queued for the next block); before a block
+// carries the switch, an oversampling switch restarts the plug-in, and a host that reloads on a
+// restart writes back the state it reads then. The switch, the history and what plays all stay.
+TEST_P(UnderHabit, ABypassSwitchOutlivesARestartBeforeABlockCarriesIt)
+{
+  for (const BypassSwitchCase& c : kBypassSwitches)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(prepareBypassed(s, GetParam(), c.from));
+    const size_t undoBefore = s.undoDepth();
+    const size_t redoBefore = s.redoDepth();
+    const int64_t blocks = s.plugin->blocksProcessed();
+
+    ASSERT_EQ(s.plugin->controller()->setParamNormalized(kBypassId, c.to), Steinberg::kResultOk);
+    s.plugin->addParameterChange(kBypassId, 0, c.to);
+    s.host.handler().clearCalls();
+    s.switchOversampling();
+    ASSERT_EQ(s.plugin->blocksProcessed(), blocks) << "no block carried the switch";
+    if (GetParam() == HostHabit::kReloadOnRestart)
+    {
+      ASSERT_GT(s.calls(HandlerCall::Kind::RestartComponent), 0) << "the host reloaded the state";
+    }
+    EXPECT_EQ(s.plugin->controller()->getParamNormalized(kBypassId), c.to) << "what the host shows";
+    EXPECT_EQ(s.undoDepth(), undoBefore);
+    EXPECT_EQ(s.redoDepth(), redoBefore);
+    const std::vector<uint8_t> state = s.state();
+    ASSERT_GE(state.size(), 4u);
+    EXPECT_EQ(state[state.size() - 4], c.to > 0.5 ? 1 : 0) << "the saved bypass word";
+
+    EXPECT_EQ(playsBypassed(*s.plugin), c.to > 0.5) << "what plays";
+    EXPECT_EQ(s.plugin->controller()->getParamNormalized(kBypassId), c.to) << "what the host shows after a block";
+  }
+}
+
+// The same switch, then the host loads the state saved before it: a real load, which brings the
+// bypass the state holds back to the host and the processor alike.
+TEST_P(UnderHabit, AStateSavedBeforeABypassSwitchLoadsWithItsOwnBypass)
+{
+  for (const BypassSwitchCase& c : kBypassSwitches)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(prepareBypassed(s, GetParam(), c.from));
+    const std::vector<uint8_t> saved = s.state();
+
+    ASSERT_EQ(s.plugin->controller()->setParamNormalized(kBypassId, c.to), Steinberg::kResultOk);
+    ASSERT_TRUE(s.plugin->setState(saved));
+    s.host.pump(20);
+    EXPECT_EQ(s.plugin->controller()->getParamNormalized(kBypassId), c.from) << "what the host shows";
+    EXPECT_EQ(s.undoDepth(), 0u) << "a real load";
+    EXPECT_EQ(s.redoDepth(), 0u);
+    EXPECT_EQ(s.state(), saved);
+    EXPECT_EQ(playsBypassed(*s.plugin), c.from > 0.5) << "what plays";
+  }
 }
 
 // The component state of an instance with an audible patch and oversampling off (no latency), saved

@@ -1,6 +1,7 @@
 // The patch as a whole: a new instance's starter preset and morph field, undo keeping the user's
 // controller map and workspace, randomize and mutate, the morph turn-off bake, and the state chunk.
 #include "product/params/morph_param_table.h"
+#include "product/ui/preset_manager_library.h"
 #include "tests/product/plugin_fixture.h"
 #include "tests/support/field_edit.h"
 
@@ -175,6 +176,65 @@ TEST(PluginPatch, AStateOfZeroBytesIsRefusedAndChangesNothing)
     plugkit::IByteChunk after;
     ASSERT_TRUE(p->SerializeState(after));
     EXPECT_TRUE(after.IsEqual(before));
+  }
+}
+
+// A factory preset, a drag, then a morph session baked on switching off: Undo brings the dragged
+// patch back, and with it the mark that it differs from the preset, on the strip and in the state.
+TEST(PluginPatch, UndoPastABakedMorphSessionKeepsTheDraggedPatchMarkedModified)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(PluginInstance&)> inSession;
+  };
+  const Case cases[] = {
+    {"the blend moved", [](PluginInstance& p) { p.editorSet(par_morph_x, 0.3); }},
+    {"a point clicked",
+     [](PluginInstance& p) {
+       // As the morph pad selects a point: the point's sound is loaded, not an edit of it.
+       morph::MorphController& morph = p->morphController();
+       morph.engine().edit({.selection = 1u << 2});
+       morph.engine().edit({.focus = 2});
+       morph.applyMorphPoint(2);
+       p.presets().captureBaseline();
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    PluginInstance p;
+    p.morphOff();
+    const int entry = (std::max(p.presets().currentIndex(), 0) + 5) % p.presets().factoryCount();
+    p.presets().navigateTo(entry);
+    ASSERT_EQ(p.presets().currentIndex(), entry);
+    const vemlor::ui::PresetManagerLibrary strip(p.presets());
+    ASSERT_FALSE(strip.isEdited());
+    p.editorGesture(par_main_drive, p.another(par_main_drive));
+    ASSERT_TRUE(strip.isEdited());
+    const std::vector<double> dragged = valuesOf(p);
+
+    p.editorSet(par_morph_active, 1.0);
+    c.inSession(p);
+    p.editorSet(par_morph_active, 0.0);
+    p->OnIdle();
+    ASSERT_FALSE(p->morphController().session().active);
+    ASSERT_FALSE(p->morphController().morphOn());
+
+    p.presets().undo();
+    // The marker stays where the session left it; the patch is the dragged one.
+    std::vector<double> undone = valuesOf(p);
+    for (int marker : {par_morph_x, par_morph_y})
+      undone[static_cast<size_t>(marker)] = dragged[static_cast<size_t>(marker)];
+    EXPECT_EQ(undone, dragged);
+    EXPECT_EQ(p.presets().currentIndex(), entry);
+    EXPECT_TRUE(strip.isEdited()) << "the strip's modified mark";
+    plugkit::IByteChunk saved;
+    ASSERT_TRUE(p->SerializeState(saved));
+    PluginInstance restored;
+    ASSERT_EQ(restored->UnserializeState(saved, 0), saved.Size());
+    EXPECT_EQ(restored.presets().currentIndex(), entry);
+    EXPECT_TRUE(restored.presets().patchIdentity().modified) << "the saved state's modified mark";
   }
 }
 

@@ -501,16 +501,20 @@ TEST(Header, RandomizeAndMutateActWhenTheirClickAnimationEnds)
 
 // While morphing, mutate varies the selected points' sounds instead of the patch: only parameters the
 // randomizer owns (with the damping hold and make-up gain it sets with them) move, within their
-// ranges; the other points stay; and one undo brings every point back.
+// ranges; each varied point keeps the preset it came from, now marked modified (a random sound would
+// come from none); the other points stay; and one undo brings every point back.
 TEST(Header, MutateWhileMorphingVariesTheSelectedPointsAsOneUndoStep)
 {
   VemlorEditorFixture f({.morphOn = true});
   zarvo::morph::MorphController& morph = f.plug->morphController();
   zarvo::PresetManager& presets = *f.plug->presetManager();
   const uint32_t selected = (1u << 1) | (1u << 3);
+  for (int point : {1, 2, 3})
+    morph.setPointIdentity(static_cast<size_t>(point), presets.identityForListIndex(point + 4));
   morph.engine().edit({.selection = selected});
   ASSERT_EQ(morph.engine().editState().focus, -1);
   const auto before = morph.engine().editState().points;
+  const auto identitiesBefore = morph.pointIdentity();
   const size_t steps = presets.undoStack().size();
 
   const IRECT r = f.tagged(kTagMutate)->GetRECT();
@@ -524,12 +528,17 @@ TEST(Header, MutateWhileMorphingVariesTheSelectedPointsAsOneUndoStep)
   for (size_t i = 0; i < after.size(); ++i)
   {
     SCOPED_TRACE(i);
+    zarvo::PatchIdentity identity = identitiesBefore[i];
     if (!(selected & (1u << i)))
     {
       EXPECT_EQ(after[i].values, before[i].values);
+      EXPECT_EQ(morph.pointIdentity()[i], identity);
       continue;
     }
     EXPECT_NE(after[i].values, before[i].values);
+    ASSERT_EQ(identity.kind, 1) << "a factory preset's sound";
+    identity.modified = true;
+    EXPECT_EQ(morph.pointIdentity()[i], identity) << "the preset the sound came from, modified";
     for (size_t row = 0; row < after[i].values.size(); ++row)
     {
       const int param = zarvo::morph::kMorphParams[row].param;
