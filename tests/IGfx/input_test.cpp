@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,64 @@ TEST(InputTest, HostMenuNumbersSubmenusAndConvertsTexts)
     EXPECT_EQ(expected[i].flags, e[i].flags) << i;
     EXPECT_EQ(expected[i].text, e[i].text) << i;
   }
+}
+
+// Asked for by a control's place in the list, the host's menu is for the parameter given and carries
+// that control's items with the control as their target; a place holding no control gives the host's
+// menu alone. Its position is in the view's pixels.
+TEST(InputTest, HostMenuByControlIndexCarriesThatControlsItems)
+{
+  EditorSession s(8, 940, 200, 2.f);
+  auto* a = s.Attach<RecordingControl>(IRECT(10, 10, 30, 30), 1, "a");
+  a->contextItems = {{"A1", 0}};
+  auto* b = s.Attach<RecordingControl>(IRECT(40, 10, 60, 30), 2, "b");
+  b->contextItems = {{"B1", 0}, {"B2", IPopupMenu::Item::kChecked}};
+  const int last = s.G().NControls() - 1;
+  ASSERT_EQ(s.G().GetControl(last), b);
+  ASSERT_EQ(s.G().GetControl(last - 1), a);
+
+  struct Case
+  {
+    const char* name;
+    int controlIdx;
+    RecordingControl* control; // the one expected at that place, or none
+    Strings items;
+  };
+  const Case cases[] = {
+    {"the last control", last, b, {"B1", "B2"}},
+    {"the one before it", last - 1, a, {"A1"}},
+    {"past the end of the list", last + 1, nullptr, {}},
+    {"before its start", -1, nullptr, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    s.handler->ClearLog();
+    s.G().PopupHostContextMenuForParam(c.controlIdx, 6, 100.f, 50.5f);
+
+    EXPECT_EQ(Strings{"menu 6"}, s.handler->Log());
+    FakeContextMenu* menu = s.handler->LastMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(1, menu->PopupCount());
+    EXPECT_EQ(200, menu->PopupX());
+    EXPECT_EQ(101, menu->PopupY());
+    Strings texts;
+    for (const FakeContextMenu::Entry& e : menu->Entries())
+    {
+      texts.push_back(e.text);
+      EXPECT_EQ(static_cast<Steinberg::Vst::IContextMenuTarget*>(c.control), e.target) << e.text;
+    }
+    EXPECT_EQ(c.items, texts);
+    if (c.control)
+    {
+      // The choice reaches that control alone.
+      ASSERT_TRUE(menu->Choose(static_cast<int>(c.items.size()) - 1));
+      EXPECT_EQ(1, c.control->Count("context " + std::to_string(c.items.size() - 1)));
+      EXPECT_EQ(0, (c.control == a ? b : a)->Count("context"));
+      c.control->events.clear();
+    }
+  }
+  EXPECT_EQ(0, a->Count("down") + b->Count("down"));
 }
 
 TEST(InputTest, HostWithoutMenusShowsNothing)

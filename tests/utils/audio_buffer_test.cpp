@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -247,6 +248,125 @@ TEST(AudioBuffer, OwnershipOperations)
   AudioBuffer(ptrs, 2, 8).copyTo(outs, 2, 5);
   EXPECT_EQ(out1[4], 104.0);
   EXPECT_EQ(out1[5], 0.0);
+}
+
+// Whatever a buffer was (owning, a view, empty), wrap makes it a view of exactly the given channels:
+// it writes and reads through them, keeps no pointer of its own past them and no longer resizes.
+TEST(AudioBuffer, WrapMakesAnyBufferAViewOfTheGivenChannels)
+{
+  struct Case
+  {
+    const char* name;
+    std::size_t ownChannels; // of the buffer before; 0 with ownFrames 0 is an empty one
+    std::size_t ownFrames;
+    bool wasView;
+    std::size_t wrapChannels, expected;
+  };
+  const Case cases[] = {
+    {"an owning buffer of four takes two", 4, 8, false, 2, 2},
+    {"an owning buffer of one takes three", 1, 32, false, 3, 3},
+    {"an empty buffer takes one", 0, 0, false, 1, 1},
+    {"a view of four takes two others", 4, 8, true, 2, 2},
+    {"twenty gives sixteen", 2, 8, false, 20, 16},
+  };
+  constexpr std::size_t kFrames = 6;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<double> before(c.ownChannels * c.ownFrames, -1.0);
+    std::vector<double*> beforePtrs(c.ownChannels);
+    for (std::size_t ch = 0; ch < c.ownChannels; ++ch)
+      beforePtrs[ch] = before.data() + ch * c.ownFrames;
+    AudioBuffer b =
+      c.wasView ? AudioBuffer(beforePtrs.data(), c.ownChannels, c.ownFrames) : AudioBuffer(c.ownChannels, c.ownFrames);
+    std::vector<double> target(c.wrapChannels * kFrames);
+    std::vector<double*> ptrs(c.wrapChannels);
+    for (std::size_t ch = 0; ch < c.wrapChannels; ++ch)
+    {
+      ptrs[ch] = target.data() + ch * kFrames;
+      for (std::size_t f = 0; f < kFrames; ++f)
+        ptrs[ch][f] = static_cast<double>(ch * 1000 + f);
+    }
+
+    b.wrap(ptrs.data(), c.wrapChannels, kFrames);
+    EXPECT_TRUE(b.isWrapped());
+    ASSERT_EQ(b.numChannels(), c.expected);
+    ASSERT_EQ(b.numFrames(), kFrames);
+    for (std::size_t ch = 0; ch < AudioBuffer::kMaxChannels; ++ch)
+      EXPECT_EQ(b.channel(ch), ch < c.expected ? ptrs[ch] : nullptr) << ch;
+
+    // Writes go to the wrapped channels and nowhere else.
+    b *= 2.0;
+    for (std::size_t ch = 0; ch < c.wrapChannels; ++ch)
+      EXPECT_EQ(target[ch * kFrames + 1], ch < c.expected ? 2.0 * (ch * 1000 + 1) : ch * 1000 + 1.0) << ch;
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](double v) { return v == -1.0; }));
+    // A view keeps the frames it was given.
+    b.setNumFrames(kFrames * 4);
+    EXPECT_EQ(b.numFrames(), kFrames);
+    // And becomes owning again with the samples it viewed.
+    b.unwrap();
+    EXPECT_FALSE(b.isWrapped());
+    ASSERT_EQ(b.numChannels(), c.expected);
+    EXPECT_NE(b.channel(0), ptrs[0]);
+    target.assign(target.size(), 0.0);
+    for (std::size_t ch = 0; ch < c.expected; ++ch)
+      EXPECT_EQ(b.channel(ch)[kFrames - 1], 2.0 * static_cast<double>(ch * 1000 + kFrames - 1)) << ch;
+  }
+}
+
+// Move assignment exchanges the two buffers: the target takes the other's kind, counts and very
+// channels (no copy, so an owning buffer's samples move with it), the other gets the target's.
+TEST(AudioBuffer, MoveAssignmentExchangesTheTwoBuffers)
+{
+  std::vector<double> outside(3 * 5);
+  double* outsidePtrs[3] = {outside.data(), outside.data() + 5, outside.data() + 10};
+  struct Side
+  {
+    bool view;
+    std::size_t channels, frames;
+  };
+  struct Case
+  {
+    const char* name;
+    Side target, source;
+  };
+  const Case cases[] = {
+    {"owning from owning", {false, 2, 8}, {false, 1, 16}},
+    {"owning from a view", {false, 2, 8}, {true, 3, 5}},
+    {"a view from owning", {true, 3, 5}, {false, 4, 4}},
+    {"empty from owning", {false, 0, 0}, {false, 2, 3}},
+  };
+  const auto make = [&](const Side& side) {
+    AudioBuffer b =
+      side.view ? AudioBuffer(outsidePtrs, side.channels, side.frames) : AudioBuffer(side.channels, side.frames);
+    return b;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    AudioBuffer target = make(c.target);
+    AudioBuffer source = make(c.source);
+    fillIndexed(source);
+    const AudioBuffer::ChannelPtrs targetPtrs = target.channels(), sourcePtrs = source.channels();
+
+    target = std::move(source);
+    EXPECT_EQ(target.isWrapped(), c.source.view);
+    EXPECT_EQ(target.numChannels(), c.source.channels);
+    EXPECT_EQ(target.numFrames(), c.source.frames);
+    EXPECT_EQ(target.channels(), sourcePtrs);
+    for (std::size_t ch = 0; ch < target.numChannels(); ++ch)
+      EXPECT_EQ(target.channel(ch)[target.numFrames() - 1], static_cast<double>(ch * 1000 + target.numFrames() - 1));
+    // The moved-from buffer holds what the target had.
+    EXPECT_EQ(source.isWrapped(), c.target.view);
+    EXPECT_EQ(source.numChannels(), c.target.channels);
+    EXPECT_EQ(source.numFrames(), c.target.frames);
+    EXPECT_EQ(source.channels(), targetPtrs);
+    // Both stay usable: an owning one still owns room for each of its channels.
+    fillIndexed(source);
+    fillIndexed(target);
+    for (std::size_t ch = 0; ch < target.numChannels(); ++ch)
+      EXPECT_EQ(target.channel(ch)[0], static_cast<double>(ch * 1000));
+  }
 }
 
 } // namespace

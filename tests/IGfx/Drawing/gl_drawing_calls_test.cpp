@@ -112,6 +112,33 @@ const std::vector<CallCase>& Cases()
       {50.f, 15.f, COLOR_BLACK},
       {50.f, 25.f, kPaper},
       {30.f, 30.f, kPaper}}},
+    {"FillEllipse turned by 45 degrees lies along the falling diagonal",
+     [](IGfx& g, const IRECT& r, const IBitmap&) {
+       // 25 along its first axis, 6 across; a positive angle turns clockwise on screen.
+       g.FillEllipse(COLOR_BLUE, r.L + 30.f, r.T + 30.f, 25.f, 6.f, 45.f);
+     },
+     // Along the axis at 20 from the centre, both ways; on the other diagonal and on the unturned
+     // axes at the same distance, paper.
+     {{44.f, 44.f, COLOR_BLUE},
+      {16.f, 16.f, COLOR_BLUE},
+      {30.f, 30.f, COLOR_BLUE},
+      {44.f, 16.f, kPaper},
+      {16.f, 44.f, kPaper},
+      {50.f, 30.f, kPaper},
+      {30.f, 50.f, kPaper}}},
+    {"DrawEllipse turned by 45 degrees outlines the turned shape only",
+     [](IGfx& g, const IRECT& r, const IBitmap&) {
+       g.DrawEllipse(COLOR_RED, r.L + 30.f, r.T + 30.f, 25.f, 6.f, 45.f, nullptr, 2.f);
+     },
+     // Ink at both ends of its long axis (17.7 along each diagonal) and of its short one (4.2 along the
+     // other); none inside, and none where the unturned outline would end.
+     {{46.f, 46.f, COLOR_RED, 3.f, 3.f},
+      {11.f, 11.f, COLOR_RED, 3.f, 3.f},
+      {24.f, 33.f, COLOR_RED, 3.f, 3.f},
+      {30.f, 30.f, kPaper},
+      {36.f, 36.f, kPaper},
+      {53.f, 28.f, kPaper, 4.f, 4.f},
+      {3.f, 28.f, kPaper, 4.f, 4.f}}},
     {"PathQuadraticBezierTo bends the path toward its control point",
      [](IGfx& g, const IRECT& r, const IBitmap&) {
        // From the bottom left over a control point high above to the bottom right: the apex lies at the

@@ -1,4 +1,5 @@
 #include "tests/IGfx/Platforms/x11_test_support.h"
+#include "tests/support/address_sanitizer.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,11 +22,11 @@ namespace vemlor::x11test {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VEMLOR_ASAN()
 // Mesa unloads its driver when the last connection using GL closes, and whatever the driver still
 // held then shows up as leaks from an unknown module. Keeping the software driver resident leaves
 // that memory reachable, so LeakSanitizer reports only what we lose across open and close.
-const bool kDriverResident = [] {
+[[maybe_unused]] const bool kDriverResident = [] {
   return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
 }();
 #endif

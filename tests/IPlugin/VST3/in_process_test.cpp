@@ -2,7 +2,9 @@
 // the main thread (edits, latency, changed details), where its idle timer runs, what it learns of the
 // track, and its answers to the host's small queries.
 #include "IPlugin/VST3/IPluginVST3.h"
+#include "IPlugin/VST3/IPluginVST3View.h"
 #include "tests/IPlugin/VST3/host_session.h"
+#include "tests/gfx_harness/headless_gfx.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vemlor::testhost {
@@ -243,27 +246,57 @@ TEST(VST3EditorView, SizeConstraintsGoThroughThePlugInsPolicyAtTheScreenScale)
 }
 
 // A host asks before it offers the user a resizable frame, and a size it then sets is taken only when
-// the answer was yes.
+// the answer was yes: the open editor takes it at its draw scale, and getSize reports it from then on.
 TEST(VST3EditorView, CanResizeSaysWhetherTheHostMaySizeTheEditorAndOnSizeKeepsToIt)
 {
   struct Case
   {
     const char* name;
     const plugkit::Config& config;
+    float drawScale;
+    int width, height; // what the host sets, in window pixels
     tresult canResize, onSize;
+    int viewWidth, viewHeight;     // what getSize reports then
+    int editorWidth, editorHeight; // and the editor's size in its own units
   };
-  const Case cases[] = {{"the plug-in sizes its editor itself", kConfig, kResultFalse, kResultFalse},
-                        {"the host may size it", kHostSizedConfig, kResultTrue, kResultOk}};
+  const Case cases[] = {
+    {"the plug-in sizes its editor itself", kConfig, 1.f, 400, 300, kResultFalse, kResultFalse, 300, 200, 300, 200},
+    {"the plug-in sizes it, at draw scale 2", kConfig, 2.f, 800, 500, kResultFalse, kResultFalse, 600, 400, 300, 200},
+    {"the plug-in sizes it, and the host confirms its size", kConfig, 2.f, 600, 400, kResultFalse, kResultOk, 600, 400,
+     300, 200},
+    {"the host may size it", kHostSizedConfig, 1.f, 400, 300, kResultTrue, kResultOk, 400, 300, 400, 300},
+    {"the host may size it, at draw scale 2", kHostSizedConfig, 2.f, 800, 500, kResultTrue, kResultOk, 800, 500, 400,
+     250},
+  };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     InProcessSession s(false, c.config);
     ASSERT_TRUE(s.initialized);
+    plugkit::gfx::test::HeadlessPlatform platform;
+    plugkit::gfx::test::DrawRecorder recorder;
+    s.plug->SetMakeGraphicsFunc([&] {
+      return std::make_unique<plugkit::gfx::test::HeadlessGfx>(*s.plug, platform, recorder, c.config.editorWidth,
+                                                               c.config.editorHeight, 60, c.drawScale);
+    });
     IPlugView* view = s.plug->createView(ViewType::kEditor);
     ASSERT_NE(view, nullptr);
+    // The headless editor has no window of its own; any parent will do.
+    int parent = 0;
+    ASSERT_EQ(view->attached(&parent, plugkit::IPluginVST3View::kPlatformType), kResultOk);
+    ASSERT_NE(s.plug->GetUI(), nullptr);
+
     EXPECT_EQ(view->canResize(), c.canResize);
-    ViewRect other(0, 0, 400, 300);
-    EXPECT_EQ(view->onSize(&other), c.onSize);
+    ViewRect asked(0, 0, c.width, c.height);
+    EXPECT_EQ(view->onSize(&asked), c.onSize);
+    ViewRect reported;
+    EXPECT_EQ(view->getSize(&reported), kResultOk);
+    EXPECT_EQ(reported.getWidth(), c.viewWidth);
+    EXPECT_EQ(reported.getHeight(), c.viewHeight);
+    EXPECT_EQ(s.plug->GetUI()->Width(), c.editorWidth);
+    EXPECT_EQ(s.plug->GetUI()->Height(), c.editorHeight);
+
+    EXPECT_EQ(view->removed(), kResultOk);
     view->release();
   }
 }

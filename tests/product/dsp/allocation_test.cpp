@@ -1,6 +1,7 @@
-// Processing allocates nothing once the oversampler is prepared: this program counts every
-// allocation through a replaced global operator new. (AddressSanitizer replaces it itself.)
-#if !defined(__SANITIZE_ADDRESS__)
+// Processing allocates nothing once the oversampler is prepared. This program counts every
+// allocation: through a replaced global operator new, or, under AddressSanitizer, which replaces that
+// itself, through its allocator's hook (which sees malloc as well).
+#include "tests/support/address_sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if VEMLOR_ASAN()
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "product/dsp/oversampler.h"
 #include "product/dsp/vemlor_model.h"
 #include "tests/product/dsp/lifecycle_subjects.h"
@@ -16,6 +21,17 @@
 namespace {
 std::atomic<long> gAllocations{0};
 }
+
+#if VEMLOR_ASAN()
+
+namespace {
+void countAllocation(const volatile void*, std::size_t) { ++gAllocations; }
+void ignoreFree(const volatile void*) {}
+// Zero when the sanitizer refused the hooks (it takes none without both).
+const int kAllocationHook = __sanitizer_install_malloc_and_free_hooks(&countAllocation, &ignoreFree);
+} // namespace
+
+#else
 
 void* operator new(std::size_t size)
 {
@@ -30,8 +46,22 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
+#endif
+
 namespace zarvo {
 namespace {
+
+// Without this the tests below would pass with a counter that never moves.
+TEST(Allocation, TheCounterSeesAnAllocation)
+{
+#if VEMLOR_ASAN()
+  ASSERT_NE(kAllocationHook, 0);
+#endif
+  const long before = gAllocations.load();
+  void* p = ::operator new(64);
+  ::operator delete(p);
+  EXPECT_EQ(gAllocations.load() - before, 1);
+}
 
 TEST(Allocation, ProcessingAllocatesNothingAfterPreparation)
 {
@@ -98,5 +128,3 @@ TEST(Allocation, ResetAndProcessingAllocateNothingForAnyProcessor)
 
 } // namespace
 } // namespace zarvo
-
-#endif

@@ -4,6 +4,7 @@
 #include "product/patch/preset_manager.h"
 
 #include "tests/product/patch/fake_plugin.h"
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/folder_chain.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,7 +12,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if VEMLOR_ASAN()
 #include <sanitizer/allocator_interface.h>
 #endif
 #include <limits.h>
@@ -348,10 +349,11 @@ TEST(PresetScan, ManagerReadsDownToTheDepthBudget)
   EXPECT_EQ(plugin.sound(), 42.0);
 }
 
-// Heap bytes in use by the process; the sanitizer's allocator keeps a count of its own.
+// Heap bytes in use by the process. The sanitizer's allocator keeps a count of its own: glibc's
+// figures do not see its heap.
 size_t heapInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if VEMLOR_ASAN()
   return __sanitizer_get_current_allocated_bytes();
 #else
   const struct mallinfo2 m = ::mallinfo2();
@@ -387,6 +389,8 @@ TEST(PresetScan, LongNamedChainKeepsItsNamesNotAPathPerPreset)
     const size_t held = heapInUse() - before;
     EXPECT_EQ(pm.userPresets().size(), static_cast<size_t>(kDepth + 1));
     EXPECT_LT(held, 16 * nameBytes) << "bytes of names " << nameBytes;
+    // Every name is kept once, so a measure that sees less than their bytes does not see this heap.
+    EXPECT_GE(held, nameBytes) << "bytes of names " << nameBytes;
   }
   PresetLibraryCache::instance().clear();
 }
