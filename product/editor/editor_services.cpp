@@ -12,6 +12,7 @@
 #include "product/patch/preset_manager.h"
 #include "product/ui/tooltip_bubble_control.h"
 #include "utils/morph/morph_pad_control.h"
+#include "utils/ui/PresetStripControl.h"
 
 namespace {
 
@@ -120,8 +121,28 @@ void EditorServices::reportFileResult(plugkit::EFileResult result, EFileContent 
 void EditorServices::showPlatformNotice(const char* text)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  // Most prompts start at the preset strip; under it the notice leaves the tab labels readable.
-  showMessage(text, true);
+  plugkit::gfx::IGfx* g = mDelegate.GetUI();
+  auto* bubble = g ? dynamic_cast<vemlor::ui::TooltipBubbleControl*>(g->GetBubbleControl(0)) : nullptr;
+  const plugkit::gfx::IGfx::PromptOpener opener = g ? g->GetPromptOpener() : plugkit::gfx::IGfx::PromptOpener{};
+  if (!text || !bubble || !opener.control)
+  {
+    // No control to point at: where a preset file's message is, under the strip.
+    showMessage(text, true);
+    return;
+  }
+  // The notice points at what the user pressed: on the strip, the button, not the whole strip.
+  plugkit::gfx::IRECT pressed = opener.control->GetRECT();
+  if (auto* strip = dynamic_cast<zarvo::ui::PresetStripControl*>(opener.control); strip && opener.pressed)
+  {
+    const int zone = strip->hitZone(opener.x, opener.y);
+    if (zone != zarvo::ui::PresetStripControl::kNone)
+      pressed = strip->zoneRect(zone);
+  }
+  // Right of the tab column, whose labels stay readable.
+  const plugkit::gfx::IRECT room(vemlor::ui::kTabColumnWidth + kFileMessageLeft, 0.f, static_cast<float>(g->Width()),
+                                 static_cast<float>(g->Height()));
+  bubble->showPointingAt(opener.control, pressed, room, text);
+  mFileMessageUntilMs = mClock() + kFileMessageHoldMs;
 }
 
 void EditorServices::showMessage(const char* text, bool underStrip)

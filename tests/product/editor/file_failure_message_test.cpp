@@ -134,7 +134,7 @@ TEST(PresetFileMessage, AFailedSaveOrLoadFromTheStripIsToldAndChangesNothing)
   fs::remove_all(folder);
 }
 
-TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripAndHeldAsAFileMessage)
+TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripPointingAtTheButtonAndHeldAsAFileMessage)
 {
   constexpr const char* kNoChooserText = "No file chooser found: install zenity or kdialog to choose files.";
   struct Row
@@ -181,6 +181,15 @@ TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripAndHeldAsAFileMe
     EXPECT_EQ(bubble->GetCaller(), strip);
     EXPECT_GE(bubble->GetBubbleBounds().T, strip->GetRECT().B);
     expectInsideAndClearOfTabLabels(f, bubble->GetBubbleBounds());
+    if (row.zone >= 0)
+    {
+      // Its arrow points up at the button pressed.
+      const plugkit::gfx::IRECT button = strip->zoneRect(row.zone);
+      EXPECT_EQ(bubble->GetArrowDir(), IBubbleControl::kNorth);
+      EXPECT_GE(bubble->GetArrowPosition(), button.L);
+      EXPECT_LE(bubble->GetArrowPosition(), button.R);
+      EXPECT_FLOAT_EQ(bubble->GetBubbleBounds().T, button.B) << "the arrow's tip touches the button";
+    }
 
     // Hover help waits as long as for a file message, then takes the bubble back.
     f.idle(190);
