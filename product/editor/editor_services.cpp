@@ -23,6 +23,8 @@ constexpr double kFileMessageHoldMs = 4000.0;
 constexpr float kFileMessageLeft = 16.f;
 constexpr float kFileMessageTop = 40.f;
 constexpr float kFileMessageBelowStrip = 16.f;
+// Half the size of a small button: a notice points just past the spot pressed, not onto it.
+constexpr float kPressedSpot = 6.f;
 
 using EFileContent = zarvo::IEditorServices::EFileContent;
 
@@ -130,13 +132,16 @@ void EditorServices::showPlatformNotice(const char* text)
     showMessage(text, true);
     return;
   }
-  // The notice points at what the user pressed: on the strip, the button, not the whole strip.
+  // The notice points at what the user pressed: on the strip, the button; in another control (the
+  // pad's action bar), the spot pressed; a menu's owner as a whole.
   plugkit::gfx::IRECT pressed = opener.control->GetRECT();
-  if (auto* strip = dynamic_cast<zarvo::ui::PresetStripControl*>(opener.control); strip && opener.pressed)
+  if (opener.pressed)
   {
-    const int zone = strip->hitZone(opener.x, opener.y);
-    if (zone != zarvo::ui::PresetStripControl::kNone)
-      pressed = strip->zoneRect(zone);
+    auto* strip = dynamic_cast<zarvo::ui::PresetStripControl*>(opener.control);
+    const int zone = strip ? strip->hitZone(opener.x, opener.y) : zarvo::ui::PresetStripControl::kNone;
+    pressed = zone != zarvo::ui::PresetStripControl::kNone
+                ? strip->zoneRect(zone)
+                : plugkit::gfx::IRECT(opener.x, opener.y, opener.x, opener.y).GetPadded(kPressedSpot);
   }
   // Right of the tab column, whose labels stay readable.
   const plugkit::gfx::IRECT room(vemlor::ui::kTabColumnWidth + kFileMessageLeft, 0.f, static_cast<float>(g->Width()),
