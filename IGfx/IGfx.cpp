@@ -205,6 +205,8 @@ void IGfx::ForgetControl(IControl* control)
   }
   if (control == mInTextEntry)
     mInTextEntry = nullptr;
+  if (control == mPromptOpener.control)
+    mPromptOpener = {};
   if (control == mInPopupMenu)
   {
     // The menu will never complete for it: the press's edits end now rather than never.
@@ -643,12 +645,25 @@ void IGfx::ShowBubbleControl(IControl* caller, float x, float y, const char* str
   mBubbleControls.front()->ShowBubble(caller, x, y, str, dir, minimumContentBounds, 0);
 }
 
+void IGfx::NotePromptOpener()
+{
+  // A menu's choice is made while its owner is still noted; otherwise a press opened the prompt.
+  if (mInPopupMenu)
+    mPromptOpener = {mInPopupMenu, false, 0.f, 0.f};
+  else if (IControl* pressed = CapturedControl(0))
+    mPromptOpener = {pressed, true, mMouseDownX, mMouseDownY};
+  else
+    mPromptOpener = {};
+}
+
 void IGfx::ShowPlatformNotice(const char* text)
 {
   if (!text || !*text)
     return;
   if (mPlatformNoticeFunc)
     mPlatformNoticeFunc(text);
+  else if (IControl* opener = mPromptOpener.control)
+    ShowBubbleControl(opener, opener->GetRECT().R, opener->GetRECT().MH(), text);
   else
     ShowBubbleControl(nullptr, kNoticeInset, static_cast<float>(mHeight) / 2.f, text);
 }

@@ -194,8 +194,20 @@ public:
   void ShowBubbleControl(IControl* caller, float x, float y, const char* str, EDirection dir = EDirection::Horizontal,
                          IRECT minimumContentBounds = IRECT());
   // What the platform has to tell the user, such as a dialog it could not show. Goes to the editor's
-  // notice function when it set one, else into the bubble at the editor's left edge.
+  // notice function when it set one, else into the bubble beside the control that opened the
+  // prompt, or at the editor's left edge when no control did.
   void ShowPlatformNotice(const char* text);
+  // The control that opened the latest prompt: the one pressed, at (x, y), or the one whose menu's
+  // choice opened it (pressed false). The platform's prompts note it before they take the capture.
+  struct PromptOpener
+  {
+    IControl* control = nullptr;
+    bool pressed = false;
+    float x = 0.f;
+    float y = 0.f;
+  };
+  void NotePromptOpener();
+  const PromptOpener& GetPromptOpener() const { return mPromptOpener; }
   void SetPlatformNoticeFunc(IPlatformNoticeFunc func) { mPlatformNoticeFunc = std::move(func); }
 
   //==============================================================================================
@@ -655,6 +667,7 @@ private:
   int mMouseOverIdx = -1;
   float mMouseDownX = -1.f;
   float mMouseDownY = -1.f;
+  PromptOpener mPromptOpener;
   float mMinScale = kDefaultMinScale;
   float mMaxScale = kDefaultMaxScale;
   int mLastClickedParam = -1;

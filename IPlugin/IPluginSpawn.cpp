@@ -1,8 +1,10 @@
 #include "IPlugin/IPluginSpawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,7 +78,10 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool captureOutpu
   sigaddset(&defaults, SIGCHLD);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so ending the program also ends what it started (a wrapper script's
+  // children share its output pipe).
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> args;
   for (const std::string& a : argv)
@@ -108,19 +113,17 @@ bool ChildProcess::ReadAvailable(std::string& into)
 {
   if (mOutput < 0)
     return false;
-  char buffer[4096];
-  for (;;)
+  char buffer[kReadChunk];
+  ssize_t n = 0;
+  do
+    n = read(mOutput, buffer, sizeof(buffer));
+  while (n < 0 && errno == EINTR);
+  if (n > 0)
   {
-    const ssize_t n = read(mOutput, buffer, sizeof(buffer));
-    if (n > 0)
-    {
-      into.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR)
-      continue;
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    into.append(buffer, static_cast<size_t>(n));
+    return true;
   }
+  return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
 int ChildProcess::TryWait()
@@ -151,8 +154,23 @@ int ChildProcess::Release()
 
 void ChildProcess::Terminate()
 {
-  if (mPid > 0)
-    kill(mPid, SIGTERM);
+  if (mPid > 1)
+  {
+    // Killed, not asked: a program that ignores SIGTERM would stay, and a chooser holds nothing of
+    // ours worth a clean exit.
+    kill(-mPid, SIGKILL);
+    kill(mPid, SIGKILL);
+    // A killed program is gone at once unless the kernel holds it in a wait of its own: waiting a
+    // bounded moment for that reaps it here, without ever holding the main thread for long.
+    const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, mPid, 0));
+    if (pidFd >= 0)
+    {
+      pollfd gone{pidFd, POLLIN, 0};
+      poll(&gone, 1, kEndWaitMs);
+      close(pidFd);
+    }
+    TryWait();
+  }
   Release();
 }
 

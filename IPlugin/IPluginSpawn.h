@@ -5,13 +5,15 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace plugkit {
 
-// Main thread. Never waits for the program: a child that has not exited when its owner lets go is
-// reaped later by ReapFinished().
+// Main thread. Never waits for a program that runs on: a child that has not exited when its owner
+// lets go is reaped later by ReapFinished(). Only Terminate waits, a bounded moment, for the end
+// of a program it killed.
 class ChildProcess
 {
 public:
@@ -22,7 +24,8 @@ public:
 
   // Starts argv[0] found on PATH with argv as its arguments, standard input and error on /dev/null,
   // and standard output to a non-blocking pipe when captureOutput. Every other descriptor of this
-  // process is closed in the child. False (errno-style code in Error()) when it could not be started.
+  // process is closed in the child, which leads a process group of its own. False (errno-style code
+  // in Error()) when it could not be started.
   bool Start(const std::vector<std::string>& argv, bool captureOutput);
   bool IsRunning() const { return mPid > 0; }
   pid_t Pid() const { return mPid; }
@@ -30,7 +33,11 @@ public:
   // The read end of the output pipe, -1 without one.
   int OutputFD() const { return mOutput; }
 
-  // Appends what the pipe holds now; false once the program closed its output (or on a read error).
+  // The most one ReadAvailable takes: a program that never stops printing costs its reader one
+  // bounded read per call, however fast it writes.
+  static constexpr size_t kReadChunk = 4096;
+  // Appends what the pipe holds now, at most kReadChunk bytes; false once the program closed its
+  // output (or on a read error).
   bool ReadAvailable(std::string& into);
 
   // Reaps the program if it has exited, without waiting: -1 while it runs, else its exit status
@@ -39,8 +46,10 @@ public:
   // Closes the pipe and reaps the program if it has exited; -1 while it still runs (it will be
   // reaped later), else its exit status.
   int Release();
-  // Asks a running program to end (SIGTERM), then releases it.
+  // Ends a running program and whatever it started (SIGKILL to its process group), reaps it when it
+  // is gone within kEndWaitMs, then releases it.
   void Terminate();
+  static constexpr int kEndWaitMs = 200;
 
   // Reaps programs released while still running; returns how many remain.
   static int ReapFinished();

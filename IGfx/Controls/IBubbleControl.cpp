@@ -81,6 +81,7 @@ void IBubbleControl::ShowBubble(IControl* caller, float x, float y, const char* 
   mDirection = dir;
   mTouchId = touchId;
   mStr.Set(str ? str : "");
+  mArrowAt = -1.f;
 
   IRECT content;
   MeasureText(mStr.Get(), content);
@@ -164,43 +165,53 @@ void IBubbleControl::MeasureText(const char* str, IRECT& r)
     mGraphics->MeasureText(mText, str, r);
 }
 
+float IBubbleControl::ArrowPosition(const IRECT& body) const
+{
+  const bool vertical = mArrowDir == kNorth || mArrowDir == kSouth;
+  const float from = (vertical ? body.L : body.T) + mRoundness + mArrowSize / 2.f;
+  const float to = (vertical ? body.R : body.B) - mRoundness - mArrowSize / 2.f;
+  if (mArrowAt < 0.f || to < from)
+    return vertical ? body.MW() : body.MH();
+  return std::clamp(mArrowAt, from, to);
+}
+
 void IBubbleControl::DrawBubble(IGfx& g, const IRECT& r)
 {
   const float c = mRoundness;
   const float a = mArrowSize;
   const float h = a / 2.f;
-  const float cx = r.MW();
-  const float cy = r.MH();
+  // Along the side that carries the arrow.
+  const float at = ArrowPosition(r);
 
   g.PathClear();
   g.PathMoveTo(r.L, r.T + c);
   g.PathArc(r.L + c, r.T + c, c, 270.f, 360.f);
   if (mArrowDir == kNorth)
   {
-    g.PathLineTo(cx - h, r.T);
-    g.PathLineTo(cx, r.T - a);
-    g.PathLineTo(cx + h, r.T);
+    g.PathLineTo(at - h, r.T);
+    g.PathLineTo(at, r.T - a);
+    g.PathLineTo(at + h, r.T);
   }
   g.PathArc(r.R - c, r.T + c, c, 0.f, 90.f);
   if (mArrowDir == kEast)
   {
-    g.PathLineTo(r.R, cy - h);
-    g.PathLineTo(r.R + a, cy);
-    g.PathLineTo(r.R, cy + h);
+    g.PathLineTo(r.R, at - h);
+    g.PathLineTo(r.R + a, at);
+    g.PathLineTo(r.R, at + h);
   }
   g.PathArc(r.R - c, r.B - c, c, 90.f, 180.f);
   if (mArrowDir == kSouth)
   {
-    g.PathLineTo(cx + h, r.B);
-    g.PathLineTo(cx, r.B + a);
-    g.PathLineTo(cx - h, r.B);
+    g.PathLineTo(at + h, r.B);
+    g.PathLineTo(at, r.B + a);
+    g.PathLineTo(at - h, r.B);
   }
   g.PathArc(r.L + c, r.B - c, c, 180.f, 270.f);
   if (mArrowDir == kWest)
   {
-    g.PathLineTo(r.L, cy + h);
-    g.PathLineTo(r.L - a, cy);
-    g.PathLineTo(r.L, cy - h);
+    g.PathLineTo(r.L, at + h);
+    g.PathLineTo(r.L - a, at);
+    g.PathLineTo(r.L, at - h);
   }
   g.PathClose();
   g.PathFill(mFillColor, IFillOptions(EFillRule::Winding, true), &mBlend);

@@ -49,6 +49,8 @@ public:
 
   EState GetState() const { return mState; }
   EArrowDir GetArrowDir() const { return mArrowDir; }
+  // Where the arrow's tip lies along its side (x for north and south, y for east and west).
+  float GetArrowPosition() const { return ArrowPosition(mBubbleBounds.GetPadded(-mDropShadowSize)); }
   const IRECT& GetBubbleBounds() const { return mBubbleBounds; }
   const char* GetStr() const { return mStr.Get(); }
   IControl* GetCaller() const { return mCaller; }
@@ -67,6 +69,9 @@ protected:
   void OnAnimationEnd();
   // A shown bubble that does not hold stays until its owner collapses it.
   virtual bool HoldsWhenShown() const { return true; }
+  // The arrow's place along its side of the body r: mArrowAt kept clear of the corners, else the
+  // side's middle.
+  float ArrowPosition(const IRECT& body) const;
 
   uint64_t mTouchId = 0;
   EDirection mDirection = EDirection::Horizontal;
@@ -74,6 +79,9 @@ protected:
   IRECT mBubbleBounds;
   IControl* mCaller = nullptr; // not owned; only compared, never dereferenced after it was shown
   EArrowDir mArrowDir = kWest;
+  // Where the arrow points along its side, in the editor's coordinates; the side's middle when
+  // negative.
+  float mArrowAt = -1.f;
   TextString mStr;
   float mRoundness;
   float mDropShadowSize = 10.f;

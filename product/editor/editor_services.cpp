@@ -12,6 +12,7 @@
 #include "product/patch/preset_manager.h"
 #include "product/ui/tooltip_bubble_control.h"
 #include "utils/morph/morph_pad_control.h"
+#include "utils/ui/PresetStripControl.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr double kFileMessageHoldMs = 4000.0;
 constexpr float kFileMessageLeft = 16.f;
 constexpr float kFileMessageTop = 40.f;
 constexpr float kFileMessageBelowStrip = 16.f;
+// Half the size of a small button: a notice points just past the spot pressed, not onto it.
+constexpr float kPressedSpot = 6.f;
 
 using EFileContent = zarvo::IEditorServices::EFileContent;
 
@@ -120,8 +123,31 @@ void EditorServices::reportFileResult(plugkit::EFileResult result, EFileContent 
 void EditorServices::showPlatformNotice(const char* text)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  // Most prompts start at the preset strip; under it the notice leaves the tab labels readable.
-  showMessage(text, true);
+  plugkit::gfx::IGfx* g = mDelegate.GetUI();
+  auto* bubble = g ? dynamic_cast<vemlor::ui::TooltipBubbleControl*>(g->GetBubbleControl(0)) : nullptr;
+  const plugkit::gfx::IGfx::PromptOpener opener = g ? g->GetPromptOpener() : plugkit::gfx::IGfx::PromptOpener{};
+  if (!text || !bubble || !opener.control)
+  {
+    // No control to point at: where a preset file's message is, under the strip.
+    showMessage(text, true);
+    return;
+  }
+  // The notice points at what the user pressed: on the strip, the button; in another control (the
+  // pad's action bar), the spot pressed; a menu's owner as a whole.
+  plugkit::gfx::IRECT pressed = opener.control->GetRECT();
+  if (opener.pressed)
+  {
+    auto* strip = dynamic_cast<zarvo::ui::PresetStripControl*>(opener.control);
+    const int zone = strip ? strip->hitZone(opener.x, opener.y) : zarvo::ui::PresetStripControl::kNone;
+    pressed = zone != zarvo::ui::PresetStripControl::kNone
+                ? strip->zoneRect(zone)
+                : plugkit::gfx::IRECT(opener.x, opener.y, opener.x, opener.y).GetPadded(kPressedSpot);
+  }
+  // Right of the tab column, whose labels stay readable.
+  const plugkit::gfx::IRECT room(vemlor::ui::kTabColumnWidth + kFileMessageLeft, 0.f, static_cast<float>(g->Width()),
+                                 static_cast<float>(g->Height()));
+  bubble->showPointingAt(opener.control, pressed, room, text);
+  mFileMessageUntilMs = mClock() + kFileMessageHoldMs;
 }
 
 void EditorServices::showMessage(const char* text, bool underStrip)

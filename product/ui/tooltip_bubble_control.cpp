@@ -82,11 +82,35 @@ void TooltipBubbleControl::showTooltip(IControl* caller, const IRECT& anchor, co
   EArrowDir arrow = kWest;
   const IRECT bubble = place(anchor, arrow);
   mArrowDir = arrow;
+  mArrowAt = -1.f;
   // A bubble that would land where it already is changes nothing, so a resting pointer redraws nothing.
   if (mMaxBounds.W() <= 0.f || clamped(bubble) != mBubbleBounds)
     MoveBubble(bubble);
   else if (textChanged)
     SetDirty(false);
+  Expand(caller);
+  clampIntoBounds();
+}
+
+void TooltipBubbleControl::showPointingAt(IControl* caller, const IRECT& anchor, const IRECT& room, const char* text)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  helpWanted = true;
+  mDirection = EDirection::Vertical;
+  mStr.Set(text ? text : "");
+  if (mMaxBounds.W() == 0.f && mGraphics)
+    mMaxBounds = IRECT(0.f, 0.f, static_cast<float>(mGraphics->Width()), static_cast<float>(mGraphics->Height()));
+  IRECT content;
+  MeasureText(mStr.Get(), content);
+  const float w = content.W() + 2.f * mDropShadowSize;
+  const float h = content.H() + 2.f * mDropShadowSize;
+  const float left = std::max(room.L, std::min(anchor.MW() - w / 2.f, room.R - w));
+  const bool below = anchor.B + h <= std::min(room.B, mMaxBounds.B) || anchor.T - h < room.T;
+  mArrowDir = below ? kNorth : kSouth;
+  mArrowAt = anchor.MW();
+  // The arrow's tip, at the edge of the shadow's margin, touches the anchor.
+  const float top = below ? anchor.B : anchor.T - h;
+  MoveBubble(IRECT(left, top, left + w, top + h));
   Expand(caller);
   clampIntoBounds();
 }

@@ -21,6 +21,10 @@ public:
 
   // Shows text beside anchor, a rectangle of caller; cheap to repeat with the same arguments.
   void showTooltip(plugkit::gfx::IControl* caller, const plugkit::gfx::IRECT& anchor, const char* text);
+  // Shows text under anchor, a rectangle of caller, its arrow pointing up at the anchor's middle; over
+  // it, pointing down, where the editor has no room below. The bubble stays within room.
+  void showPointingAt(plugkit::gfx::IControl* caller, const plugkit::gfx::IRECT& anchor,
+                      const plugkit::gfx::IRECT& room, const char* text);
   // Fades a shown help text out.
   void hideTooltip();
 

@@ -1,6 +1,7 @@
 // The preset strip and the browser with the real pointer: stepping presets changes the sound to that
-// preset's, the browser loads the row clicked, and saving goes through the file chooser (a fake
-// zenity first on PATH) into a preset file another instance loads.
+// preset's, the browser loads the row clicked, saving goes through the file chooser (a fake zenity
+// first on PATH) into a preset file another instance loads, and without any chooser the notice
+// points at the button pressed.
 #include "tests/editor_e2e/e2e_fixture.h"
 
 #include <fcntl.h>
@@ -9,6 +10,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "product/patch/factory_presets.h"
 
@@ -155,6 +159,36 @@ TEST_F(StripE2E, SaveWritesAPresetFileThatLoadsElsewhere)
   ASSERT_TRUE(chooser.reply(other, file));
   ASSERT_TRUE(other.pumpUntil([&] { return other.chunk().identity.kind == 2; })) << "the file was not loaded";
   EXPECT_EQ(maxDifference(other.render(testSignal()), here), 0.0);
+}
+
+TEST_F(StripE2E, WithoutAChooserTheNoticePointsAtTheButtonPressed)
+{
+  // A PATH with the pointer's driver and neither zenity nor kdialog.
+  const std::string bin = x11test::MakeTempDir("no_chooser");
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::stringstream dirs(savedPath);
+  std::string dir;
+  while (std::getline(dirs, dir, ':') && !std::filesystem::exists(bin + "/xdotool"))
+    if (!dir.empty() && std::filesystem::exists(dir + "/xdotool"))
+      std::filesystem::create_symlink(dir + "/xdotool", bin + "/xdotool");
+  setenv("PATH", bin.c_str(), 1);
+  // The bubble's frame; its arrow's tip is all of it that reaches right under the strip.
+  constexpr Rgb kFrame{240, 240, 240};
+  for (StripZone zone : {kZoneLoad, kZoneAddFolder})
+  {
+    SCOPED_TRACE(zone == kZoneLoad ? "load" : "add folder");
+    const Rect button = stripZone(zone);
+    const auto underButton = [&] {
+      return s.capture(button.l, button.b, button.r, button.b + 4.f)
+        .contains(button.l, button.b, button.r, button.b + 4.f, kFrame, 30);
+    };
+    ASSERT_FALSE(underButton());
+    ASSERT_TRUE(click(button));
+    EXPECT_TRUE(s.pumpUntil(underButton)) << "no arrow points up at the button";
+  }
+  s.settle();
+  s.screenshot("preset_strip_no_chooser");
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // File prompts of the open editor through the external chooser: the answer arrives on the main
 // thread through the run loop while the editor keeps drawing, split into the chosen file and its
 // folder; a cancel or a missing chooser completes the prompt empty, and only a missing one, for
-// colours too, is told through the platform notice.
+// colours too, is told through the platform notice. A chooser that prints without end is ended
+// while the editor draws on, a folder on PATH hides no chooser, and closing the editor reaps one.
 #include "tests/editor_view/view_session.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -124,11 +126,15 @@ TEST_F(EditorViewPrompt, WithoutAChooserEveryPromptIsToldThroughThePlatformNotic
 {
   s.ui()->SetPlatformNoticeFunc([this](const char* text) { notices.emplace_back(text); });
   setenv("PATH", dir.c_str(), 1); // neither zenity nor kdialog there
+  // The notice says what the prompt was for.
   const struct
   {
     const char* name;
     PromptKind kind;
-  } cases[] = {{"file", PromptKind::File}, {"folder", PromptKind::Folder}, {"colour", PromptKind::Color}};
+    const char* notice;
+  } cases[] = {{"file", PromptKind::File, "No file chooser found: install zenity or kdialog to choose files."},
+               {"folder", PromptKind::Folder, "No folder chooser found: install zenity or kdialog to choose a folder."},
+               {"colour", PromptKind::Color, "No colour chooser found: install zenity or kdialog to choose a colour."}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -150,7 +156,7 @@ TEST_F(EditorViewPrompt, WithoutAChooserEveryPromptIsToldThroughThePlatformNotic
     }
     EXPECT_TRUE(notices.empty()) << "the answer comes from the run loop";
     ASSERT_TRUE(s.pumpUntil([&] { return !notices.empty(); }));
-    EXPECT_EQ(notices, std::vector<std::string>{plugkit::gfx::ExternalChooser::kNoChooserMessage});
+    EXPECT_EQ(notices, std::vector<std::string>{c.notice});
     EXPECT_EQ(completed, c.kind != PromptKind::Color) << "a file or folder prompt completes as cancelled";
     EXPECT_FALSE(picked);
   }
@@ -178,6 +184,58 @@ TEST_F(EditorViewPrompt, ACancelledChooserTellsNothing)
   // The chooser takes another prompt only once the cancelled one has been answered.
   ASSERT_TRUE(s.pumpUntil([&] { return s.ui()->PromptForColor(color, "", nullptr); }));
   EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(EditorViewPrompt, AChooserThatPrintsWithoutEndIsEndedWhileTheEditorDrawsOn)
+{
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  x11test::WriteProgram(bin + "/zenity",
+                        "echo $$ > " + dir + "/pid\nwhile :; do printf '%s\\n' " + dir + "/mine.fxp; done");
+  prompt(bin.c_str());
+  int pid = 0;
+  ASSERT_TRUE(s.pumpUntil([&] { return (pid = x11test::ReadPid(dir + "/pid")) > 0; }));
+  const int frames = s.ui()->NFramesDrawn();
+  ASSERT_TRUE(s.pumpUntil([&] {
+    s.plug->Knob()->SetDirty(false); // something to draw on every frame
+    return answer.has_value();
+  }));
+  EXPECT_GE(s.ui()->NFramesDrawn() - frames, 8) << "the editor drew while the chooser printed";
+  EXPECT_EQ(answer->fileName, "");
+  EXPECT_EQ(answer->path, "");
+  EXPECT_TRUE(x11test::Reaped(pid));
+  // The next prompt is taken: the ended chooser no longer holds the editor's one chooser.
+  x11test::WriteProgram(bin + "/zenity", "printf '%s\\n' " + dir + "/next.fxp");
+  answer.reset();
+  prompt(bin.c_str());
+  ASSERT_TRUE(s.pumpUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->fileName, dir + "/next.fxp");
+}
+
+TEST_F(EditorViewPrompt, AFolderNamedLikeAChooserOnPathHidesNoChooserBehindIt)
+{
+  const std::string first = dir + "/first", bin = dir + "/bin";
+  std::filesystem::create_directories(first + "/zenity");
+  std::filesystem::create_directories(bin);
+  x11test::WriteProgram(bin + "/kdialog", "printf '%s\\n' " + dir + "/from-kdialog.fxp");
+  s.ui()->SetPlatformNoticeFunc([this](const char* text) { notices.emplace_back(text); });
+  prompt((first + ":" + bin).c_str());
+  ASSERT_TRUE(s.pumpUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->fileName, dir + "/from-kdialog.fxp");
+  EXPECT_TRUE(notices.empty()) << "a chooser was found";
+}
+
+TEST_F(EditorViewPrompt, ClosingTheEditorReapsAnOpenChooser)
+{
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  x11test::WriteProgram(bin + "/zenity", "echo $$ > " + dir + "/pid\nread how < " + fifo);
+  prompt(bin.c_str());
+  int pid = 0;
+  ASSERT_TRUE(s.pumpUntil([&] { return (pid = x11test::ReadPid(dir + "/pid")) > 0; }));
+  ASSERT_TRUE(s.close());
+  EXPECT_TRUE(x11test::Reaped(pid)) << "no zombie waits for a next prompt";
+  EXPECT_FALSE(answer.has_value());
 }
 
 TEST_F(EditorViewPrompt, MessageBoxAnswersThroughItsCompletionWithoutHoldingTheMainThread)

@@ -157,6 +157,7 @@ EMsgBoxResult HeadlessGfx::ShowMessageBox(const char* str, const char* caption, 
 void HeadlessGfx::PromptForFile(TextString& fileName, TextString& path, EFileAction, const char* ext,
                                 IFileDialogCompletionHandlerFunc completion)
 {
+  NotePromptOpener();
   mPlatform.fileDialogExtensions.emplace_back(ext ? ext : "");
   mPlatform.fileDialogFolders.emplace_back(path.Get());
   std::optional<HeadlessPlatform::FileAnswer> answer;

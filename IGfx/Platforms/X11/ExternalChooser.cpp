@@ -1,5 +1,6 @@
 #include "IGfx/Platforms/X11/ExternalChooser.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,8 +23,11 @@ bool IsExecutableOnPath(const std::string& name)
   {
     if (dir.empty())
       continue;
+    // A folder of that name passes the access check but runs nothing: the search goes on, as the
+    // spawn's own search does.
     const std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0)
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
       return true;
   }
   return false;
@@ -105,6 +109,19 @@ std::vector<std::string> MessageArguments(const std::string& program, const Choo
 
 } // namespace
 
+const char* ExternalChooser::NoChooserMessage(EChooserKind kind)
+{
+  switch (kind)
+  {
+  case EChooserKind::Directory: return "No folder chooser found: install zenity or kdialog to choose a folder.";
+  case EChooserKind::Color: return "No colour chooser found: install zenity or kdialog to choose a colour.";
+  case EChooserKind::OpenFile:
+  case EChooserKind::SaveFile:
+  case EChooserKind::Message: break;
+  }
+  return kNoChooserMessage;
+}
+
 std::string ExternalChooser::FindProgram()
 {
   for (const char* name : {"zenity", "kdialog"})
@@ -179,6 +196,8 @@ bool ExternalChooser::Start(const ChooserRequest& request, Completion completion
   mCompletion = std::move(completion);
   mKind = request.kind;
   mOutput.clear();
+  mReading = true;
+  mExitPollsLeft = kExitPolls;
   mProgram = FindProgram();
   if (!mProgram.empty() && mProcess.Start(Arguments(mProgram, request), true))
   {
@@ -196,7 +215,7 @@ bool ExternalChooser::Start(const ChooserRequest& request, Completion completion
     // Answer from the loop, as a chooser would: the caller never sees its completion inside Start.
     if (!mDeferred.Start(mLoop, 1, [this] {
           ChooserAnswer answer;
-          answer.message = kNoChooserMessage;
+          answer.message = NoChooserMessage(mKind);
           Complete(std::move(answer));
         }))
     {
@@ -209,53 +228,69 @@ bool ExternalChooser::Start(const ChooserRequest& request, Completion completion
 
 void ExternalChooser::OnOutput()
 {
-  if (mProcess.ReadAvailable(mOutput))
-    return; // more to come
-  if (mKind == EChooserKind::Message)
+  if (mReading)
   {
-    OnMessageClosed();
-    return;
+    // One bounded read per call: a chooser that prints without end neither holds the main thread
+    // nor grows the answer past the limit.
+    const bool open = mProcess.ReadAvailable(mOutput);
+    if (mOutput.size() > kOutputLimit)
+    {
+      EndUnanswered();
+      return;
+    }
+    if (open)
+      return; // more to come
+    mReading = false;
+    mWatch.Stop();
   }
-  const int status = mProcess.Release();
-  ChooserAnswer answer;
-  std::string path = mOutput;
-  while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-    path.pop_back();
-  // A cancelled chooser prints nothing and exits 1; anything but one line (an absolute path for
-  // files and folders) is no answer.
-  const bool oneLine = status <= 0 && !path.empty() && path.find('\n') == std::string::npos;
-  const bool chosen = oneLine && (mKind == EChooserKind::Color || path.front() == '/');
-  if (chosen)
-  {
-    answer.cancelled = false;
-    answer.path = std::move(path);
-  }
-  Complete(std::move(answer));
+  OnOutputClosed();
 }
 
-void ExternalChooser::OnMessageClosed()
+void ExternalChooser::OnOutputClosed()
 {
-  // The button is told by the exit status, which can lag a moment behind the closed output: wait
-  // for it from a timer rather than block.
-  mWatch.Stop();
+  // The answer is told by how the chooser exits, which can lag a moment behind its closed output:
+  // wait for it from a timer rather than block.
   const int status = mProcess.TryWait();
   if (status < 0)
   {
-    if (!mPoll.IsRunning() && !mPoll.Start(mLoop, kPollIntervalMs, [this] { OnMessageClosed(); }))
-      Complete(ChooserAnswer{});
+    if (--mExitPollsLeft < 0 || (!mPoll.IsRunning() && !mPoll.Start(mLoop, kPollIntervalMs, [this] { OnOutput(); })))
+      EndUnanswered();
     return;
   }
   mProcess.Release();
-  std::string output = mOutput;
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-    output.pop_back();
+  Complete(Answer(status));
+}
+
+ChooserAnswer ExternalChooser::Answer(int status) const
+{
+  std::string text = mOutput;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
   ChooserAnswer answer;
-  answer.cancelled = false;
-  if (status == 0)
-    answer.button = 0;
-  else if (mProgram == "kdialog" ? status == 1 : output == "No")
-    answer.button = 1;
-  Complete(std::move(answer));
+  if (mKind == EChooserKind::Message)
+  {
+    answer.cancelled = false;
+    if (status == 0)
+      answer.button = 0;
+    else if (mProgram == "kdialog" ? status == 1 : text == "No")
+      answer.button = 1;
+    return answer;
+  }
+  // Only a chooser that exits normally (a cancelled one prints nothing and exits 1; a killed one
+  // may have printed anything) answers, with one line: an absolute path for files and folders.
+  const bool oneLine = status == 0 && !text.empty() && text.find('\n') == std::string::npos;
+  if (oneLine && (mKind == EChooserKind::Color || text.front() == '/'))
+  {
+    answer.cancelled = false;
+    answer.path = std::move(text);
+  }
+  return answer;
+}
+
+void ExternalChooser::EndUnanswered()
+{
+  mProcess.Terminate();
+  Complete(ChooserAnswer{});
 }
 
 void ExternalChooser::Complete(ChooserAnswer answer)

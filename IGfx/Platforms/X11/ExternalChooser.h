@@ -2,6 +2,7 @@
 // run loop so the editor keeps drawing while the user chooses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,7 +60,15 @@ public:
   using Completion = std::function<void(const ChooserAnswer&)>;
 
   static constexpr uint32_t kPollIntervalMs = 50;
+  // Far more than any path or colour a chooser prints: a chooser that prints past it is ended and
+  // its prompt cancelled, so one that never stops costs a bounded amount of memory.
+  static constexpr size_t kOutputLimit = 64 * 1024;
+  // How many polls a chooser that closed its output gets to exit (5 s): the answer counts only
+  // with its exit status, and one that stays is ended and its prompt cancelled.
+  static constexpr int kExitPolls = 100;
   static constexpr const char* kNoChooserMessage = "No file chooser found: install zenity or kdialog to choose files.";
+  // What the editor says when no chooser could be started for a prompt of this kind.
+  static const char* NoChooserMessage(EChooserKind kind);
 
   explicit ExternalChooser(Steinberg::Linux::IRunLoop* loop)
     : mLoop(loop)
@@ -76,14 +85,18 @@ public:
   // Closes an open chooser without calling its completion.
   void Cancel();
 
-  // The first of zenity and kdialog that is an executable on PATH; empty when neither is.
+  // The first of zenity and kdialog that is an executable file on PATH (a folder of that name is
+  // none); empty when neither is.
   static std::string FindProgram();
   // The chooser's argument vector (program first).
   static std::vector<std::string> Arguments(const std::string& program, const ChooserRequest& request);
 
 private:
   void OnOutput();
-  void OnMessageClosed();
+  void OnOutputClosed();
+  ChooserAnswer Answer(int status) const;
+  // Ends the chooser and completes its prompt as cancelled.
+  void EndUnanswered();
   void Complete(ChooserAnswer answer);
 
   EChooserKind mKind = EChooserKind::OpenFile;
@@ -95,6 +108,8 @@ private:
   RunLoopTimer mPoll;
   RunLoopTimer mDeferred;
   std::string mOutput;
+  bool mReading = false;
+  int mExitPollsLeft = 0;
   Completion mCompletion;
 };
 

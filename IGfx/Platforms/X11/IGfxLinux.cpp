@@ -450,6 +450,7 @@ void IGfxLinux::StartChooser(const ChooserRequest& request, IFileDialogCompletio
 void IGfxLinux::PromptForFile(TextString& fileName, TextString& path, EFileAction action, const char* ext,
                               IFileDialogCompletionHandlerFunc completion)
 {
+  NotePromptOpener();
   ReleaseMouseCapture();
   ChooserRequest request;
   request.kind = action == EFileAction::Save ? EChooserKind::SaveFile : EChooserKind::OpenFile;
@@ -464,6 +465,7 @@ void IGfxLinux::PromptForFile(TextString& fileName, TextString& path, EFileActio
 
 void IGfxLinux::PromptForDirectory(TextString& dir, IFileDialogCompletionHandlerFunc completion)
 {
+  NotePromptOpener();
   ReleaseMouseCapture();
   ChooserRequest request;
   request.kind = EChooserKind::Directory;
@@ -476,6 +478,7 @@ bool IGfxLinux::PromptForColor(IColor& color, const char* str, IColorPickerHandl
 {
   if (!mChooser || mChooser->IsOpen())
     return false;
+  NotePromptOpener();
   ReleaseMouseCapture();
   ChooserRequest request;
   request.kind = EChooserKind::Color;

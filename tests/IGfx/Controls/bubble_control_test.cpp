@@ -290,5 +290,29 @@ TEST_F(BubbleTest, APlatformNoticeShowsAtTheLeftEdgeUnlessTheEditorTakesIt)
   EXPECT_STREQ("No chooser", bubble->GetStr());
 }
 
+TEST_F(BubbleTest, APlatformNoticePointsAtTheControlWhosePressOpenedThePrompt)
+{
+  auto* opener = s.Attach<RecordingControl>(IRECT(300, 80, 340, 120));
+  s.platform.dialogNotice = "No chooser";
+  opener->onPress = [this](RecordingControl&) {
+    TextString name, folder;
+    s.G().PromptForFile(name, folder, EFileAction::Open, "fxp", [](const TextString&, const TextString&) {});
+  };
+  s.Input().Click(320, 100);
+  EXPECT_EQ(opener, s.G().GetPromptOpener().control);
+  ASSERT_STREQ("No chooser", bubble->GetStr());
+  EXPECT_EQ(opener, bubble->GetCaller());
+  EXPECT_EQ(IBubbleControl::kWest, bubble->GetArrowDir());
+  EXPECT_FLOAT_EQ(340.f, bubble->GetBubbleBounds().L) << "beside the control, its arrow at the control's edge";
+  EXPECT_FLOAT_EQ(100.f, bubble->GetArrowPosition());
+
+  // A control removed before its prompt's notice leaves nothing to point at.
+  s.G().RemoveControl(opener);
+  EXPECT_EQ(nullptr, s.G().GetPromptOpener().control);
+  s.G().ShowPlatformNotice("Later");
+  EXPECT_EQ(nullptr, bubble->GetCaller());
+  EXPECT_FLOAT_EQ(10.f, bubble->GetBubbleBounds().L) << "at the left edge";
+}
+
 } // namespace
 } // namespace plugkit::gfx::test

@@ -236,16 +236,30 @@ TEST_F(FakeChooser, ARunLoopWithoutDescriptorHandlersStillGetsTheAnswer)
 TEST_F(FakeChooser, WithoutAnyChooserTheRequestCompletesAsCancelledWithAMessage)
 {
   setenv("PATH", dir.c_str(), 1); // neither zenity nor kdialog here
-  ExternalChooser chooser(&host.runLoop());
-  std::optional<ChooserAnswer> got;
-  ASSERT_TRUE(
-    chooser.Start({EChooserKind::Directory, "", "", "", "", "", "", {}}, [&](const ChooserAnswer& a) { got = a; }));
-  EXPECT_FALSE(got.has_value()) << "the answer comes from the run loop, never inside the request";
-  ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
-  EXPECT_TRUE(got->cancelled);
-  EXPECT_TRUE(got->path.empty());
-  EXPECT_EQ(got->message, ExternalChooser::kNoChooserMessage);
-  EXPECT_EQ(host.runLoop().timerCount(), 1) << "only the frame timer is left";
+  // The message says what the prompt was for.
+  const struct
+  {
+    EChooserKind kind;
+    const char* message;
+  } cases[] = {
+    {EChooserKind::OpenFile, "No file chooser found: install zenity or kdialog to choose files."},
+    {EChooserKind::SaveFile, "No file chooser found: install zenity or kdialog to choose files."},
+    {EChooserKind::Directory, "No folder chooser found: install zenity or kdialog to choose a folder."},
+    {EChooserKind::Color, "No colour chooser found: install zenity or kdialog to choose a colour."},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.message);
+    ExternalChooser chooser(&host.runLoop());
+    std::optional<ChooserAnswer> got;
+    ASSERT_TRUE(chooser.Start({c.kind, "", "", "", "", "", "", {}}, [&](const ChooserAnswer& a) { got = a; }));
+    EXPECT_FALSE(got.has_value()) << "the answer comes from the run loop, never inside the request";
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->cancelled);
+    EXPECT_TRUE(got->path.empty());
+    EXPECT_EQ(got->message, c.message);
+    EXPECT_EQ(host.runLoop().timerCount(), 1) << "only the frame timer is left";
+  }
 }
 
 TEST_F(FakeChooser, ClosingTheEditorWithAChooserOpenEndsItWithoutAnAnswer)

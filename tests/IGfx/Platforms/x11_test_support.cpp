@@ -10,9 +10,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -240,6 +242,29 @@ std::string MakeTempDir(const std::string& name)
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
+}
+
+void WriteProgram(const std::string& path, const std::string& body)
+{
+  {
+    std::ofstream out(path, std::ios::trunc);
+    out << "#!/bin/sh\n" << body << "\n";
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+int ReadPid(const std::string& file)
+{
+  std::ifstream in(file);
+  std::string text;
+  std::getline(in, text);
+  return in.eof() ? 0 : std::atoi(text.c_str());
+}
+
+bool Reaped(int pid)
+{
+  errno = 0;
+  return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 DragSource::DragSource(::Window target)

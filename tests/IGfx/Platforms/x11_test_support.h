@@ -139,4 +139,11 @@ int RunXdotool(const std::vector<std::string>& args, unsigned long window);
 // A fresh empty directory under the test temporary folder.
 std::string MakeTempDir(const std::string& name);
 
+// Writes an executable shell script at path: "#!/bin/sh" and then body.
+void WriteProgram(const std::string& path, const std::string& body);
+// The process id a program wrote as the whole first line of file; 0 until the line is complete.
+int ReadPid(const std::string& file);
+// True once pid has been reaped: no child of this process, running or ended, has that id.
+bool Reaped(int pid);
+
 } // namespace vemlor::x11test

@@ -16,12 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "product/editor/morph_page.h"
 #include "product/patch/prefs_access.h"
 #include "product/patch/preset_manager.h"
 #include "product/patch/settings_store.h"
 #include "product/ui/tooltip_bubble_control.h"
 #include "tests/product/editor/tab_labels.h"
 #include "tests/product/editor/vemlor_editor_fixture.h"
+#include "tests/support/morph_pad_probe.h"
 #include "utils/ui/PresetStripControl.h"
 
 namespace vemlor::ui::test {
@@ -134,7 +136,7 @@ TEST(PresetFileMessage, AFailedSaveOrLoadFromTheStripIsToldAndChangesNothing)
   fs::remove_all(folder);
 }
 
-TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripAndHeldAsAFileMessage)
+TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripPointingAtTheButtonAndHeldAsAFileMessage)
 {
   constexpr const char* kNoChooserText = "No file chooser found: install zenity or kdialog to choose files.";
   struct Row
@@ -181,6 +183,15 @@ TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripAndHeldAsAFileMe
     EXPECT_EQ(bubble->GetCaller(), strip);
     EXPECT_GE(bubble->GetBubbleBounds().T, strip->GetRECT().B);
     expectInsideAndClearOfTabLabels(f, bubble->GetBubbleBounds());
+    if (row.zone >= 0)
+    {
+      // Its arrow points up at the button pressed.
+      const plugkit::gfx::IRECT button = strip->zoneRect(row.zone);
+      EXPECT_EQ(bubble->GetArrowDir(), IBubbleControl::kNorth);
+      EXPECT_GE(bubble->GetArrowPosition(), button.L);
+      EXPECT_LE(bubble->GetArrowPosition(), button.R);
+      EXPECT_FLOAT_EQ(bubble->GetBubbleBounds().T, button.B) << "the arrow's tip touches the button";
+    }
 
     // Hover help waits as long as for a file message, then takes the bubble back.
     f.idle(190);
@@ -189,6 +200,38 @@ TEST(DialogNotice, APromptWithNoChooserToShowIsToldUnderTheStripAndHeldAsAFileMe
     f.idle(20);
     EXPECT_FALSE(shown(*bubble) && std::string_view(bubble->GetStr()) == kNoChooserText);
   }
+}
+
+TEST(DialogNotice, APadActionsPromptWithNoChooserPointsAtTheSpotPressed)
+{
+  constexpr const char* kNoChooserText = "No file chooser found: install zenity or kdialog to choose files.";
+  VemlorEditorFixture f({.morphOn = true});
+  const auto bubble = stripAndBubble(f).second;
+  zarvo::morph::MorphPadControl* pad = openMorphPad(&f.G());
+  ASSERT_TRUE(pad && bubble);
+  auto probe = zarvo::morph::padProbe(*pad);
+  probe.engine.edit({.editing = true}); // the action bar shows in the settings mode
+  f.frame();
+  constexpr int kSaveBlend = 5;
+  ASSERT_TRUE(probe.actionEnabled(kSaveBlend));
+  const plugkit::gfx::IRECT button = probe.actionBtnRect(kSaveBlend);
+
+  f.platform.dialogNotice = kNoChooserText;
+  f.input().Click(button.MW(), button.MH());
+  f.idle();
+  f.frame();
+  ASSERT_TRUE(shown(*bubble));
+  EXPECT_STREQ(bubble->GetStr(), kNoChooserText);
+  EXPECT_EQ(bubble->GetCaller(), pad);
+  EXPECT_GE(bubble->GetArrowPosition(), button.L);
+  EXPECT_LE(bubble->GetArrowPosition(), button.R);
+  // The arrow's tip lies just past the spot pressed, within the button.
+  const plugkit::gfx::IRECT r = bubble->GetBubbleBounds();
+  const float tip = bubble->GetArrowDir() == IBubbleControl::kNorth ? r.T : r.B;
+  EXPECT_TRUE(bubble->GetArrowDir() == IBubbleControl::kNorth || bubble->GetArrowDir() == IBubbleControl::kSouth);
+  EXPECT_GE(tip, button.T);
+  EXPECT_LE(tip, button.B);
+  expectInsideAndClearOfTabLabels(f, r);
 }
 
 TEST(PreferencesFileMessage, AFileThatCannotBeReadIsKeptAndToldOnce)
