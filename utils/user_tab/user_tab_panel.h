@@ -241,6 +241,9 @@ private:
   // The first column whose rectangle spans x (edges included), -1 when none does.
   int columnAtX(float x) const;
   void setHovered(CellOverlay* overlay, const IRECT& rect);
+  // The panel's glyphs over a cell, which the cell's texts keep clear of: the edit pencil where it
+  // lies over the cell, and the overlay's glyphs when there is one.
+  std::vector<IRECT> glyphsOverCell(const IRECT& cell, const CellOverlay* overlay) const;
   void clearHovered(const CellOverlay* overlay);
   // Where a drag hint of the given width goes in band: centred, or, when the width buttons below the
   // columns are in the way, in the free stretch of the band nearest the centre that holds it; always
@@ -292,6 +295,7 @@ private:
   std::vector<IRECT> mColumnRects;
   std::vector<std::vector<std::pair<int, IRECT>>> mCellRects;
   std::vector<IRECT> mWidthModRects;
+  IRECT mLockRect;
   int mPickerColumn = -1;
   plugkit::gfx::IPopupMenu mMenu;
   // Children removed by a rebuild stay alive until the next frame check: a rebuild may run inside one
