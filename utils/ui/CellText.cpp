@@ -259,27 +259,48 @@ TextWidth measureWith(const IGfx& g, const IText& style)
 }
 
 CellText fitCellText(const std::vector<std::string>& candidates, float fullSize, const IRECT& row,
-                     const std::vector<IRECT>& keepOuts, const TextWidth& width, EAlign align)
+                     const std::vector<IRECT>& keepOuts, const TextWidth& width, EAlign align, float lineHeight)
 {
   const std::vector<std::pair<float, float>> free = freeStretches(row, keepOuts);
+  const float rowH = row.H() / std::max(lineHeight, 1e-3f);
   for (size_t i = 0; i < candidates.size(); ++i)
   {
     const std::string& text = candidates[i];
-    Placement best = place(text, fullSize, row.L, row.R, align, free, row.H(), width);
+    Placement best = place(text, fullSize, row.L, row.R, align, free, rowH, width);
+    float areaL = row.L;
+    float areaR = row.R;
     // Where the row's own placement is crowded, the widest free stretch may hold it larger.
     if (best.size < fullSize)
     {
       for (const auto& [l, r] : free)
       {
-        const Placement p = place(text, fullSize, l, r, align, free, row.H(), width);
+        const Placement p = place(text, fullSize, l, r, align, free, rowH, width);
         if (p.size > best.size)
+        {
           best = p;
+          areaL = l;
+          areaR = r;
+        }
       }
     }
     if (best.size > 0.f)
-      return {text, best.size, IRECT(best.left, row.T, best.right, row.B), i == 0};
+    {
+      CellText fit{text,   best.size, IRECT(best.left, row.T, best.right, row.B), IRECT(areaL, row.T, areaR, row.B),
+                   i == 0, false};
+      fit.asIs = fit.whole && best.size >= fullSize && areaL == row.L && areaR == row.R;
+      return fit;
+    }
   }
   return {};
+}
+
+float lineHeightOf(const IGfx& g, const IText& style)
+{
+  IText t = style;
+  t.mSize = 100.f;
+  IRECT bounds;
+  g.MeasureText(t, "Hg", bounds);
+  return bounds.H() > 0.f ? bounds.H() / 100.f : 1.f;
 }
 
 std::vector<std::string> valueTextForms(std::string_view text)
@@ -347,14 +368,17 @@ std::vector<std::string> valueTextForms(std::string_view text)
   return forms;
 }
 
-void drawCellText(IGfx& g, IText style, const CellText& fit, const IBlend* blend)
+void drawCellText(IGfx& g, IText style, const CellText& fit, const IBlend* blend, const IRECT* asIsRect)
 {
   if (fit.text.empty() || fit.size <= 0.f)
     return;
+  if (fit.asIs && asIsRect)
+  {
+    g.DrawText(style, fit.text.c_str(), *asIsRect, blend);
+    return;
+  }
   style.mSize = fit.size;
-  style.mAlign = EAlign::Center;
-  style.mVAlign = EVAlign::Middle;
-  g.DrawText(style, fit.text.c_str(), fit.box, blend);
+  g.DrawText(style, fit.text.c_str(), fit.area, blend);
 }
 
 } // namespace zarvo::ui

@@ -29,6 +29,9 @@ public:
   // control lays its texts out again and redraws.
   void setTextKeepOuts(std::vector<plugkit::gfx::IRECT> rects);
   const std::vector<plugkit::gfx::IRECT>& textKeepOuts() const { return mKeepOuts; }
+  // Name and value in full when a text was shortened or left out at the last draw; else empty. The
+  // hover help shows it.
+  virtual std::string textsInFull() const { return {}; }
 
 protected:
   virtual void textKeepOutsChanged() = 0;
@@ -46,20 +49,26 @@ using TextWidth = std::function<float(std::string_view text, float size)>;
 // Measures with g's fonts in the style's font.
 TextWidth measureWith(const plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style);
 
+// A text's line height per pixel of size in g's fonts (about 1.2 for the editor's fonts).
+float lineHeightOf(const plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style);
+
 struct CellText
 {
   std::string text; // empty: nothing fits, the text is left out
   float size = 0.f;
-  plugkit::gfx::IRECT box; // the text's own extent across, the row's height; draw centred in it
-  bool whole = false;      // the first candidate, unshortened
+  plugkit::gfx::IRECT box;  // the text's own extent across, the row's height
+  plugkit::gfx::IRECT area; // where it is drawn with its style's alignment: the row or a free stretch of it
+  bool whole = false;       // the first candidate, unshortened
+  bool asIs = false;        // whole, at full size, where it would stand in a row with nothing over it
 };
 
 // The first of candidates (fullest first) that fits in row at a size from fullSize down to
-// kMinLegibleTextSize (no taller than the row), at the largest such size, clear of keepOuts. Placed
-// as align says within row where that keeps clear; else within the widest free stretch of the row.
+// kMinLegibleTextSize (its line, lineHeight per pixel of size, no taller than the row), at the
+// largest such size, clear of keepOuts. Placed as align says within row where that keeps clear; else
+// within the widest free stretch of the row.
 CellText fitCellText(const std::vector<std::string>& candidates, float fullSize, const plugkit::gfx::IRECT& row,
                      const std::vector<plugkit::gfx::IRECT>& keepOuts, const TextWidth& width,
-                     plugkit::gfx::EAlign align = plugkit::gfx::EAlign::Center);
+                     plugkit::gfx::EAlign align = plugkit::gfx::EAlign::Center, float lineHeight = 1.f);
 
 // The text and its shorter forms that still read as the same value, fullest first: the number with
 // fewer decimals where every value the text can stand for rounds to it, then without the words after
@@ -67,8 +76,9 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
 // without exactly one number has no shorter form.
 std::vector<std::string> valueTextForms(std::string_view text);
 
-// Draws a fitted text centred in its box; nothing when it was left out.
+// Draws a fitted text in style at its size in its area (in asIsRect instead when given and the text
+// stands as is); nothing when it was left out.
 void drawCellText(plugkit::gfx::IGfx& g, plugkit::gfx::IText style, const CellText& fit,
-                  const plugkit::gfx::IBlend* blend = nullptr);
+                  const plugkit::gfx::IBlend* blend = nullptr, const plugkit::gfx::IRECT* asIsRect = nullptr);
 
 } // namespace zarvo::ui
