@@ -228,7 +228,7 @@ protected:
   }
 
   // Normalised values across the parameter's range: every whole and half position of a named-position
-  // knob, every step of a parameter of a few steps, else both ends and values between.
+  // knob, every step of a parameter of a few steps, else both ends and values between them.
   std::vector<double> ValuesFor(const IControl& control) const
   {
     const int p = control.GetParamIdx();
@@ -251,7 +251,7 @@ protected:
         values.push_back(param.ToNormalized(param.GetMin() + k * param.GetStep()));
       return values;
     }
-    return {0., 0.013, 0.26, 0.5, 0.737, 0.987, 1.};
+    return {0., 0.013, 0.26, 0.4604, 0.5, 0.737, 0.987, 1.};
   }
 
   // Sets the parameter as the host would and lets the editor show it.
@@ -290,8 +290,9 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
       {
         // Tiles of the tested column and a little beside it, as tall as the editor.
         const float tileWidth = TestedColumnWidth(width.widthMod, editing) + 8.f;
-        ContactSheet sheet(static_cast<int>(std::ceil(tileWidth * scale)), static_cast<int>(std::ceil(200.f * scale)),
-                           static_cast<int>(1200.f / tileWidth));
+        // Rows of at most 1560 pixels, which an image viewer shows unscaled.
+        const int tileW = static_cast<int>(std::ceil(tileWidth * scale));
+        ContactSheet sheet(tileW, static_cast<int>(std::ceil(200.f * scale)), 1560 / (tileW + 2));
         for (const int id : ids)
         {
           const zarvo::ui::ControlDesc* desc = zarvo::ui::findControl(pass->registry, id);
