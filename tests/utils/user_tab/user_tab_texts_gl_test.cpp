@@ -128,6 +128,16 @@ struct Frame
   std::string help;
 };
 
+// What a control shows of its value and caption: the numbers of the texts that change with the value,
+// whether its parameter's text is drawn, and whether its caption is drawn whole.
+struct Shows
+{
+  std::vector<std::string> numbers;
+  bool display = false;
+  bool caption = false;
+  bool value() const { return !numbers.empty() || display; }
+};
+
 class UserTabTexts : public ::testing::TestWithParam<float>
 {
 protected:
@@ -275,7 +285,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
   int failedCases = 0;
   std::map<std::string, std::vector<std::string>> failedByControl;
   // Whether the value and the caption are drawn in a full column in normal mode, by id and value.
-  std::map<std::string, std::pair<bool, bool>> shownInFull;
+  std::map<std::string, Shows> shownInFull;
   for (const bool editing : {false, true})
   {
     UserTabPanel& panel = Build(editing);
@@ -393,8 +403,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
           {
             const Frame& frame = frames[v];
             const std::string at = p >= 0 ? " at \"" + frame.display + "\"" : std::string();
-            bool valueDrawn = false;
-            bool captionDrawn = false;
+            Shows shows;
             for (const OffscreenGfx::DrawnText& text : frame.texts)
             {
               const std::string quoted = "\"" + text.text + "\"";
@@ -410,7 +419,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
                   break;
                 }
               }
-              captionDrawn = captionDrawn || (!caption.empty() && text.text.find(caption) != std::string::npos);
+              shows.caption = shows.caption || (!caption.empty() && text.text.find(caption) != std::string::npos);
               if (p < 0 || fixed(text.text))
                 continue;
               const std::vector<Shown> numbers = numbersIn(text.text);
@@ -419,24 +428,27 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
                 if (std::none_of(frame.readings.begin(), frame.readings.end(),
                                  [&](double x) { return roundsTo(n, x); }))
                   problems.push_back(quoted + " reads " + n.text + at);
+                shows.numbers.push_back(n.text);
               }
-              valueDrawn = valueDrawn || !numbers.empty() || text.text.find(frame.display) != std::string::npos;
+              shows.display = shows.display || text.text.find(frame.display) != std::string::npos;
             }
             const std::string key = std::to_string(id) + "/" + std::to_string(v);
             if (!editing && width.widthMod == 0 && tested == kColumns / 2)
             {
-              shownInFull[key] = {valueDrawn, captionDrawn};
+              shownInFull[key] = shows;
               continue;
             }
             if (editing)
               continue;
             // What the control shows in a full column and leaves out here, its hover help tells.
-            const auto [valueInFull, captionInFull] = shownInFull[key];
-            if (valueInFull && !valueDrawn && frame.help.find(frame.display) == std::string::npos)
-              problems.push_back("\"" + frame.display + "\" left out, and not in the hover help \"" + frame.help +
-                                 "\"");
-            if (captionInFull && !captionDrawn && frame.help.empty())
-              problems.push_back("\"" + caption + "\" left out, without a hover help" + at);
+            const Shows& full = shownInFull[key];
+            const auto inHelp = [&](const std::string& text) { return frame.help.find(text) != std::string::npos; };
+            if (full.value() && !shows.value() &&
+                !(full.numbers.empty() ? inHelp(frame.display)
+                                       : std::all_of(full.numbers.begin(), full.numbers.end(), inHelp)))
+              problems.push_back("the value" + at + " left out, and not in the hover help \"" + frame.help + "\"");
+            if (full.caption && !shows.caption && !inHelp(caption))
+              problems.push_back("\"" + caption + "\" left out, and not in the hover help \"" + frame.help + "\"" + at);
           }
           if (!problems.empty())
           {
