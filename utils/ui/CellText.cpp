@@ -21,6 +21,9 @@ namespace {
 constexpr float kSizeNudge = 0.25f;
 // Tries of a smaller size before a candidate counts as not fitting.
 constexpr int kNudges = 8;
+// The renderer puts a text on the pixel grid and rounds its extent outward: a text keeps this far from
+// the ends of its row.
+constexpr float kSnapInset = 1.f;
 
 // The largest size up to full at which text is at most avail wide; 0 below legible.
 float largestSize(std::string_view text, float full, float avail, const TextWidth& width)
@@ -258,10 +261,15 @@ TextWidth measureWith(const IGfx& g, const IText& style)
   };
 }
 
-CellText fitCellText(const std::vector<std::string>& candidates, float fullSize, const IRECT& row,
+CellText fitCellText(const std::vector<std::string>& candidates, float fullSize, const IRECT& cellRow,
                      const std::vector<IRECT>& keepOuts, const TextWidth& width, EAlign align, float lineHeight)
 {
-  const std::vector<std::pair<float, float>> free = freeStretches(row, keepOuts);
+  const float inset = std::clamp(cellRow.W() / 2.f, 0.f, kSnapInset);
+  const IRECT row = cellRow.GetPadded(inset, 0.f, -inset, 0.f);
+  std::vector<IRECT> grown;
+  for (const IRECT& k : keepOuts)
+    grown.push_back(k.GetPadded(-kSnapInset, 0.f, kSnapInset, 0.f));
+  const std::vector<std::pair<float, float>> free = freeStretches(row, grown);
   const float rowH = row.H() / std::max(lineHeight, 1e-3f);
   for (size_t i = 0; i < candidates.size(); ++i)
   {
@@ -285,9 +293,13 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
     }
     if (best.size > 0.f)
     {
-      CellText fit{text,   best.size, IRECT(best.left, row.T, best.right, row.B), IRECT(areaL, row.T, areaR, row.B),
-                   i == 0, false};
-      fit.asIs = fit.whole && best.size >= fullSize && areaL == row.L && areaR == row.R;
+      // A centred text has the same middle in the span it was kept within as in the whole of it.
+      const float grow = align == EAlign::Center ? inset : 0.f;
+      CellText fit{
+        text,   best.size, IRECT(best.left, row.T, best.right, row.B), IRECT(areaL - grow, row.T, areaR + grow, row.B),
+        i == 0, false};
+      // A centred text that fits stands where it always did; one at an end keeps clear of the edge.
+      fit.asIs = fit.whole && best.size >= fullSize && areaL == row.L && areaR == row.R && align == EAlign::Center;
       return fit;
     }
   }

@@ -59,7 +59,7 @@ struct CellText
   plugkit::gfx::IRECT box;  // the text's own extent across, the row's height
   plugkit::gfx::IRECT area; // where it is drawn with its style's alignment: the row or a free stretch of it
   bool whole = false;       // the first candidate, unshortened
-  bool asIs = false;        // whole, at full size, where it would stand in a row with nothing over it
+  bool asIs = false;        // centred, whole, at full size, where it would stand with nothing over it
 };
 
 // The first of candidates (fullest first) that fits in row at a size from fullSize down to

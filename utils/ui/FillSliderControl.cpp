@@ -136,11 +136,22 @@ std::string FillSliderControl::textsInFull() const
   if (!labelCut && !barCut)
     return {};
   std::string name = mLabel;
-  if (name.empty() && GetParam())
-    name = GetParam()->GetName();
-  if (text.empty() || text == name)
+  const IParam* param = GetParam();
+  if (name.empty() && param)
+    name = param->GetName();
+  // The value as the parameter itself writes it, with its unit, rather than the bar's short number.
+  std::string value = text;
+  if (param && (mShowDisplayText || mShowNumber))
+  {
+    TextString str;
+    param->GetDisplay(GetValue(), true, str, true);
+    value = str.Get();
+    if (const char* unit = param->GetLabel(); unit && unit[0])
+      value += std::string(" ") + unit;
+  }
+  if (value.empty() || value == name)
     return name;
-  return name.empty() ? text : name + ": " + text;
+  return name.empty() ? value : name + ": " + value;
 }
 
 void FillSliderControl::OnMouseDown(float x, float y, const IMouseMod& mod)

@@ -56,12 +56,13 @@ TEST(CellText, FitsTheFullestCandidateAtTheLargestLegibleSize)
     std::string text;
     float size;
   } cases[] = {
+    // A text keeps a pixel from either end of its row for the renderer's rounding to the pixel grid.
     {"whole at full size", IRECT(0.f, 0.f, 100.f, 20.f), "-24.0 dB", 16.f},
-    {"whole, smaller", IRECT(0.f, 0.f, 48.f, 20.f), "-24.0 dB", 12.f},
-    {"whole down to 9 px before a shorter form", IRECT(0.f, 0.f, 36.f, 20.f), "-24.0 dB", 9.f},
-    {"a shorter form below that", IRECT(0.f, 0.f, 34.f, 20.f), "-24 dB", 34.f / 3.f},
-    {"the shortest", IRECT(0.f, 0.f, 20.f, 20.f), "-24", 16.f * 20.f / 24.f},
-    {"nothing fits", IRECT(0.f, 0.f, 13.f, 20.f), "", 0.f},
+    {"whole, smaller", IRECT(-1.f, 0.f, 49.f, 20.f), "-24.0 dB", 12.f},
+    {"whole down to 9 px before a shorter form", IRECT(-1.f, 0.f, 37.f, 20.f), "-24.0 dB", 9.f},
+    {"a shorter form below that", IRECT(-1.f, 0.f, 35.f, 20.f), "-24 dB", 34.f / 3.f},
+    {"the shortest", IRECT(-1.f, 0.f, 21.f, 20.f), "-24", 16.f * 20.f / 24.f},
+    {"nothing fits", IRECT(-1.f, 0.f, 14.f, 20.f), "", 0.f},
     {"no taller than the row", IRECT(0.f, 0.f, 100.f, 10.f), "-24.0 dB", 10.f},
     {"a row lower than legible", IRECT(0.f, 0.f, 100.f, 8.f), "", 0.f},
   };
@@ -93,18 +94,21 @@ TEST(CellText, KeepsClearOfTheAreasDrawnOverTheCell)
   } cases[] = {
     {"no keep-out: centred", {}, EAlign::Center, 130.f, 170.f, 16.f},
     {"a box at the right, clear of the centred text", {removeBox}, EAlign::Center, 130.f, 170.f, 16.f},
-    {"a box reaching the middle: the free stretch", {IRECT(160.f, 0.f, 200.f, 18.f)}, EAlign::Center, 110.f, 150.f,
+    {"a box reaching the middle: the free stretch",
+     {IRECT(160.f, 0.f, 200.f, 18.f)},
+     EAlign::Center,
+     110.f,
+     150.f,
      16.f},
     {"below the row: no matter", {IRECT(180.f, 16.f, 200.f, 34.f)}, EAlign::Center, 130.f, 170.f, 16.f},
-    {"far aligned, pushed left of the box", {removeBox}, EAlign::Far, 140.f, 180.f, 16.f},
-    {"near aligned, stays", {removeBox}, EAlign::Near, 100.f, 140.f, 16.f},
-    {"boxes at both ends", {IRECT(100.f, 0.f, 150.f, 18.f), removeBox}, EAlign::Center, 150.f, 180.f, 12.f},
+    {"far aligned, pushed left of the box", {removeBox}, EAlign::Far, 139.f, 179.f, 16.f},
+    {"near aligned, stays", {removeBox}, EAlign::Near, 101.f, 141.f, 16.f},
+    {"boxes at both ends", {IRECT(100.f, 0.f, 148.f, 18.f), removeBox}, EAlign::Center, 149.f, 179.f, 12.f},
   };
   for (const Case& c : cases)
   {
-    const CellText fit = fitCellText({"caption"}, 16.f, row, c.keepOuts, [](std::string_view, float size) {
-      return 2.5f * size;
-    }, c.align);
+    const CellText fit = fitCellText(
+      {"caption"}, 16.f, row, c.keepOuts, [](std::string_view, float size) { return 2.5f * size; }, c.align);
     ASSERT_EQ(fit.text, "caption") << c.name;
     EXPECT_NEAR(fit.size, c.size, 1e-3f) << c.name;
     EXPECT_NEAR(fit.box.L, c.l, 1e-3f) << c.name;
