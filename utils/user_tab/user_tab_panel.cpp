@@ -196,15 +196,14 @@ void UserTabPanel::clearChildren()
   }
 }
 
-void UserTabPanel::attachChild(IControl* control)
+IControl* UserTabPanel::attachChild(IControl* control)
 {
   if (!control)
-    return;
-  if (IControl* attached = AddChildControl(control))
-  {
-    if (IsHidden())
-      attached->Hide(true);
-  }
+    return nullptr;
+  IControl* attached = AddChildControl(control);
+  if (attached && IsHidden())
+    attached->Hide(true);
+  return attached;
 }
 
 bool UserTabPanel::columnClosed(const Slot& slot) const
@@ -295,13 +294,12 @@ void UserTabPanel::rebuild()
         control = mRegistry->create(id, cell.rect);
       else
         control = new PaddingControl(cell.rect);
-      attachChild(control);
+      control = attachChild(control);
       if (mUnlocked)
       {
         mCellRects[i].emplace_back(cell.index, cell.rect);
-        IControl* overlay = makeCellOverlay(cell.rect, column, cell.index, false);
-        attachChild(overlay);
-        static_cast<CellOverlay*>(overlay)->setCellControl(control);
+        if (IControl* overlay = attachChild(makeCellOverlay(cell.rect, column, cell.index, false)))
+          static_cast<CellOverlay*>(overlay)->setCellControl(control);
       }
       else if (control)
         setTextKeepOuts(*control, glyphsOverCell(cell.rect, nullptr));

@@ -275,7 +275,8 @@ private:
   // The slots as a layout would hold them: known ids only, no empty slot, canonical, within the limits.
   void sanitize(std::vector<Slot>& slots) const;
   void slotsChanged();
-  void attachChild(plugkit::gfx::IControl* control);
+  // The control as attached; null when the context refused (and released) it.
+  plugkit::gfx::IControl* attachChild(plugkit::gfx::IControl* control);
   void releaseDying();
   void promptFile(bool save);
   bool columnClosed(const Slot& slot) const;
