@@ -295,9 +295,13 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
     {
       // A centred text has the same middle in the span it was kept within as in the whole of it.
       const float grow = align == EAlign::Center ? inset : 0.f;
-      CellText fit{
-        text,   best.size, IRECT(best.left, row.T, best.right, row.B), IRECT(areaL - grow, row.T, areaR + grow, row.B),
-        i == 0, false};
+      CellText fit;
+      fit.text = text;
+      fit.size = best.size;
+      fit.box = IRECT(best.left, row.T, best.right, row.B);
+      fit.area = IRECT(areaL - grow, row.T, areaR + grow, row.B);
+      fit.limit = IRECT(areaL - inset, row.T, areaR + inset, row.B);
+      fit.whole = i == 0;
       // A centred text that fits stands where it always did; one at an end keeps clear of the edge.
       fit.asIs = fit.whole && best.size >= fullSize && areaL == row.L && areaR == row.R && align == EAlign::Center;
       return fit;
@@ -390,7 +394,14 @@ void drawCellText(IGfx& g, IText style, const CellText& fit, const IBlend* blend
     return;
   }
   style.mSize = fit.size;
-  g.DrawText(style, fit.text.c_str(), fit.area, blend);
+  // The renderer's extent may start a little before the pen (rounding, a glyph's bearing): the text
+  // moves back within its limit.
+  IRECT drawn = fit.area;
+  g.MeasureText(style, fit.text.c_str(), drawn);
+  float dx = 0.f;
+  if (drawn.W() <= fit.limit.W())
+    dx = std::max(0.f, fit.limit.L - drawn.L) - std::max(0.f, drawn.R - fit.limit.R);
+  g.DrawText(style, fit.text.c_str(), fit.area.GetTranslated(dx, 0.f), blend);
 }
 
 } // namespace zarvo::ui

@@ -56,10 +56,11 @@ struct CellText
 {
   std::string text; // empty: nothing fits, the text is left out
   float size = 0.f;
-  plugkit::gfx::IRECT box;  // the text's own extent across, the row's height
-  plugkit::gfx::IRECT area; // where it is drawn with its style's alignment: the row or a free stretch of it
-  bool whole = false;       // the first candidate, unshortened
-  bool asIs = false;        // centred, whole, at full size, where it would stand with nothing over it
+  plugkit::gfx::IRECT box;   // the text's own extent across, the row's height
+  plugkit::gfx::IRECT area;  // where it is drawn with its style's alignment: the row or a free stretch of it
+  plugkit::gfx::IRECT limit; // what its drawn extent stays within
+  bool whole = false;        // the first candidate, unshortened
+  bool asIs = false;         // centred, whole, at full size, where it would stand with nothing over it
 };
 
 // The first of candidates (fullest first) that fits in row at a size from fullSize down to
