@@ -211,6 +211,16 @@ std::optional<std::string> rounded(const Number& n, int k)
   return n.plus ? "+" + digits : digits;
 }
 
+// "0.71" as ".71" (a sign kept): a shorter form that no one reads as a whole number; empty for a number
+// that is not a non-zero fraction below one.
+std::string withoutLeadingZero(const std::string& number)
+{
+  const size_t zero = number[0] == '-' || number[0] == '+' ? 1 : 0;
+  if (number.compare(zero, 2, "0.") != 0 || number.find_first_of("123456789", zero) == std::string::npos)
+    return {};
+  return number.substr(0, zero) + number.substr(zero + 1);
+}
+
 std::string joined(const std::vector<std::string_view>& words)
 {
   std::string out;
@@ -363,12 +373,17 @@ std::vector<std::string> valueTextForms(std::string_view text)
       const std::optional<std::string> n = rounded(*number, k);
       if (!n)
         continue;
-      std::vector<std::string_view> parts = head;
-      const std::string numberWord = *n + (unit ? std::string(stuck) : multiplier);
-      parts.push_back(numberWord);
-      if (unit)
-        parts.insert(parts.end(), after.begin(), after.end());
-      add(joined(parts));
+      for (const std::string& digits : {*n, withoutLeadingZero(*n)})
+      {
+        if (digits.empty())
+          continue;
+        std::vector<std::string_view> parts = head;
+        const std::string numberWord = digits + (unit ? std::string(stuck) : multiplier);
+        parts.push_back(numberWord);
+        if (unit)
+          parts.insert(parts.end(), after.begin(), after.end());
+        add(joined(parts));
+      }
     }
   };
   const bool hasUnit = !stuck.empty() || !after.empty();
