@@ -420,6 +420,8 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
                 }
               }
               shows.caption = shows.caption || (!caption.empty() && text.text.find(caption) != std::string::npos);
+              // An option of a grid is drawn at every value; the current one must still be readable.
+              shows.display = shows.display || (p >= 0 && text.text == frame.display);
               if (p < 0 || fixed(text.text))
                 continue;
               const std::vector<Shown> numbers = numbersIn(text.text);
