@@ -2,11 +2,12 @@
 #pragma once
 
 #include "IGfx/Controls/IVKnobControl.h"
+#include "utils/ui/CellFitted.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class ControlValueKnobControl : public plugkit::gfx::IVKnobControl
+class ControlValueKnobControl : public zarvo::ui::CellFitted<plugkit::gfx::IVKnobControl>
 {
 public:
   ControlValueKnobControl(const plugkit::gfx::IRECT& bounds, int paramIdx, const char* label,

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "IGfx/Controls/IVSwitchControl.h"
+#include "utils/ui/CellFitted.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class ControlValueSwitchControl : public plugkit::gfx::IVSwitchControl
+class ControlValueSwitchControl : public zarvo::ui::CellFitted<plugkit::gfx::IVSwitchControl>
 {
 public:
   ControlValueSwitchControl(const plugkit::gfx::IRECT& bounds, int paramIdx, const char* label,

@@ -9,12 +9,53 @@
 #include "IGfx/IGfx.h"
 #include "IGfx/IGfxEditorDelegate.h"
 #include "utils/midi_cc/cc_display_control.h"
+#include "utils/ui/CellFitted.h"
+#include "utils/ui/FittedTextControl.h"
 #include "utils/ui/FreqModDepthReadout.h"
 #include "utils/ui/IntDragControl.h"
 
 namespace vemlor::ui {
 
 using namespace plugkit::gfx;
+
+// A toggle whose on or off text is drawn whole in its button, smaller where it must be, or left out.
+class BlockToggle : public zarvo::ui::CellFitted<IVToggleControl>
+{
+public:
+  BlockToggle(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style, const char* offText,
+              const char* onText)
+    : CellFitted(bounds, paramIdx, label, style, offText, onText)
+    , mOff(offText)
+    , mOn(onText)
+  {}
+
+  void DrawValue(IGfx& g, bool mouseOver) override
+  {
+    if (mouseOver)
+      g.FillRect(GetColor(EVColor::HL), mValueBounds, &GetBlend());
+    const IText& style = mStyle.valueText;
+    mFit = zarvo::ui::fitCellText({text()}, style.mSize, valueRow(), textKeepOuts(), zarvo::ui::measureWith(g, style),
+                                  style.mAlign, zarvo::ui::lineHeightOf(g, style));
+    mDrawn = true;
+    zarvo::ui::drawCellText(g, style, mFit, &GetBlend(), &mValueBounds);
+  }
+
+  std::string textsInFull() const override
+  {
+    if (!mDrawn || mFit.whole)
+      return {};
+    const plugkit::IParam* param = GetParam();
+    return param ? std::string(param->GetName()) + ": " + text() : text();
+  }
+
+private:
+  std::string text() const { return GetValue() > 0.5 ? mOn : mOff; }
+
+  std::string mOff;
+  std::string mOn;
+  zarvo::ui::CellText mFit;
+  bool mDrawn = false;
+};
 
 namespace {
 
@@ -36,7 +77,7 @@ float controlWidth(CutoffBlockKind kind, float h)
 
 IControl* label(const IRECT& r, const char* text)
 {
-  return new ITextControl(r, text, kBlockText, DEFAULT_BGCOLOR, false);
+  return new zarvo::ui::FittedTextControl(r, text, kBlockText, DEFAULT_BGCOLOR, false);
 }
 
 // Adds the child at its parameter's current value, so it shows the right value from its first frame.
@@ -89,7 +130,7 @@ void createChildren(IContainerBase* c, CutoffBlockKind kind, const NoteModePIds&
   {
   case CutoffBlockKind::Notes:
     addChild(c, label(r, "NOTE"));
-    addChild(c, makeLearnable<IVToggleControl>(mediator, r, static_cast<int>(p.noteOn), "", style3, "off", "on"));
+    addChild(c, makeLearnable<BlockToggle>(mediator, r, static_cast<int>(p.noteOn), "", style3, "off", "on"));
     addChild(c, label(r, "ch"));
     addChild(c, intBox(r, p.noteChannel, style2));
     addChild(c, label(r, "oct"));
@@ -101,9 +142,10 @@ void createChildren(IContainerBase* c, CutoffBlockKind kind, const NoteModePIds&
     break;
   case CutoffBlockKind::Glide:
     addChild(c, label(r, "glide"));
-    addChild(c, makeLearnable<IVKnobControl>(mediator, r, static_cast<int>(p.glideMs), "", glideKnobStyle(style2)));
-    addChild(
-      c, makeLearnable<IVToggleControl>(mediator, r, static_cast<int>(p.glideAlways), "", style3, "legato", "always"));
+    addChild(c, makeLearnable<zarvo::ui::CellFitted<IVKnobControl>>(mediator, r, static_cast<int>(p.glideMs), "",
+                                                                    glideKnobStyle(style2)));
+    addChild(c,
+             makeLearnable<BlockToggle>(mediator, r, static_cast<int>(p.glideAlways), "", style3, "legato", "always"));
     break;
   case CutoffBlockKind::CC:
   {
@@ -131,11 +173,13 @@ void createChildren(IContainerBase* c, CutoffBlockKind kind, const NoteModePIds&
 std::vector<IRECT> cutoffBlockLayout(CutoffBlockKind kind, const IRECT& b)
 {
   const float h = b.H();
-  const float c = controlWidth(kind, h);
-  const float g = b.L + std::max(0.f, (b.W() - kControlOffset - c) / 2.f);
+  // A block narrower than its group keeps every child inside it: the group shrinks across to its width.
+  const float share = std::clamp(b.W() / (kControlOffset + controlWidth(kind, h)), 0.f, 1.f);
+  const float c = controlWidth(kind, h) * share;
+  const float g = b.L + std::max(0.f, (b.W() - (kControlOffset * share) - c) / 2.f);
   const float labelL = g;
-  const float labelR = g + kLabelWidth;
-  const float ctlL = g + kControlOffset;
+  const float labelR = g + kLabelWidth * share;
+  const float ctlL = g + kControlOffset * share;
   const float ctlR = ctlL + c;
   const auto row = [&](int i, int rows) { return std::pair{b.T + i * h / rows, b.T + (i + 1) * h / rows}; };
   // Labels at even positions, the controls they name at odd ones, two children per row.

@@ -21,7 +21,7 @@ double NoteNumber(double hz) { return 12. * std::log2(hz / 440.) + 69.; }
 
 FreqKnobControl::FreqKnobControl(const IRECT& bounds, int paramIdx, int anchoredParamIdx, const char* label,
                                  const IVStyle& style)
-  : IVKnobControl(bounds, paramIdx, label, style, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, 4., 2.f)
+  : CellFitted(bounds, paramIdx, label, style, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, 4., 2.f)
   , mNoteAnchorParam(anchoredParamIdx)
 {
   mFineGearingFactor = 40.;
@@ -108,16 +108,22 @@ void FreqKnobControl::DrawValue(IGfx& g, bool mouseOver)
 {
   if (mHighlighted && mHighlightEnabled && mStyle.showValue)
   {
-    g.FillRect(mHighlightFill, mValueBounds.GetPadded(-10.f, 0.f, 10.f, 0.f), &GetBlend());
     IText text = mStyle.valueText;
     text.mFGColor = mHighlightText;
-    g.DrawText(text, GetValueStr(), mValueBounds, &GetBlend());
+    const zarvo::ui::CellText& fit = fitValue(g, text);
+    if (fit.asIs)
+    {
+      g.FillRect(mHighlightFill, mValueBounds.GetPadded(-10.f, 0.f, 10.f, 0.f), &GetBlend());
+      g.DrawText(text, GetValueStr(), mValueBounds, &GetBlend());
+      return;
+    }
+    // In a narrow cell the highlight reaches a little past the text, but not past the control.
+    const IRECT shown = fit.text.empty() ? mValueBounds : fit.box;
+    g.FillRect(mHighlightFill, shown.GetPadded(-10.f, 0.f, 10.f, 0.f).Intersect(valueRow()), &GetBlend());
+    zarvo::ui::drawCellText(g, text, fit, &GetBlend());
     return;
   }
-  if (mouseOver)
-    g.FillRect(COLOR_TRANSLUCENT, mValueBounds, &GetBlend());
-  if (mStyle.showValue)
-    g.DrawText(mStyle.valueText, GetValueStr(), mValueBounds, &GetBlend());
+  CellFitted::DrawValue(g, mouseOver);
 }
 
 void FreqKnobControl::snapToNote()

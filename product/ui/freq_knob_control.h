@@ -6,11 +6,12 @@
 #include <string>
 
 #include "IGfx/Controls/IVKnobControl.h"
+#include "utils/ui/CellFitted.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class FreqKnobControl : public plugkit::gfx::IVKnobControl
+class FreqKnobControl : public zarvo::ui::CellFitted<plugkit::gfx::IVKnobControl>
 {
 public:
   enum DisplayMode : int32_t

@@ -9,6 +9,7 @@
 #include "product/params/params.h"
 #include "product/ui/tooltip_bubble_control.h"
 #include "utils/ui/ITooltipHost.h"
+#include "utils/ui/CellText.h"
 
 namespace vemlor::ui {
 
@@ -149,7 +150,9 @@ void setButtonHelpTexts(plugkit::gfx::IGfx& g)
       c->SetTooltip(b.text);
 }
 
-HoverHelp hoverHelpFor(const plugkit::gfx::IControl& control, const HelpTexts& texts)
+namespace {
+
+HoverHelp ownHelpFor(const plugkit::gfx::IControl& control, const HelpTexts& texts)
 {
   if (const auto* host = dynamic_cast<const zarvo::ui::ITooltipHost*>(&control))
   {
@@ -163,6 +166,25 @@ HoverHelp hoverHelpFor(const plugkit::gfx::IControl& control, const HelpTexts& t
   if (const auto it = texts.find(idx); it != texts.end() && !it->second.empty())
     return {it->second, control.GetRECT()};
   return {};
+}
+
+} // namespace
+
+HoverHelp hoverHelpFor(const plugkit::gfx::IControl& control, const HelpTexts& texts)
+{
+  HoverHelp help = ownHelpFor(control, texts);
+  // A control too narrow for its texts names itself and its value in full first.
+  if (const auto* cell = dynamic_cast<const zarvo::ui::CellTextKeepOuts*>(&control))
+  {
+    const std::string full = cell->textsInFull();
+    if (!full.empty() && help.text.rfind(full, 0) != 0)
+    {
+      help.text = help.text.empty() ? full : full + "\n\n" + help.text;
+      if (help.anchor.Empty())
+        help.anchor = control.GetRECT();
+    }
+  }
+  return help;
 }
 
 void refreshHoverHelp(plugkit::gfx::IGfx& g, TooltipBubbleControl& bubble, const HelpTexts& texts, bool enabled)

@@ -1,15 +1,15 @@
 // A section caption: a plain text control that the plug-in finds by its type and dims with its section.
 #pragma once
 
-#include "IGfx/Controls/ITextControl.h"
+#include "utils/ui/FittedTextControl.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class SectionLabelControl : public plugkit::gfx::ITextControl
+class SectionLabelControl : public zarvo::ui::FittedTextControl
 {
 public:
-  using ITextControl::ITextControl;
+  using FittedTextControl::FittedTextControl;
 
   // The opacity while disabled; applied at once when the caption is already disabled.
   void setDisabledAlpha(float alpha);

@@ -79,24 +79,48 @@ std::string StageCoeffsReadout::formatValue(double value)
 
 void StageCoeffsReadout::Draw(IGfx& g)
 {
+  using zarvo::ui::CellText;
+  mTextCut = false;
+  // Each text whole in its part of the readout, smaller or shorter where it must be, or left out.
+  const auto draw = [&](const IText& style, const std::vector<std::string>& forms, const IRECT& r) {
+    if (forms.empty() || forms.front().empty())
+      return;
+    const CellText fit = zarvo::ui::fitCellText(forms, style.mSize, r, textKeepOuts(), zarvo::ui::measureWith(g, style),
+                                                style.mAlign, zarvo::ui::lineHeightOf(g, style));
+    mTextCut = mTextCut || !fit.whole;
+    zarvo::ui::drawCellText(g, style, fit, nullptr, &r);
+  };
   if (!mShowRows)
   {
     g.FillRect(mBackground, mRECT);
-    g.DrawText(mTitleText, mTitle.c_str(), mRECT);
+    draw(mTitleText, {mTitle}, mRECT);
     return;
   }
   const float h = mRECT.H() / static_cast<float>(mRowCount + 1);
   const IRECT titleRow(mRECT.L, mRECT.T, mRECT.R, mRECT.T + h);
   g.FillRect(mBackground, titleRow);
-  g.DrawText(mTitleText, mTitle.c_str(), titleRow);
+  draw(mTitleText, {mTitle}, titleRow);
   const float split = mRECT.L + 0.4f * mRECT.W();
   for (int i = 0; i < mRowCount; ++i)
   {
     const float top = mRECT.T + static_cast<float>(i + 1) * h;
     const Row& row = mRows[static_cast<size_t>(i)];
-    g.DrawText(mRowNameText, row.name, IRECT(mRECT.L, top, split, top + h));
-    g.DrawText(mRowValueText, formatValue(row.value).c_str(), IRECT(split, top, mRECT.R, top + h));
+    draw(mRowNameText, {row.name}, IRECT(mRECT.L, top, split, top + h));
+    draw(mRowValueText, zarvo::ui::valueTextForms(formatValue(row.value)), IRECT(split, top, mRECT.R, top + h));
   }
+}
+
+std::string StageCoeffsReadout::textsInFull() const
+{
+  if (!mTextCut)
+    return {};
+  std::string full = mTitle;
+  for (int i = 0; mShowRows && i < mRowCount; ++i)
+  {
+    const Row& row = mRows[static_cast<size_t>(i)];
+    full += std::string(i == 0 ? ": " : ", ") + row.name + " " + formatValue(row.value);
+  }
+  return full;
 }
 
 void StageCoeffsReadout::OnMouseDown(float, float, const IMouseMod&)

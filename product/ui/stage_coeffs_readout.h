@@ -6,11 +6,12 @@
 #include <string>
 
 #include "IGfx/IControl.h"
+#include "utils/ui/CellText.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class StageCoeffsReadout : public plugkit::gfx::IControl
+class StageCoeffsReadout : public plugkit::gfx::IControl, public zarvo::ui::CellTextKeepOuts
 {
 public:
   // Which filter a readout belongs to.
@@ -45,6 +46,11 @@ public:
   double rowValue(int row) const;
   // The value as drawn: sign always shown, one decimal.
   static std::string formatValue(double value);
+  // The title and every row in full, when one of them was shortened or left out at the last draw.
+  std::string textsInFull() const override;
+
+protected:
+  void textKeepOutsChanged() override { SetDirty(false); }
 
 private:
   struct Row
@@ -55,6 +61,7 @@ private:
 
   std::function<void()> mClickCallback;
   std::string mTitle = "USER BLEND";
+  bool mTextCut = false;
   plugkit::gfx::IText mTitleText{14.f, plugkit::gfx::DEFAULT_TEXT_FGCOLOR, "Roboto-Regular"};
   plugkit::gfx::IText mRowNameText{14.f, plugkit::gfx::DEFAULT_TEXT_FGCOLOR, "Roboto-Regular"};
   plugkit::gfx::IText mRowValueText{14.f, plugkit::gfx::DEFAULT_TEXT_FGCOLOR, "Roboto-Regular"};

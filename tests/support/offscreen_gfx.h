@@ -63,12 +63,14 @@ public:
     return true;
   }
 
-  // With noteTexts set, every text drawn: where it was asked to go and the box the font gives it.
+  // With noteTexts set, every text drawn: where it was asked to go, the box the font gives it and its
+  // size.
   struct DrawnText
   {
     std::string text;
     IRECT given;
     IRECT box;
+    float size = 0.f;
   };
   bool noteTexts = false;
   std::vector<DrawnText> drawnTexts;
@@ -78,7 +80,7 @@ public:
     {
       IRECT box = bounds;
       DoMeasureText(text, str, box);
-      drawnTexts.push_back({str ? str : "", bounds, box});
+      drawnTexts.push_back({str ? str : "", bounds, box, text.mSize});
     }
     IGfxNanoVG::DoDrawText(text, str, bounds, blend);
   }

@@ -10,10 +10,13 @@ struct UserTabPanelTestProbe
   explicit UserTabPanelTestProbe(UserTabPanel& panel)
     : idToToken(panel.idToToken)
     , tokenToId(panel.tokenToId)
+    , slots(panel.mSlots)
   {}
 
   UserTabPanel::IdToToken& idToToken;
   UserTabPanel::TokenToId& tokenToId;
+  // Replaced without an undo step or a report; the next rebuild shows them.
+  std::vector<UserTabPanel::Slot>& slots;
 };
 
 } // namespace zarvo::ui

@@ -15,8 +15,14 @@ CCDisplayControl::CCDisplayControl(const plugkit::gfx::IRECT& bounds, int paramI
 
 void CCDisplayControl::Draw(plugkit::gfx::IGfx& g)
 {
-  if (mStr.GetLength() > 0)
-    g.DrawText(mTextStyle, mStr.Get(), mRECT, &mBlend);
+  mLeftOut = false;
+  if (mStr.GetLength() == 0)
+    return;
+  const zarvo::ui::CellText fit =
+    zarvo::ui::fitCellText({mStr.Get()}, mTextStyle.mSize, mRECT, textKeepOuts(), zarvo::ui::measureWith(g, mTextStyle),
+                           mTextStyle.mAlign, zarvo::ui::lineHeightOf(g, mTextStyle));
+  mLeftOut = fit.text.empty();
+  zarvo::ui::drawCellText(g, mTextStyle, fit, &mBlend, &mRECT);
 }
 
 } // namespace zarvo::midi_cc

@@ -4,21 +4,31 @@
 #include "IGfx/IControl.h"
 #include "IGfx/IText.h"
 #include "IPlugin/TextString.h"
+#include "utils/ui/CellText.h"
 
 namespace zarvo::midi_cc {
 
-class CCDisplayControl : public plugkit::gfx::IControl
+class CCDisplayControl : public plugkit::gfx::IControl, public zarvo::ui::CellTextKeepOuts
 {
 public:
   CCDisplayControl(const plugkit::gfx::IRECT& bounds, int paramIdx, const char* label, const plugkit::gfx::IText& text);
   ~CCDisplayControl() override = default;
 
-  // The text in the control's rectangle; an empty text draws nothing.
+  // The text whole in the control's rectangle, smaller where it must be, or left out; an empty text
+  // draws nothing.
   void Draw(plugkit::gfx::IGfx& g) override;
+  // The text, when it was left out at the last draw.
+  std::string textsInFull() const override { return mLeftOut ? mStr.Get() : ""; }
 
   plugkit::gfx::IText mTextStyle;
   // Its owner may replace it at any time and then mark the control dirty.
   TextString mStr;
+
+protected:
+  void textKeepOutsChanged() override { SetDirty(false); }
+
+private:
+  bool mLeftOut = false;
 };
 
 } // namespace zarvo::midi_cc

@@ -104,12 +104,54 @@ void FillSliderControl::Draw(IGfx& g)
   mWidget.direction = mDirection;
 
   IRECT bar = mRECT;
+  mDrawn = true;
+  mLabelFit = {};
   if (!mLabel.empty())
   {
-    g.DrawText(mLabelText, mLabel.c_str(), IRECT(mRECT.L, mRECT.T, mRECT.R, mRECT.MH()), &GetBlend());
+    const IRECT row(mRECT.L, mRECT.T, mRECT.R, mRECT.MH());
+    mLabelFit = fitCellText({mLabel}, mLabelText.mSize, row, textKeepOuts(), measureWith(g, mLabelText),
+                            mLabelText.mAlign, lineHeightOf(g, mLabelText));
+    drawCellText(g, mLabelText, mLabelFit, &GetBlend(), &row);
     bar = IRECT(mRECT.L, mRECT.MH(), mRECT.R, mRECT.B);
   }
-  mWidget.draw(g, bar, static_cast<float>(GetValue()), barText(), &GetBlend());
+  mWidget.draw(g, bar, static_cast<float>(GetValue()), "", &GetBlend());
+  // A caption alone has no shorter form; a value has those that still read as it.
+  const std::string text = barText();
+  const bool value = GetParam() && (mShowDisplayText || mShowNumber);
+  const std::vector<std::string> forms = value ? valueTextForms(text) : std::vector<std::string>{text};
+  const IText& style = mWidget.text;
+  mBarFit = text.empty() ? CellText{}
+                         : fitCellText(forms, style.mSize, bar, textKeepOuts(), measureWith(g, style), style.mAlign,
+                                       lineHeightOf(g, style));
+  drawCellText(g, style, mBarFit, &GetBlend(), &bar);
+}
+
+std::string FillSliderControl::textsInFull() const
+{
+  const std::string text = barText();
+  if (!mDrawn)
+    return {};
+  const bool labelCut = !mLabel.empty() && !mLabelFit.whole;
+  const bool barCut = !text.empty() && !mBarFit.whole;
+  if (!labelCut && !barCut)
+    return {};
+  std::string name = mLabel;
+  const IParam* param = GetParam();
+  if (name.empty() && param)
+    name = param->GetName();
+  // The value as the parameter itself writes it, with its unit, rather than the bar's short number.
+  std::string value = text;
+  if (param && (mShowDisplayText || mShowNumber))
+  {
+    TextString str;
+    param->GetDisplay(GetValue(), true, str, true);
+    value = str.Get();
+    if (const char* unit = param->GetLabel(); unit && unit[0])
+      value += std::string(" ") + unit;
+  }
+  if (value.empty() || value == name)
+    return name;
+  return name.empty() ? value : name + ": " + value;
 }
 
 void FillSliderControl::OnMouseDown(float x, float y, const IMouseMod& mod)

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "IGfx/IControlBases.h"
+#include "utils/ui/CellText.h"
 #include "utils/ui/SliderWidget.h"
 
 namespace zarvo::ui {
 
 // Main thread only.
-class FillSliderControl : public plugkit::gfx::ISliderControlBase
+class FillSliderControl : public plugkit::gfx::ISliderControlBase, public CellTextKeepOuts
 {
 public:
   // Colours: normal track, normal fill (also the hovered track), hovered fill. caption is shown on
@@ -41,7 +42,15 @@ public:
   // The text the bar shows for the current value.
   std::string barText() const;
   const SliderWidget& widget() const { return mWidget; }
+  std::string textsInFull() const override;
+  // The label and bar text as last drawn.
+  const CellText& labelFit() const { return mLabelFit; }
+  const CellText& barFit() const { return mBarFit; }
+
   float fillOrigin() const { return mFillOrigin; }
+
+protected:
+  void textKeepOutsChanged() override { SetDirty(false); }
 
 private:
   SliderWidget mWidget;
@@ -62,6 +71,9 @@ private:
   float mPressY = 0.f;
   bool mFine = false;
   double mStartValue = 0.;
+  bool mDrawn = false;
+  CellText mLabelFit;
+  CellText mBarFit;
 };
 
 } // namespace zarvo::ui

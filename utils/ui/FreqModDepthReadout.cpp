@@ -1,5 +1,6 @@
 #include "utils/ui/FreqModDepthReadout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -53,6 +54,7 @@ FreqModDepthReadout::Parts FreqModDepthReadout::split(double octaves, bool valid
 void FreqModDepthReadout::Draw(IGfx& g)
 {
   const Parts p = split(mDepth, mValid);
+  mTextCut = false;
   drawRow(g, 0, "oct", p.octaves, p.negative);
   drawRow(g, 1, "semi", p.semitones, p.negative);
   drawRow(g, 2, "cent", p.cents, p.negative);
@@ -62,11 +64,33 @@ void FreqModDepthReadout::drawRow(IGfx& g, int row, const char* name, long value
 {
   const float h = mRECT.H() / 3.f;
   const float top = mRECT.T + static_cast<float>(row) * h;
-  g.DrawText(mNameText, name, IRECT(mRECT.L, top, mRECT.L + mNameColumn - mGap, top + h), &GetBlend());
   std::string text = "--";
   if (mValid)
     text = (negative && value != 0 ? "-" : "") + std::to_string(value);
-  g.DrawText(mValueText, text.c_str(), IRECT(mRECT.L + mNameColumn, top, mRECT.R, top + h), &GetBlend());
+  // A readout too narrow for its name column and a value shares its width in the same proportion.
+  constexpr float kValueRoom = 40.f;
+  const float share = std::min(1.f, mRECT.W() / (mNameColumn + mGap + kValueRoom));
+  const float column = mNameColumn * share;
+  const float gap = mGap * share;
+  const auto draw = [&](const IText& style, const char* str, const IRECT& r) {
+    const CellText fit =
+      fitCellText({str}, style.mSize, r, textKeepOuts(), measureWith(g, style), style.mAlign, lineHeightOf(g, style));
+    mTextCut = mTextCut || !fit.whole;
+    drawCellText(g, style, fit, &GetBlend(), &r);
+  };
+  draw(mNameText, name, IRECT(mRECT.L, top, mRECT.L + column - gap, top + h));
+  draw(mValueText, text.c_str(), IRECT(mRECT.L + column, top, mRECT.R, top + h));
+}
+
+std::string FreqModDepthReadout::textsInFull() const
+{
+  if (!mTextCut)
+    return {};
+  const Parts p = split(mDepth, mValid);
+  const auto number = [&](long v) {
+    return mValid ? (p.negative && v != 0 ? "-" : "") + std::to_string(v) : std::string("--");
+  };
+  return "oct " + number(p.octaves) + ", semi " + number(p.semitones) + ", cent " + number(p.cents);
 }
 
 } // namespace zarvo::ui

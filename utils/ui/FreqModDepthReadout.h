@@ -1,12 +1,15 @@
 // Three rows "oct", "semi" and "cent" that spell out a frequency modulation depth given in octaves.
 #pragma once
 
+#include <string>
+
 #include "IGfx/IControl.h"
+#include "utils/ui/CellText.h"
 
 namespace zarvo::ui {
 
 // Main thread only.
-class FreqModDepthReadout : public plugkit::gfx::IControl
+class FreqModDepthReadout : public plugkit::gfx::IControl, public CellTextKeepOuts
 {
 public:
   explicit FreqModDepthReadout(const plugkit::gfx::IRECT& bounds);
@@ -36,8 +39,14 @@ public:
   };
   // Rounded once, on the total cents.
   static Parts split(double octaves, bool valid);
+  // The three rows in full, when one of their texts was left out at the last draw.
+  std::string textsInFull() const override;
+
+protected:
+  void textKeepOutsChanged() override { SetDirty(false); }
 
 private:
+  mutable bool mTextCut = false;
   int mParameter = -1;
   plugkit::gfx::IText mNameText;
   plugkit::gfx::IText mValueText;

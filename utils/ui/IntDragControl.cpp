@@ -91,9 +91,27 @@ void IntDragControl::Draw(IGfx& g)
   split(labelRect, valueRect);
   IText valueStyle = mStyle.valueText;
   valueStyle.mFGColor = GetColor(GetMouseIsOver() ? EVColor::X1 : EVColor::FG);
-  g.DrawText(valueStyle, valueText().c_str(), valueRect, &GetBlend());
-  if (labelRect.W() > 0.f && labelRect.H() > 0.f)
-    g.DrawText(mStyle.labelText, mLabel.c_str(), labelRect, &GetBlend());
+  // Each text whole in its part, smaller or shorter where it must be, or left out.
+  mTextCut = false;
+  const auto draw = [&](const IText& style, const std::vector<std::string>& forms, const IRECT& r) {
+    const CellText fit =
+      fitCellText(forms, style.mSize, r, textKeepOuts(), measureWith(g, style), style.mAlign, lineHeightOf(g, style));
+    mTextCut = mTextCut || !fit.whole;
+    drawCellText(g, style, fit, &GetBlend(), &r);
+  };
+  draw(valueStyle, valueTextForms(valueText()), valueRect);
+  if (labelRect.W() > 0.f && labelRect.H() > 0.f && !mLabel.empty())
+    draw(mStyle.labelText, {mLabel}, labelRect);
+}
+
+std::string IntDragControl::textsInFull() const
+{
+  if (!mTextCut)
+    return {};
+  std::string name = mLabel;
+  if (name.empty() && GetParam())
+    name = GetParam()->GetName();
+  return name.empty() ? valueText() : name + ": " + valueText();
 }
 
 } // namespace zarvo::ui

@@ -8,11 +8,12 @@
 #include "IGfx/Controls/IVKnobControl.h"
 #include "IGfx/Controls/IVectorBase.h"
 #include "IGfx/IControlBases.h"
+#include "utils/ui/CellText.h"
 
 namespace zarvo::ui {
 
 // Main thread only.
-class IntDragControl : public plugkit::gfx::IKnobControlBase, public plugkit::gfx::IVectorBase
+class IntDragControl : public plugkit::gfx::IKnobControlBase, public plugkit::gfx::IVectorBase, public CellTextKeepOuts
 {
 public:
   enum class LabelPos : int32_t
@@ -35,8 +36,14 @@ public:
   std::string valueText() const;
   // The parts of the rectangle the label and the value take; the label part is empty when none is drawn.
   void split(plugkit::gfx::IRECT& labelRect, plugkit::gfx::IRECT& valueRect) const;
+  // Label and value in full, when either was shortened or left out at the last draw.
+  std::string textsInFull() const override;
+
+protected:
+  void textKeepOutsChanged() override { SetDirty(false); }
 
 private:
+  bool mTextCut = false;
   std::string mLabel;
   LabelPos mLabelPos;
   float mLabelFraction;

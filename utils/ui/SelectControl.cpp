@@ -11,7 +11,7 @@ using plugkit::IParam;
 
 SelectControl::SelectControl(const IRECT& bounds, int paramIdx, std::vector<const char*> options, const char* label,
                              const IVStyle& style)
-  : IVTabSwitchControl(bounds, paramIdx, options, label, style, EVShape::Rectangle, EDirection::Horizontal)
+  : CellFitted(bounds, paramIdx, options, label, style, EVShape::Rectangle, EDirection::Horizontal)
 {}
 
 void SelectControl::setGrid(int columns, int rows)
@@ -80,8 +80,32 @@ int SelectControl::GetButtonForPoint(float x, float y) const
   return -1;
 }
 
+void SelectControl::DrawButtonText(IGfx& g, const IRECT& r, bool, bool, ETabSegment, bool, const char* str)
+{
+  if (!str || !str[0])
+    return;
+  const IText& style = mStyle.valueText;
+  const CellText fit =
+    fitCellText({str}, style.mSize, r, textKeepOuts(), measureWith(g, style), style.mAlign, lineHeightOf(g, style));
+  mTextLeftOut = mTextLeftOut || fit.text.empty();
+  drawCellText(g, style, fit, &GetBlend(), &r);
+}
+
+std::string SelectControl::textsInFull() const
+{
+  std::string full = CellFitted::textsInFull();
+  if (!mTextLeftOut)
+    return full;
+  const char* option = GetTabLabel(GetSelectedIdx());
+  const std::string name = paramName();
+  if (!option || !option[0])
+    return name;
+  return name.empty() ? std::string(option) : name + ": " + option;
+}
+
 void SelectControl::DrawWidget(IGfx& g)
 {
+  mTextLeftOut = false;
   if (!hasGrid())
   {
     IVTabSwitchControl::DrawWidget(g);

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "IGfx/Controls/IVTabSwitchControl.h"
+#include "utils/ui/CellFitted.h"
 
 namespace zarvo::ui {
 
 // Main thread only.
-class SelectControl : public plugkit::gfx::IVTabSwitchControl
+class SelectControl : public CellFitted<plugkit::gfx::IVTabSwitchControl>
 {
 public:
   // Empty options take the parameter's display texts.
@@ -18,6 +19,10 @@ public:
   void DrawButton(plugkit::gfx::IGfx& g, const plugkit::gfx::IRECT& r, bool pressed, bool mouseOver,
                   ETabSegment segment, bool disabled) override;
   void DrawWidget(plugkit::gfx::IGfx& g) override;
+  // Each option's text whole in its segment, smaller where it must be, or left out.
+  void DrawButtonText(plugkit::gfx::IGfx& g, const plugkit::gfx::IRECT& r, bool pressed, bool mouseOver,
+                      ETabSegment segment, bool disabled, const char* str) override;
+  std::string textsInFull() const override;
   void OnResize() override;
   int GetButtonForPoint(float x, float y) const override;
 
@@ -38,6 +43,8 @@ private:
   int mGridRows = 0;
   bool mNoSelectionFill = false;
   std::vector<plugkit::gfx::IRECT> mGridCells;
+  // Whether an option's text was left out at the last draw.
+  bool mTextLeftOut = false;
 };
 
 } // namespace zarvo::ui

@@ -111,6 +111,7 @@ void WrapKnobControl::fitIntoRect()
     in.angles.push_back(nameAngle(i));
   in.trackSize = mTrackSize;
   in.tickThickness = mTickThickness;
+  in.keepOuts = textKeepOuts();
   mFit = fitWrapKnob(in);
   mWidgetBounds = mFit.dial;
   mKnobW = mFit.dial.W();
@@ -349,37 +350,27 @@ std::string WrapKnobControl::positionText() const
   return name;
 }
 
-std::string WrapKnobControl::nearestName() const
-{
-  const double step = 1. / static_cast<double>(divisions());
-  const double value = GetValue();
-  std::string nearest;
-  double best = 2.;
-  for (size_t i = 0; i < mPositionNames.size(); ++i)
-  {
-    double distance = std::abs(value - static_cast<double>(i) * step);
-    if (mWrap)
-      distance = std::min(distance, 1. - distance);
-    if (!mPositionNames[i].empty() && distance < best)
-    {
-      best = distance;
-      nearest = mPositionNames[i];
-    }
-  }
-  return nearest;
-}
-
 RowText WrapKnobControl::valueRowText() const
 {
   if (!mFitted || mFit.valueSize <= 0.f)
     return {};
-  std::vector<std::string> texts{positionText()};
-  // The parameter's own text may be longer than any name, which is all the row was sized for.
-  if (std::find(mPositionNames.begin(), mPositionNames.end(), texts.front()) == mPositionNames.end())
+  const std::string position = positionText();
+  std::vector<std::string> texts{position};
+  // The parameter's own text may be longer than any name, which is all the row was sized for: it may
+  // lose decimals or its unit, never read as another value. A name stands only where the knob is on it.
+  if (std::find(mPositionNames.begin(), mPositionNames.end(), position) == mPositionNames.end())
   {
-    for (std::string& shorter : shorterValueTexts(texts.front()))
-      texts.push_back(std::move(shorter));
-    texts.push_back(nearestName());
+    const std::string_view first = std::string_view(position).substr(0, position.find(' '));
+    for (std::string& form : valueTextForms(position))
+    {
+      // Forms without the leading words would drop the names of a blend.
+      if (form.rfind(first, 0) == 0 && form != position)
+        texts.push_back(std::move(form));
+    }
+    // A blend's two names without its share.
+    const size_t blank = position.rfind(' ');
+    if (blank != std::string::npos && position.find(' ') == blank && position.find('>') < blank)
+      texts.push_back(position.substr(0, blank));
   }
   return fitRowText(texts, mFit.valueSize, mFit.valueRow.W());
 }
@@ -394,6 +385,22 @@ void WrapKnobControl::drawPositionText(IGfx& g) const
   text.mAlign = EAlign::Center;
   text.mVAlign = EVAlign::Middle;
   g.DrawText(text, row.text.c_str(), mFit.valueRow, &GetBlend());
+}
+
+std::string WrapKnobControl::textsInFull() const
+{
+  if (!mFitted || mPositionNames.empty())
+    return {};
+  const std::string position = positionText();
+  const bool captionCut = !mSideLabel.empty() && mFit.captionSize <= 0.f;
+  // Around the dial only a name says where the knob is; between names it is the value row's.
+  const bool positionShown =
+    namesShown() ? std::find(mPositionNames.begin(), mPositionNames.end(), position) != mPositionNames.end()
+                 : valueRowText().text == position;
+  if (!captionCut && positionShown)
+    return {};
+  const std::string name = mSideLabel.empty() ? (GetParam() ? GetParam()->GetName() : "") : mSideLabel;
+  return name.empty() ? position : name + ": " + position;
 }
 
 const char* WrapKnobControl::hoveredTooltip() const

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "IGfx/Controls/IVKnobControl.h"
+#include "utils/ui/CellText.h"
 #include "utils/ui/ITooltipHost.h"
 #include "utils/ui/WrapKnobFit.h"
 
 namespace zarvo::ui {
 
 // Main thread only.
-class WrapKnobControl : public plugkit::gfx::IVKnobControl, public ITooltipHost
+class WrapKnobControl : public plugkit::gfx::IVKnobControl, public ITooltipHost, public CellTextKeepOuts
 {
 public:
   struct Anchor
@@ -87,15 +88,18 @@ public:
   // The current position, when a fitted knob shows it nowhere else in full.
   const char* hoveredTooltip() const override;
   plugkit::gfx::IRECT hoveredTooltipRect() const override { return mRECT; }
+  // A fitted knob's caption and position, when either is not shown in full.
+  std::string textsInFull() const override;
   float startAngle() const { return mAngle1; }
   float endAngle() const { return mAngle2; }
+
+protected:
+  void textKeepOutsChanged() override { settingChanged(); }
 
 private:
   void drawTicks(plugkit::gfx::IGfx& g) const;
   void drawSideLabel(plugkit::gfx::IGfx& g) const;
   void drawPositionText(plugkit::gfx::IGfx& g) const;
-  // The name nearest the current value among the non-empty ones; empty when all are.
-  std::string nearestName() const;
   float nameTextSize() const { return mNameText.mSize; }
   float captionSize() const { return mFitted ? mFit.captionSize : nameTextSize(); }
   // A fitted knob's dial, caption and value row for its rectangle.

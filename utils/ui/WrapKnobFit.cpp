@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "utils/ui/CellText.h"
+
 namespace zarvo::ui {
 
 using plugkit::gfx::IRECT;
@@ -30,14 +32,14 @@ float fittingSize(std::string_view text, float full, float width)
 }
 
 // The dial's centre height for names of size t around a dial of side d, or nothing when they do not fit.
-std::optional<float> namesFit(const WrapKnobFitInput& in, float captionW, float captionH, float t, float d)
+std::optional<float> namesFit(const WrapKnobFitInput& in, const IRECT& captionBox, float t, float d)
 {
   const IRECT& cell = in.cell;
   const float cx = cell.MW();
   const float gap = kNameGap * t;
   const float dialExtent = d / 2.f - in.trackSize / 2.f + in.tickThickness / 2.f;
   const float r = d / 2.f - in.trackSize / 2.f + kFittedNameDistance * t;
-  const IRECT captionBox(cx - captionW / 2.f, cell.T, cx + captionW / 2.f, cell.T + captionH);
+  const float captionH = captionBox.H();
   // Bounds for the centre's height (with the centre at 0 while placing).
   float lo = cell.T + captionH + (captionH > 0.f ? 1.f : 0.f) + std::max(d / 2.f, dialExtent);
   float hi = cell.B - std::max(d / 2.f, dialExtent);
@@ -61,7 +63,17 @@ std::optional<float> namesFit(const WrapKnobFitInput& in, float captionW, float 
   }
   if (lo > hi)
     return std::nullopt;
-  return (lo + hi) / 2.f;
+  const float cy = (lo + hi) / 2.f;
+  // Nothing drawn over the cell may hide a name.
+  for (const IRECT& box : boxes)
+  {
+    for (const IRECT& k : in.keepOuts)
+    {
+      if (!boxesApart(box.GetTranslated(0.f, cy), k, 0.f))
+        return std::nullopt;
+    }
+  }
+  return cy;
 }
 
 } // namespace
@@ -100,12 +112,15 @@ WrapKnobFit fitWrapKnob(const WrapKnobFitInput& in)
   const float s = in.textSize;
   WrapKnobFit fit;
 
-  fit.captionSize = fittingSize(in.caption, s, w);
+  // The caption whole in the top row, clear of what is drawn over the cell, or left out.
+  const CellText caption =
+    fitCellText({in.caption}, s, IRECT(cell.L, cell.T, cell.R, cell.T + s), in.keepOuts, nameTextWidth);
+  fit.captionSize = caption.size;
   if (h - fit.captionSize < std::min(w, kUsableDial))
     fit.captionSize = 0.f;
   const float captionH = fit.captionSize;
   if (captionH > 0.f)
-    fit.captionRow = IRECT(cell.L, cell.T, cell.R, cell.T + captionH);
+    fit.captionRow = IRECT(caption.box.L, cell.T, caption.box.R, cell.T + captionH);
   std::string_view longest;
   for (const std::string& name : in.names)
   {
@@ -125,13 +140,12 @@ WrapKnobFit fitWrapKnob(const WrapKnobFitInput& in)
   const float smallest =
     compact <= kComfortDial ? compact : std::max(kComfortDial, (1.f - kDialShareForNames) * compact);
   const float largest = std::max(0.f, std::min(w, h - captionH));
-  const float captionW = nameTextWidth(in.caption, fit.captionSize);
   for (float t = s; t >= kMinNameSize; t -= kSizeStep)
   {
     // From the largest dial down, the smallest one tried last.
     for (float d = largest;; d = std::max(smallest, d - 1.f))
     {
-      if (const std::optional<float> cy = namesFit(in, captionW, captionH, t, d))
+      if (const std::optional<float> cy = namesFit(in, fit.captionRow, t, d))
       {
         fit.dial = IRECT(cell.MW() - d / 2.f, *cy - d / 2.f, cell.MW() + d / 2.f, *cy + d / 2.f);
         fit.nameSize = t;

@@ -50,14 +50,15 @@ struct WrapKnobFitInput
   std::vector<float> angles; // one per name, degrees
   float trackSize = 0.f;     // the dial's radius is half its side less half of this
   float tickThickness = 0.f;
+  std::vector<plugkit::gfx::IRECT> keepOuts; // drawn over the cell: no caption or name goes under them
 };
 
 struct WrapKnobFit
 {
   plugkit::gfx::IRECT dial;
-  float nameSize = 0.f; // 0: the names are left out
-  plugkit::gfx::IRECT captionRow;
-  float captionSize = 0.f; // 0: no caption
+  float nameSize = 0.f;           // 0: the names are left out
+  plugkit::gfx::IRECT captionRow; // the caption's own extent, centred in it
+  float captionSize = 0.f;        // 0: no caption
   plugkit::gfx::IRECT valueRow;
   float valueSize = 0.f; // the current position's name under the dial, when the names are left out
 };

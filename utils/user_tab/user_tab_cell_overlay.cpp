@@ -1,8 +1,11 @@
 #include "utils/user_tab/user_tab_cell_overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "IGfx/IGfx.h"
+#include "utils/ui/CellText.h"
 #include "utils/ui/GlyphLabel.h"
 #include "utils/user_tab/user_tab_geometry.h"
 
@@ -22,13 +25,76 @@ UserTabPanel::CellOverlay::CellOverlay(const IRECT& bounds, UserTabPanel& panel,
     SetTooltip(panel.cellTip.c_str());
 }
 
-IRECT UserTabPanel::CellOverlay::removeBox() const { return UserTabGeometry::cornerSquare(mRECT, kRemoveBoxSide); }
+IRECT UserTabPanel::CellOverlay::removeBox() const
+{
+  const float w = std::clamp(mRECT.W(), 0.f, kRemoveBoxWidth);
+  const float h = std::clamp(mRECT.H(), 0.f, kRemoveBoxHeight);
+  return IRECT(mRECT.R - w, mRECT.T, mRECT.R, mRECT.T + h);
+}
 
 IRECT UserTabPanel::CellOverlay::moveBox() const
 {
   const float band = mWholeColumn ? 0.f : removeBox().B - mRECT.T;
   const IRECT area(mRECT.L, mRECT.T + band, mRECT.R, mRECT.B - band);
   return UserTabGeometry::inset(area);
+}
+
+IRECT UserTabPanel::CellOverlay::moveGlyphBox() const
+{
+  const IRECT move = moveBox();
+  const GlyphLabel& glyph = mPanel.moveGlyph;
+  if (!mGraphics || glyph.runs.empty() || move.W() <= 0.f || move.H() <= 0.f)
+    return IRECT();
+  const IText fitted = glyphLabelFitted(*mGraphics, glyph, move, mPanel.glyphStyle().valueText, mPanel.glyphScale);
+  // The runs side by side, centred in the box, as the label is drawn.
+  float width = mPanel.glyphScale * static_cast<float>(glyph.runs.size() - 1);
+  IRECT lone;
+  float height = 0.f;
+  for (const GlyphRun& run : glyph.runs)
+  {
+    IText text = fitted;
+    if (!run.font.empty())
+      text.SetFont(run.font.c_str());
+    text.mAlign = EAlign::Center;
+    text.mVAlign = EVAlign::Middle;
+    IRECT measured = move;
+    width += mGraphics->MeasureText(text, run.text.c_str(), measured);
+    height = std::max(height, measured.H());
+    lone = measured;
+  }
+  if (glyph.runs.size() == 1)
+    return lone.Intersect(move);
+  return move.GetCentredInside(std::min(width, move.W()), std::min(height, move.H()));
+}
+
+bool UserTabPanel::CellOverlay::moveGlyphShown() const
+{
+  const IRECT move = moveBox();
+  return mHovered && !mOverRemove && !mPanel.moveGlyph.runs.empty() && mRECT.W() > 40.f && mRECT.H() > 40.f &&
+         move.W() > 0.f && move.H() > 0.f;
+}
+
+std::vector<IRECT> UserTabPanel::CellOverlay::glyphBoxes() const
+{
+  std::vector<IRECT> boxes;
+  if (!mWholeColumn && removeBox().W() > 0.f && removeBox().H() > 0.f)
+    boxes.push_back(removeBox());
+  if (moveGlyphShown())
+    boxes.push_back(moveGlyphBox());
+  return boxes;
+}
+
+void UserTabPanel::CellOverlay::setCellControl(IControl* control)
+{
+  mCellControl = control;
+  mMoveShown = moveGlyphShown();
+  glyphsChanged();
+}
+
+void UserTabPanel::CellOverlay::glyphsChanged()
+{
+  if (mCellControl)
+    setTextKeepOuts(*mCellControl, mPanel.glyphsOverCell(mRECT, this));
 }
 
 bool UserTabPanel::CellOverlay::inRemoveBox(float x, float y) const
@@ -76,6 +142,9 @@ void UserTabPanel::CellOverlay::OnMouseOver(float x, float y, const IMouseMod& m
   mHovered = true;
   mOverRemove = inRemoveBox(x, y);
   mPanel.setHovered(this, mRECT);
+  const bool moveShown = moveGlyphShown();
+  if (moveShown != std::exchange(mMoveShown, moveShown))
+    glyphsChanged();
   if (mGraphics)
   {
     mGraphics->SetMouseCursor(mOverRemove ? ECursor::HAND : ECursor::SIZEALL);
@@ -89,6 +158,8 @@ void UserTabPanel::CellOverlay::OnMouseOut()
   mHovered = false;
   mOverRemove = false;
   mPanel.clearHovered(this);
+  if (std::exchange(mMoveShown, false))
+    glyphsChanged();
   if (mGraphics)
   {
     mGraphics->SetMouseCursor(ECursor::ARROW);
@@ -103,17 +174,17 @@ void UserTabPanel::CellOverlay::Draw(IGfx& g)
   const IColor accent = mPanel.accentColor();
   g.DrawRect(IColor(80, accent.R, accent.G, accent.B), mRECT, &mBlend, 1.f);
   const IColor highlight = mPanel.glyphHighlight();
-  const IRECT move = moveBox();
-  if (mHovered && !mOverRemove && !mPanel.moveGlyph.runs.empty() && mRECT.W() > 40.f && mRECT.H() > 40.f &&
-      move.H() > 0.f && move.W() > 0.f)
+  if (moveGlyphShown())
   {
+    const IRECT move = moveBox();
     IText text = mPanel.glyphStyle().valueText;
     text.mFGColor = highlight;
     text = glyphLabelFitted(g, mPanel.moveGlyph, move, text, mPanel.glyphScale);
     drawGlyphLabel(g, mPanel.moveGlyph, move, text, &mBlend, mPanel.glyphScale);
   }
-  const IRECT remove = removeBox();
-  if (!mWholeColumn && !mPanel.removeGlyph.runs.empty() && remove.W() > 0.f)
+  // A pixel inside the box, off the cell's outline.
+  const IRECT remove = UserTabGeometry::inset(removeBox());
+  if (!mWholeColumn && !mPanel.removeGlyph.runs.empty() && remove.W() > 0.f && remove.H() > 0.f)
   {
     IText text = mPanel.buttonStyle().valueText;
     text.mFGColor = mOverRemove ? highlight : accent;

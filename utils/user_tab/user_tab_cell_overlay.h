@@ -1,6 +1,9 @@
 // The edit-mode cover of one user-tab cell (or of a column without cells): it forwards drags to the
-// panel, removes its entry through the remove box in its top-right corner and shows the move glyph.
+// panel, removes its entry through the remove box in its top-right corner and shows the move glyph;
+// the control in the cell learns where these glyphs are, so that its texts keep clear of them.
 #pragma once
+
+#include <vector>
 
 #include "IGfx/IControl.h"
 #include "utils/user_tab/user_tab_panel.h"
@@ -11,8 +14,9 @@ namespace zarvo::ui {
 class UserTabPanel::CellOverlay : public plugkit::gfx::IControl
 {
 public:
-  // The remove box's side in a cell that has room for it; narrower cells get a smaller one.
-  static constexpr float kRemoveBoxSide = 18.f;
+  // The remove box in a cell that has room for it; a narrower or lower cell gets a smaller one.
+  static constexpr float kRemoveBoxWidth = 20.f;
+  static constexpr float kRemoveBoxHeight = 18.f;
   // Travel in pixels before a press becomes a drag.
   static constexpr float kDragThreshold = 6.f;
 
@@ -29,11 +33,22 @@ public:
 
   // Whole-column overlays have no remove box.
   bool inRemoveBox(float x, float y) const;
-  // Where the remove glyph is drawn and hit: a square in the top-right corner, inside the cell.
+  // What a click on the remove glyph hits: the cell's top-right corner, kRemoveBoxWidth x
+  // kRemoveBoxHeight where the cell holds that, else as much of it as the cell holds. The glyph is
+  // drawn a pixel inside it.
   IRECT removeBox() const;
-  // Where the move glyph is drawn: centred in the cell, clear of the remove box above and an equal
-  // band below.
+  // Where the move glyph may go: centred in the cell, clear of the remove box above and an equal band
+  // below.
   IRECT moveBox() const;
+  // The move glyph's extent as it is drawn in moveBox(); empty before the overlay is attached.
+  IRECT moveGlyphBox() const;
+  // Whether the move glyph is drawn now: while the cell, not its remove box, is hovered, in a cell
+  // wider and taller than 40 pixels.
+  bool moveGlyphShown() const;
+  // The glyphs drawn over the cell now: the remove box and, while it shows, the move glyph's square.
+  std::vector<IRECT> glyphBoxes() const;
+  // The control in the cell: it is told the glyphs over it now and whenever they change.
+  void setCellControl(plugkit::gfx::IControl* control);
   int column() const { return mColumn; }
   int index() const { return mIndex; }
   bool wholeColumn() const { return mWholeColumn; }
@@ -41,7 +56,12 @@ public:
   bool overRemove() const { return mOverRemove; }
 
 private:
+  // Tells the cell's control where the panel's glyphs are over it.
+  void glyphsChanged();
+
   UserTabPanel& mPanel;
+  plugkit::gfx::IControl* mCellControl = nullptr;
+  bool mMoveShown = false;
   int mColumn;
   int mIndex;
   bool mHovered = false;

@@ -81,14 +81,6 @@ std::vector<UserTabGeometry::Cell> UserTabGeometry::cells(const Slot& slot, cons
   return cells;
 }
 
-IRECT UserTabGeometry::cornerSquare(const IRECT& area, float side)
-{
-  const float s = std::max(0.f, std::min({side, area.W() - 2.f * kGlyphInset, area.H() - 2.f * kGlyphInset}));
-  const float r = area.R - kGlyphInset;
-  const float t = area.T + kGlyphInset;
-  return IRECT(r - s, t, r, t + s);
-}
-
 IRECT UserTabGeometry::inset(const IRECT& area)
 {
   return area.GetCentredInside(std::max(0.f, area.W() - 2.f * kGlyphInset),

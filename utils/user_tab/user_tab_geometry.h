@@ -35,9 +35,6 @@ public:
   // apart. Controls share what spacers and gaps leave in proportion to their shares; a spacer takes its
   // share of the height, and spacers alone share the whole column. No cell reaches outside the column.
   static std::vector<Cell> cells(const Slot& slot, const plugkit::gfx::IRECT& column, const SizeOf& sizeOf);
-  // A square of side at most side in area's top-right corner, kGlyphInset inside area; it shrinks with
-  // area and is empty when area leaves no room.
-  static plugkit::gfx::IRECT cornerSquare(const plugkit::gfx::IRECT& area, float side);
   // area less kGlyphInset on every side; of no size when area leaves no room.
   static plugkit::gfx::IRECT inset(const plugkit::gfx::IRECT& area);
 };

@@ -7,6 +7,7 @@
 #include "IGfx/IGfx.h"
 #include "IGfx/IGfxEditorDelegate.h"
 #include "IPlugin/IPluginParameter.h"
+#include "utils/ui/CellText.h"
 #include "utils/ui/GlyphButtonControl.h"
 #include "utils/ui/GlyphLabelControl.h"
 #include "utils/ui/LegibleText.h"
@@ -195,15 +196,14 @@ void UserTabPanel::clearChildren()
   }
 }
 
-void UserTabPanel::attachChild(IControl* control)
+IControl* UserTabPanel::attachChild(IControl* control)
 {
   if (!control)
-    return;
-  if (IControl* attached = AddChildControl(control))
-  {
-    if (IsHidden())
-      attached->Hide(true);
-  }
+    return nullptr;
+  IControl* attached = AddChildControl(control);
+  if (attached && IsHidden())
+    attached->Hide(true);
+  return attached;
 }
 
 bool UserTabPanel::columnClosed(const Slot& slot) const
@@ -242,6 +242,7 @@ void UserTabPanel::rebuild()
   const IRECT topStrip = topBand > 0.f ? IRECT(mBaseRect.L, panelRect.T, mBaseRect.R, mBaseRect.T)
                                        : IRECT(mBaseRect.L, mBaseRect.T, mBaseRect.R, mBaseRect.T + 18.f);
   const IRECT lockRect(mBaseRect.R - toolbarButtonSize, mBaseRect.T, mBaseRect.R, mBaseRect.T + 18.f);
+  mLockRect = lockRect;
 
   mColumnRects.clear();
   mCellRects.clear();
@@ -293,12 +294,15 @@ void UserTabPanel::rebuild()
         control = mRegistry->create(id, cell.rect);
       else
         control = new PaddingControl(cell.rect);
-      attachChild(control);
+      control = attachChild(control);
       if (mUnlocked)
       {
         mCellRects[i].emplace_back(cell.index, cell.rect);
-        attachChild(makeCellOverlay(cell.rect, column, cell.index, false));
+        if (IControl* overlay = attachChild(makeCellOverlay(cell.rect, column, cell.index, false)))
+          static_cast<CellOverlay*>(overlay)->setCellControl(control);
       }
+      else if (control)
+        setTextKeepOuts(*control, glyphsOverCell(cell.rect, nullptr));
     }
     if (mUnlocked && cells.empty())
       attachChild(makeCellOverlay(col, column, widthModIndex(slot), true));
@@ -538,6 +542,19 @@ IControl* UserTabPanel::makeUndoBtn(const IRECT& rect)
 IControl* UserTabPanel::makeCellOverlay(const IRECT& rect, int column, int index, bool wholeColumn)
 {
   return new CellOverlay(rect, *this, column, index, wholeColumn);
+}
+
+std::vector<IRECT> UserTabPanel::glyphsOverCell(const IRECT& cell, const CellOverlay* overlay) const
+{
+  std::vector<IRECT> glyphs;
+  if (const IRECT both = mLockRect.Intersect(cell); both.W() > 0.f && both.H() > 0.f)
+    glyphs.push_back(mLockRect);
+  if (overlay)
+  {
+    for (const IRECT& box : overlay->glyphBoxes())
+      glyphs.push_back(box);
+  }
+  return glyphs;
 }
 
 std::string UserTabPanel::colWidthTip(int id)

@@ -241,6 +241,9 @@ private:
   // The first column whose rectangle spans x (edges included), -1 when none does.
   int columnAtX(float x) const;
   void setHovered(CellOverlay* overlay, const IRECT& rect);
+  // The panel's glyphs over a cell, which the cell's texts keep clear of: the edit pencil where it
+  // lies over the cell, and the overlay's glyphs when there is one.
+  std::vector<IRECT> glyphsOverCell(const IRECT& cell, const CellOverlay* overlay) const;
   void clearHovered(const CellOverlay* overlay);
   // Where a drag hint of the given width goes in band: centred, or, when the width buttons below the
   // columns are in the way, in the free stretch of the band nearest the centre that holds it; always
@@ -272,7 +275,8 @@ private:
   // The slots as a layout would hold them: known ids only, no empty slot, canonical, within the limits.
   void sanitize(std::vector<Slot>& slots) const;
   void slotsChanged();
-  void attachChild(plugkit::gfx::IControl* control);
+  // The control as attached; null when the context refused (and released) it.
+  plugkit::gfx::IControl* attachChild(plugkit::gfx::IControl* control);
   void releaseDying();
   void promptFile(bool save);
   bool columnClosed(const Slot& slot) const;
@@ -292,6 +296,7 @@ private:
   std::vector<IRECT> mColumnRects;
   std::vector<std::vector<std::pair<int, IRECT>>> mCellRects;
   std::vector<IRECT> mWidthModRects;
+  IRECT mLockRect;
   int mPickerColumn = -1;
   plugkit::gfx::IPopupMenu mMenu;
   // Children removed by a rebuild stay alive until the next frame check: a rebuild may run inside one

@@ -57,10 +57,15 @@ TEST(CutoffMidiBlocks, ChildrenFollowTheBlockFormulas)
     std::vector<IRECT> want;
   };
   // Notes, 300 x 100: c = 60, group left 10 + (300 - 115) / 2 = 102.5, rows of 20.
-  // Notes, narrow 80 x 100 at x 10: 80 < 115, so the group starts at 10 and the controls run to 125.
+  // Notes, narrow 80 x 100 at x 10: 80 < 115, so the group starts at 10 and shrinks across to 80 / 115
+  // of its width, its controls ending at the block's right edge.
   // Glide, 200 x 60: c = 60, group left 40 + (200 - 115) / 2 = 82.5, thirds of 20.
   // CC, 160 x 120: c = 60, group left (160 - 115) / 2 = 22.5, rows of 20; the readout spans rows 2 to 4.
-  // CC, narrow 40 x 120: the group starts at the left edge.
+  // CC, narrow 40 x 120: the group starts at the left edge and shrinks to 40 / 115 of its width.
+  constexpr float kNotesLabelR = 10.f + 50.f * 80.f / 115.f;
+  constexpr float kNotesCtlL = 10.f + 55.f * 80.f / 115.f;
+  constexpr float kCCLabelR = 5.f + 50.f * 40.f / 115.f;
+  constexpr float kCCCtlL = 5.f + 55.f * 40.f / 115.f;
   const Case cases[] = {
     {"notes",
      CutoffBlockKind::Notes,
@@ -78,16 +83,16 @@ TEST(CutoffMidiBlocks, ChildrenFollowTheBlockFormulas)
     {"notes narrow",
      CutoffBlockKind::Notes,
      IRECT(10, 0, 90, 100),
-     {{10, 0, 60, 20},
-      {65, 0, 125, 20},
-      {10, 20, 60, 40},
-      {65, 20, 125, 40},
-      {10, 40, 60, 60},
-      {65, 40, 125, 60},
-      {10, 60, 60, 80},
-      {65, 60, 125, 80},
-      {10, 80, 60, 100},
-      {65, 80, 125, 100}}},
+     {{10, 0, kNotesLabelR, 20},
+      {kNotesCtlL, 0, 90, 20},
+      {10, 20, kNotesLabelR, 40},
+      {kNotesCtlL, 20, 90, 40},
+      {10, 40, kNotesLabelR, 60},
+      {kNotesCtlL, 40, 90, 60},
+      {10, 60, kNotesLabelR, 80},
+      {kNotesCtlL, 60, 90, 80},
+      {10, 80, kNotesLabelR, 100},
+      {kNotesCtlL, 80, 90, 100}}},
     {"glide",
      CutoffBlockKind::Glide,
      IRECT(40, 30, 240, 90),
@@ -103,7 +108,7 @@ TEST(CutoffMidiBlocks, ChildrenFollowTheBlockFormulas)
     {"cc narrow",
      CutoffBlockKind::CC,
      IRECT(5, 0, 45, 120),
-     {{5, 0, 55, 20}, {60, 0, 120, 20}, {5, 20, 55, 40}, {60, 20, 120, 40}, {5, 40, 120, 100}}},
+     {{5, 0, kCCLabelR, 20}, {kCCCtlL, 0, 45, 20}, {5, 20, kCCLabelR, 40}, {kCCCtlL, 20, 45, 40}, {5, 40, 45, 100}}},
   };
   for (const Case& c : cases)
   {

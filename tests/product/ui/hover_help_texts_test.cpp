@@ -8,6 +8,7 @@
 #include "product/ui/hover_help_texts.h"
 #include "tests/gfx_harness/editor_session.h"
 #include "tests/gfx_harness/recording_control.h"
+#include "utils/ui/CellText.h"
 #include "utils/ui/ITooltipHost.h"
 
 namespace vemlor::ui {
@@ -114,6 +115,44 @@ TEST(HoverHelpTexts, TheHoveredControlsOwnTextComesFirstThenItsTooltipThenItsPar
     const HoverHelp help = hoverHelpFor(control, texts);
     EXPECT_EQ(c.text, help.text) << c.name;
     EXPECT_EQ(c.anchor, help.anchor) << c.name;
+  }
+}
+
+// A control that says what a narrow cell made it shorten or leave out.
+class CellControl : public RecordingControl, public zarvo::ui::CellTextKeepOuts
+{
+public:
+  using RecordingControl::RecordingControl;
+  std::string textsInFull() const override { return full; }
+  std::string full;
+
+protected:
+  void textKeepOutsChanged() override {}
+};
+
+TEST(HoverHelpTexts, AControlThatLeftATextOutNamesItselfAndItsValueFirst)
+{
+  HelpTexts texts{{3, "param three"}};
+  const IRECT r(10, 20, 30, 40);
+  struct Case
+  {
+    const char* name;
+    const char* full;
+    int param;
+    std::string text;
+  };
+  const Case cases[] = {
+    {"every text whole: the usual help", "", 3, "param three"},
+    {"a text left out: name and value, then the help", "mix: 0.500", 3, "mix: 0.500\n\nparam three"},
+    {"without a help text: name and value alone", "mix: 0.500", 5, "mix: 0.500"},
+  };
+  for (const Case& c : cases)
+  {
+    CellControl control(r, c.param);
+    control.full = c.full;
+    const HoverHelp help = hoverHelpFor(control, texts);
+    EXPECT_EQ(c.text, help.text) << c.name;
+    EXPECT_EQ(c.text.empty() ? IRECT() : r, help.anchor) << c.name;
   }
 }
 

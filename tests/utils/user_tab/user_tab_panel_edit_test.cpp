@@ -229,6 +229,58 @@ TEST_F(PanelTest, EditGlyphsStayInsideTheirCells)
   }
 }
 
+// A cell's remove box is 20 x 18 pixels in its top-right corner where the cell holds that, and only a
+// narrower or lower cell gets a smaller one, as wide or as high as the cell.
+TEST_F(PanelTest, RemoveBoxIsTwentyByEighteenWhereTheCellHoldsIt)
+{
+  struct Case
+  {
+    const char* name;
+    Slots slots;
+    float width;  // 0: the cell's
+    float height; // 0: the cell's
+  };
+  // Eight columns as wide as they come beside the one examined, the last.
+  const auto besideEight = [](Slot last) {
+    Slots slots(8, Slot{29});
+    slots.push_back(std::move(last));
+    return slots;
+  };
+  const Case cases[] = {
+    {"a full column", {{29}, {13, 14}}, 20.f, 18.f},
+    {"a quarter column of nine", besideEight({29, -8}), 20.f, 18.f},
+    {"an eighth column of nine", besideEight({29, -9}), 0.f, 18.f},
+    {"a cell 14 pixels high", {{99, -3, -2, -1}}, 20.f, 0.f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Make(c.slots, true);
+    const IRECT cell = panel->cellRects().back().front().second;
+    UserTabPanel::CellOverlay* overlay = nullptr;
+    for (UserTabPanel::CellOverlay* o : Overlays())
+    {
+      if (o->GetRECT() == cell)
+        overlay = o;
+    }
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(c.width > 0.f || cell.W() < 20.f) << cell.W();
+    EXPECT_TRUE(c.height > 0.f || cell.H() < 18.f) << cell.H();
+    const float w = c.width > 0.f ? c.width : cell.W();
+    const float h = c.height > 0.f ? c.height : cell.H();
+    ASSERT_LE(w, cell.W());
+    ASSERT_LE(h, cell.H());
+    EXPECT_EQ(overlay->removeBox(), IRECT(cell.R - w, cell.T, cell.R, cell.T + h))
+      << cell.W() << " x " << cell.H() << " cell, box " << overlay->removeBox().W() << " x "
+      << overlay->removeBox().H();
+    EXPECT_TRUE(overlay->inRemoveBox(cell.R - w, cell.T));
+    EXPECT_TRUE(overlay->inRemoveBox(cell.R - 0.01f, cell.T + h - 0.01f));
+    EXPECT_FALSE(overlay->inRemoveBox(cell.R - w - 0.01f, cell.T + 1.f));
+    EXPECT_FALSE(overlay->inRemoveBox(cell.R - 1.f, cell.T + h));
+    RemovePanel();
+  }
+}
+
 TEST_F(PanelTest, EditsThatChangeNothingLeaveNoStep)
 {
   Make({{29}, {11}}, true);

@@ -1,0 +1,487 @@
+// Every control of the user tab's picker in the last column of a nine-column tab, as wide as the other
+// columns, a quarter or an eighth of them, in normal and edit mode and at values across its range, drawn
+// by the NanoVG backend with the editor's fonts at draw scales 1 and 2. Every text a control draws there
+// lies whole inside its cell, at 9 px or more and clear of the panel's glyphs (the edit pencil, the
+// cell's remove box and, while the cell is hovered, its move glyph); a number in it is one the value
+// rounds to; and where the value or the caption is not drawn whole, the hover help is there to tell it.
+// Contact sheets of the cells are written for review.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "IGfx/Controls/IVectorBase.h"
+#include "IGfx/IPattern.h"
+#include "product/Vemlor.h"
+#include "product/editor/layout.h"
+#include "product/ui/hover_help_texts.h"
+#include "product/ui/theme.h"
+#include "product/ui/tooltip_bubble_control.h"
+#include "tests/gfx_harness/input_driver.h"
+#include "tests/product/ui/catalogue_session.h"
+#include "tests/support/contact_sheet.h"
+#include "tests/support/gl_required.h"
+#include "tests/support/offscreen_gfx.h"
+#include "tests/support/user_tab_panel_probe.h"
+#include "utils/ui/GlyphButtonControl.h"
+#include "utils/ui/LegibleText.h"
+#include "utils/ui/WrapKnobControl.h"
+#include "utils/user_tab/user_tab_border_overlay.h"
+#include "utils/user_tab/user_tab_cell_overlay.h"
+#include "utils/user_tab/user_tab_drag_indicator.h"
+#include "utils/user_tab/user_tab_geometry.h"
+#include "utils/user_tab/user_tab_padding_control.h"
+#include "utils/user_tab/user_tab_panel.h"
+
+using namespace gfx_gl_test;
+using namespace plugkit::gfx;
+using zarvo::ui::UserTabPanel;
+
+namespace {
+
+using Slot = UserTabPanel::Slot;
+
+struct ColumnWidth
+{
+  const char* name;
+  int widthMod; // 0: none, as wide as the other columns
+};
+constexpr ColumnWidth kWidths[] = {{"full", 0}, {"quarter", -8}, {"eighth", -9}};
+constexpr size_t kColumns = 9;
+
+// The control at the top of the column, horizontal spacers under it, so that its cell has about its
+// share of the column's height.
+Slot columnOf(int id, float size, int widthMod)
+{
+  Slot slot{id};
+  float rest = 1.f - size;
+  for (const auto& [spacer, share] : {std::pair{-3, 0.5f}, std::pair{-2, 0.25f}, std::pair{-1, 0.125f}})
+  {
+    while (rest >= share - 1e-4f)
+    {
+      slot.push_back(spacer);
+      rest -= share;
+    }
+  }
+  if (widthMod != 0)
+    slot.push_back(widthMod);
+  return slot;
+}
+
+// A number as a text shows it: its value and how many decimals it has.
+struct Shown
+{
+  double value;
+  int decimals;
+  std::string text;
+};
+
+std::vector<Shown> numbersIn(const std::string& text)
+{
+  static const std::regex number(R"(-?(\d+(\.\d+)?|\.\d+))");
+  std::vector<Shown> out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+  {
+    const std::string s = it->str();
+    const size_t dot = s.find('.');
+    out.push_back({std::stod(s), dot == std::string::npos ? 0 : static_cast<int>(s.size() - dot - 1), s});
+  }
+  return out;
+}
+
+// Whether the shown number is x rounded to its decimals (either way at an exact half).
+bool roundsTo(const Shown& shown, double x)
+{
+  const double half = 0.5 * std::pow(10., -shown.decimals);
+  return std::abs(shown.value - x) <= half * (1. + 1e-6) + 1e-9;
+}
+
+bool overlaps(const IRECT& p, const IRECT& q)
+{
+  return p.L + 0.5f < q.R && q.L + 0.5f < p.R && p.T + 0.5f < q.B && q.T + 0.5f < p.B;
+}
+
+bool isIcon(const std::string& text) { return !text.empty() && static_cast<unsigned char>(text[0]) >= 0xF0; }
+
+std::string where(const IRECT& r)
+{
+  std::ostringstream s;
+  s.precision(4);
+  s << r.L << ".." << r.R << " x " << r.T << ".." << r.B;
+  return s.str();
+}
+
+// What one value of a case drew in the tested column.
+struct Frame
+{
+  std::vector<OffscreenGfx::DrawnText> texts;
+  std::vector<IRECT> glyphs;
+  std::string display; // the parameter's text for the value
+  std::vector<double> readings;
+  std::string help;
+};
+
+// What a control shows of its value and caption: the numbers of the texts that change with the value,
+// whether its parameter's text is drawn, and whether its caption is drawn whole.
+struct Shows
+{
+  std::vector<std::string> numbers;
+  bool display = false;
+  bool caption = false;
+  bool value() const { return !numbers.empty() || display; }
+};
+
+class UserTabTexts : public ::testing::TestWithParam<float>
+{
+protected:
+  void SetUp() override
+  {
+    SKIP_OR_FAIL_WITHOUT_GL(gl);
+    plug = new Vemlor(plugkit::InstanceInfo{});
+    ASSERT_EQ(plug->initialize(nullptr), Steinberg::kResultOk);
+    // Morph off: the editor of 200 pixels.
+    plug->GetParam(zarvo::par_morph_active)->Set(0.0);
+    plug->OnParamChange(zarvo::par_morph_active, plugkit::EParamSource::kPresetRecall, -1);
+    plug->SetMakeGraphicsFunc(
+      [this] { return std::make_unique<ClockedOffscreenGfx>(*plug, gl, 940, 200, GetParam()); });
+    plug->SetLayoutFunc(nullptr);
+    vemlor::ui::fillParamHelpTexts(helpTexts);
+  }
+  void TearDown() override
+  {
+    if (plug)
+    {
+      plug->CloseWindow();
+      plug->terminate();
+      plug->release();
+    }
+  }
+
+  // The editor on the user tab as the layout builds it, with the editor's fonts.
+  UserTabPanel& Build(bool editing)
+  {
+    plug->editorUI().currentTab = 2;
+    plug->editorUI().userTabEditing = editing;
+    plug->editorUI().presetStripCollapsed = editing;
+    plug->OpenWindow(nullptr);
+    IGfx& g = *plug->GetUI();
+    const std::string npm = VEMLOR_NPM_DIR;
+    EXPECT_TRUE(g.LoadFont(vemlor::ui::kTextFont,
+                           (npm + "/@expo-google-fonts/roboto-mono/400Regular/RobotoMono_400Regular.ttf").c_str()));
+    EXPECT_TRUE(g.LoadFont(vemlor::ui::kIconFont, (npm + "/@mdi/font/fonts/" + vemlor::ui::kIconFont).c_str()));
+    EXPECT_TRUE(g.LoadFont("Roboto-Regular", (std::string(VEMLOR_ROBOTO_DIR) + "/Roboto-Regular.ttf").c_str()));
+    g.AttachBubbleControl(new vemlor::ui::TooltipBubbleControl);
+    g.AttachPanelBackground(IPattern(vemlor::ui::colDarkGray));
+    const vemlor::ui::test::CatalogueLook look;
+    pass = std::make_unique<vemlor::ui::LayoutPass>(vemlor::ui::LayoutPass{
+      plug->editorModel(), g, vemlor::ui::EditorStyles{look.style1, look.style2, look.style3}, 940.f, 200.f,
+      IRECT(0, 0, 940, 200), IRECT(152, 20, 910, 180),
+      vemlor::ui::buildControlRegistry(plug->ccMediator(), look.style1, look.style2, look.style3, look.transparent,
+                                       look.highlightGray, look.accent, look.modArc, look.darkGray)});
+    vemlor::ui::attachFrequenciesTab(*pass);
+    vemlor::ui::attachUserTab(*pass);
+    vemlor::ui::attachHelpAndAbout(*pass);
+    vemlor::ui::applyInitialVisibility(*pass);
+    vemlor::ui::finishLayout(*pass);
+    auto* panel = dynamic_cast<UserTabPanel*>(g.GetControlWithTag(vemlor::ui::kTagUserTab));
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+  }
+
+  ClockedOffscreenGfx& G() { return static_cast<ClockedOffscreenGfx&>(*plug->GetUI()); }
+
+  // The picker's controls, in the order of its menu.
+  std::vector<int> PickerIds() const
+  {
+    std::vector<int> ids;
+    std::function<void(const zarvo::ui::ControlRegistry::Node&)> walk = [&](const auto& node) {
+      for (const auto& child : node.children)
+      {
+        if (child.isGroup && child.group)
+          walk(*child.group);
+        else if (!child.isGroup && child.id >= 0)
+          ids.push_back(child.id);
+      }
+    };
+    walk(pass->registry.root);
+    return ids;
+  }
+
+  // The control the panel made for the cell: the child that is none of the panel's own furniture.
+  static IControl* ControlIn(UserTabPanel& panel, const IRECT& cell)
+  {
+    IControl* found = nullptr;
+    panel.ForAllChildrenFunc([&](int, IControl* c) {
+      if (found || dynamic_cast<UserTabPanel::CellOverlay*>(c) || dynamic_cast<UserTabPanel::BorderOverlay*>(c) ||
+          dynamic_cast<UserTabPanel::PaddingControl*>(c) || dynamic_cast<UserTabPanel::DragIndicator*>(c) ||
+          dynamic_cast<zarvo::ui::GlyphButtonControl*>(c))
+        return;
+      if (cell.Contains(c->GetRECT().MW(), c->GetRECT().MH()))
+        found = c;
+    });
+    return found;
+  }
+
+  // The width of a column in the nine-column tab, the others as wide as they come.
+  static float TestedColumnWidth(int widthMod, bool editing)
+  {
+    const float share = widthMod == 0 ? 1.f : UserTabPanel::kSpacerDefs[static_cast<size_t>(-widthMod - 1)].fraction;
+    const float room = 758.f - (editing ? 68.f : 0.f);
+    return share / (share + static_cast<float>(kColumns - 1)) * room;
+  }
+
+  // Normalised values across the parameter's range: every whole and half position of a named-position
+  // knob, every step of a parameter of a few steps, else both ends and values between them.
+  std::vector<double> ValuesFor(const IControl& control) const
+  {
+    const int p = control.GetParamIdx();
+    if (p < 0)
+      return {-1.};
+    const plugkit::IParam& param = *plug->GetParam(p);
+    std::vector<double> values;
+    if (const auto* knob = dynamic_cast<const zarvo::ui::WrapKnobControl*>(&control);
+        knob && !knob->positionNames().empty())
+    {
+      const int d = knob->divisions();
+      for (int k = 0; k <= 2 * d; ++k)
+        values.push_back(static_cast<double>(k) / (2. * d));
+      return values;
+    }
+    const double steps = param.GetStep() > 0. ? param.GetRange() / param.GetStep() : 1e9;
+    if ((param.GetStepped() || param.NDisplayTexts() > 0) && steps <= 24.)
+    {
+      for (int k = 0; k <= static_cast<int>(std::lround(steps)); ++k)
+        values.push_back(param.ToNormalized(param.GetMin() + k * param.GetStep()));
+      return values;
+    }
+    return {0., 0.013, 0.26, 0.4604, 0.5, 0.737, 0.987, 1.};
+  }
+
+  // Sets the parameter as the host would and lets the editor show it.
+  void SetValue(int p, double normalized)
+  {
+    plug->GetParam(p)->SetNormalized(normalized);
+    plug->OnParamChange(p, plugkit::EParamSource::kHost, -1);
+    plug->SendParameterValueFromDelegate(p, plug->GetParam(p)->GetNormalized(), true);
+  }
+
+  OffscreenGL gl;
+  Vemlor* plug = nullptr;
+  std::unique_ptr<vemlor::ui::LayoutPass> pass;
+  vemlor::ui::HelpTexts helpTexts;
+};
+
+TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColumnTab)
+{
+  const float scale = GetParam();
+  int cases = 0;
+  int failedCases = 0;
+  std::map<std::string, std::vector<std::string>> failedByControl;
+  // Whether the value and the caption are drawn in a full column in normal mode, by id and value.
+  std::map<std::string, Shows> shownInFull;
+  for (const bool editing : {false, true})
+  {
+    UserTabPanel& panel = Build(editing);
+    ClockedOffscreenGfx& g = G();
+    g.EnableMouseOver(true);
+    plugkit::gfx::test::InputDriver input(g);
+    const std::vector<int> ids = PickerIds();
+    ASSERT_GE(ids.size(), 31u);
+    for (const auto& [position, tested] : {std::pair{"middle", kColumns / 2}, std::pair{"last", kColumns - 1}})
+    {
+      for (const ColumnWidth& width : kWidths)
+      {
+        // Tiles of the tested column and a little beside it, as tall as the editor.
+        const float tileWidth = TestedColumnWidth(width.widthMod, editing) + 8.f;
+        // Rows of at most 1560 pixels, which an image viewer shows unscaled.
+        const int tileW = static_cast<int>(std::ceil(tileWidth * scale));
+        ContactSheet sheet(tileW, static_cast<int>(std::ceil(200.f * scale)), 1560 / (tileW + 2));
+        for (const int id : ids)
+        {
+          const zarvo::ui::ControlDesc* desc = zarvo::ui::findControl(pass->registry, id);
+          ASSERT_NE(desc, nullptr);
+          const std::string what = std::to_string(id) + " \"" + desc->label + "\" in the " + position + " column, " +
+                                   width.name + " width, " + (editing ? "edit" : "normal") + " mode";
+          SCOPED_TRACE(what);
+          std::vector<Slot> slots(kColumns, Slot{-1});
+          slots[tested] = columnOf(id, desc->size, width.widthMod);
+          zarvo::ui::UserTabPanelTestProbe(panel).slots = slots;
+          panel.rebuild();
+          const IRECT column = panel.columnRects()[tested];
+          const std::vector<zarvo::ui::UserTabGeometry::Cell> cells =
+            zarvo::ui::UserTabGeometry::cells(slots[tested], column, [&](int entry) -> std::optional<float> {
+              if (entry >= 0)
+                return desc->size;
+              return UserTabPanel::kSpacerDefs[static_cast<size_t>(-entry - 1)].fraction;
+            });
+          ASSERT_FALSE(cells.empty());
+          const IRECT cell = cells.front().rect;
+          IControl* control = ControlIn(panel, cell);
+          ASSERT_NE(control, nullptr);
+
+          // The panel's glyphs over the cell: the edit pencil, the remove box and, hovered, the move glyph.
+          std::vector<IRECT> boxes;
+          panel.ForAllChildrenFunc([&](int, IControl* c) {
+            const std::string tip = c->GetTooltip();
+            if (tip == "edit user layout" || tip == "exit edit mode")
+              boxes.push_back(c->GetRECT());
+            if (auto* overlay = dynamic_cast<UserTabPanel::CellOverlay*>(c); overlay && overlay->GetRECT() == cell)
+              boxes.push_back(overlay->removeBox());
+          });
+          if (editing)
+            input.Hover(cell.MW(), cell.MH());
+
+          // Every value drawn first: a text drawn the same at every value is a caption or a name.
+          const int p = control->GetParamIdx();
+          const std::vector<double> values = ValuesFor(*control);
+          std::vector<Frame> frames;
+          for (size_t v = 0; v < values.size(); ++v)
+          {
+            ++cases;
+            if (p >= 0)
+              SetValue(p, values[v]);
+            g.noteTexts = true;
+            g.drawnTexts.clear();
+            g.SetAllControlsDirty();
+            g.Frame();
+            if (v == values.size() / 2)
+              sheet.Add(gl, static_cast<int>((column.L - 4.f) * scale), 0);
+            Frame frame;
+            frame.glyphs = boxes;
+            for (const OffscreenGfx::DrawnText& text : g.drawnTexts)
+            {
+              if (isIcon(text.text))
+              {
+                if (overlaps(text.box, cell))
+                  frame.glyphs.push_back(text.box);
+                continue;
+              }
+              if (text.text.empty() || !overlaps(text.given.Union(text.box), column) || text.given.T >= column.B ||
+                  (editing && text.text.find("shift") != std::string::npos))
+                continue;
+              frame.texts.push_back(text);
+            }
+            if (p >= 0)
+            {
+              const plugkit::IParam& param = *plug->GetParam(p);
+              TextString text;
+              param.GetDisplay(param.Value(), false, text);
+              frame.display = text.Get();
+              frame.readings.push_back(param.Value());
+              for (const Shown& n : numbersIn(frame.display))
+                frame.readings.push_back(n.value);
+            }
+            if (!editing)
+              frame.help = vemlor::ui::hoverHelpFor(*control, helpTexts).text;
+            frames.push_back(std::move(frame));
+          }
+          if (editing)
+            input.Leave();
+
+          std::map<std::string, size_t> seen;
+          for (const Frame& frame : frames)
+          {
+            std::set<std::string> once;
+            for (const OffscreenGfx::DrawnText& text : frame.texts)
+              if (once.insert(text.text).second)
+                ++seen[text.text];
+          }
+          const auto fixed = [&](const std::string& text) { return frames.size() > 1 && seen[text] == frames.size(); };
+
+          std::string caption;
+          if (const auto* vector = dynamic_cast<const IVectorBase*>(control))
+            caption = vector->GetLabelStr();
+          std::vector<std::string> problems;
+          for (size_t v = 0; v < frames.size(); ++v)
+          {
+            const Frame& frame = frames[v];
+            const std::string at = p >= 0 ? " at \"" + frame.display + "\"" : std::string();
+            Shows shows;
+            for (const OffscreenGfx::DrawnText& text : frame.texts)
+            {
+              const std::string quoted = "\"" + text.text + "\"";
+              if (!cell.GetPadded(0.5f).Contains(text.box))
+                problems.push_back(quoted + " cut: " + where(text.box) + " outside the cell " + where(cell) + at);
+              if (text.size < zarvo::ui::kMinLegibleTextSize - 0.01f)
+                problems.push_back(quoted + " at " + std::to_string(text.size) + " px" + at);
+              for (const IRECT& glyph : frame.glyphs)
+              {
+                if (overlaps(text.box, glyph))
+                {
+                  problems.push_back(quoted + " under a glyph at " + where(glyph) + at);
+                  break;
+                }
+              }
+              shows.caption = shows.caption || (!caption.empty() && text.text.find(caption) != std::string::npos);
+              // An option of a grid is drawn at every value; the current one must still be readable.
+              shows.display = shows.display || (p >= 0 && text.text == frame.display);
+              if (p < 0 || fixed(text.text))
+                continue;
+              const std::vector<Shown> numbers = numbersIn(text.text);
+              for (const Shown& n : numbers)
+              {
+                if (std::none_of(frame.readings.begin(), frame.readings.end(),
+                                 [&](double x) { return roundsTo(n, x); }))
+                  problems.push_back(quoted + " reads " + n.text + at);
+                shows.numbers.push_back(n.text);
+              }
+              shows.display = shows.display || text.text.find(frame.display) != std::string::npos;
+            }
+            const std::string key = std::to_string(id) + "/" + std::to_string(v);
+            if (!editing && width.widthMod == 0 && tested == kColumns / 2)
+            {
+              shownInFull[key] = shows;
+              continue;
+            }
+            if (editing)
+              continue;
+            // What the control shows in a full column and leaves out here, its hover help tells.
+            const Shows& full = shownInFull[key];
+            const auto inHelp = [&](const std::string& text) { return frame.help.find(text) != std::string::npos; };
+            if (full.value() && !shows.value() &&
+                !(full.numbers.empty() ? inHelp(frame.display)
+                                       : std::all_of(full.numbers.begin(), full.numbers.end(), inHelp)))
+              problems.push_back("the value" + at + " left out, and not in the hover help \"" + frame.help + "\"");
+            if (full.caption && !shows.caption && !inHelp(caption))
+              problems.push_back("\"" + caption + "\" left out, and not in the hover help \"" + frame.help + "\"" + at);
+          }
+          if (!problems.empty())
+          {
+            ++failedCases;
+            failedByControl[desc->label].push_back(std::string(position) + " " + width.name +
+                                                   (editing ? " edit" : " normal"));
+            std::string all;
+            for (size_t i = 0; i < problems.size() && i < 6; ++i)
+              all += "\n  " + problems[i];
+            if (problems.size() > 6)
+              all += "\n  and " + std::to_string(problems.size() - 6) + " more";
+            ADD_FAILURE() << what << ":" << all;
+          }
+        }
+        sheet.WritePNG(std::string("user_tab_texts_") + position + "_" + width.name + (editing ? "_edit" : "") + "_x" +
+                       std::to_string(static_cast<int>(scale)));
+      }
+    }
+    plug->CloseWindow();
+  }
+  std::string summary;
+  for (const auto& [label, where] : failedByControl)
+  {
+    summary += "\n  " + label + ":";
+    for (const std::string& w : where)
+      summary += " " + w + ",";
+  }
+  EXPECT_EQ(failedCases, 0) << failedCases << " of the controls' cases fail, in " << cases << " drawings:" << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, UserTabTexts, ::testing::Values(1.f, 2.f),
+                         [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param)); });
+
+} // namespace

@@ -1,0 +1,422 @@
+#include "utils/ui/CellText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "IGfx/IContainerBase.h"
+#include "IGfx/IControl.h"
+#include "IGfx/IGfx.h"
+
+namespace zarvo::ui {
+
+using namespace plugkit::gfx;
+
+namespace {
+
+// How much finer than a pixel a fitted size is tried again when the font's width does not scale
+// exactly with its size.
+constexpr float kSizeNudge = 0.25f;
+// Tries of a smaller size before a candidate counts as not fitting.
+constexpr int kNudges = 8;
+// The renderer puts a text on the pixel grid and rounds its extent outward: a text keeps this far from
+// the ends of its row.
+constexpr float kSnapInset = 1.f;
+
+// The largest size up to full at which text is at most avail wide; 0 below legible.
+float largestSize(std::string_view text, float full, float avail, const TextWidth& width)
+{
+  if (text.empty() || avail <= 0.f || full < kMinLegibleTextSize)
+    return 0.f;
+  const float wFull = width(text, full);
+  if (wFull <= 0.f)
+    return full;
+  float size = wFull <= avail ? full : full * avail / wFull;
+  for (int i = 0; i < kNudges && size >= kMinLegibleTextSize; ++i, size -= kSizeNudge)
+  {
+    if (width(text, size) <= avail)
+      return size;
+  }
+  return 0.f;
+}
+
+bool acrossRow(const IRECT& keepOut, const IRECT& row)
+{
+  return keepOut.L < keepOut.R && keepOut.T < row.B && keepOut.B > row.T && keepOut.R > row.L && keepOut.L < row.R;
+}
+
+// The stretches of row between the keep-outs that cross it, left to right.
+std::vector<std::pair<float, float>> freeStretches(const IRECT& row, const std::vector<IRECT>& keepOuts)
+{
+  std::vector<std::pair<float, float>> blocked;
+  for (const IRECT& k : keepOuts)
+  {
+    if (acrossRow(k, row))
+      blocked.emplace_back(std::max(k.L, row.L), std::min(k.R, row.R));
+  }
+  std::sort(blocked.begin(), blocked.end());
+  std::vector<std::pair<float, float>> free;
+  float x = row.L;
+  for (const auto& [l, r] : blocked)
+  {
+    if (l > x)
+      free.emplace_back(x, l);
+    x = std::max(x, r);
+  }
+  if (row.R > x)
+    free.emplace_back(x, row.R);
+  return free;
+}
+
+struct Placement
+{
+  float size = 0.f;
+  float left = 0.f;
+  float right = 0.f;
+};
+
+// The text aligned within [l, r]; for a centred text, the widest span about the middle clear of the
+// blocked ones.
+Placement place(std::string_view text, float full, float l, float r, EAlign align,
+                const std::vector<std::pair<float, float>>& free, float rowH, const TextWidth& width)
+{
+  // The span [l, r] must lie in one free stretch for near and far; a centred text may use the part of
+  // its stretch symmetric about the middle.
+  const float mid = (l + r) / 2.f;
+  float availL = l;
+  float availR = r;
+  bool found = false;
+  for (const auto& [fl, fr] : free)
+  {
+    const float anchor = align == EAlign::Near ? l : (align == EAlign::Far ? r : mid);
+    if (anchor < fl || anchor > fr || (anchor == fr && align != EAlign::Far))
+      continue;
+    availL = std::max(l, fl);
+    availR = std::min(r, fr);
+    if (align == EAlign::Center)
+    {
+      const float half = std::min(mid - availL, availR - mid);
+      availL = mid - half;
+      availR = mid + half;
+    }
+    found = true;
+    break;
+  }
+  if (!found)
+    return {};
+  const float size = largestSize(text, std::min(full, rowH), availR - availL, width);
+  if (size <= 0.f)
+    return {};
+  const float w = std::min(width(text, size), availR - availL);
+  if (align == EAlign::Near)
+    return {size, availL, availL + w};
+  if (align == EAlign::Far)
+    return {size, availR - w, availR};
+  return {size, mid - w / 2.f, mid + w / 2.f};
+}
+
+// The number a word starts with: sign, digits, at most one point and its digits.
+struct Number
+{
+  bool negative = false;
+  bool plus = false;
+  int64_t scaled = 0; // the digits without the point
+  int decimals = 0;
+  std::string_view text; // the characters of the word it takes
+};
+
+std::optional<Number> leadingNumber(std::string_view word)
+{
+  Number n;
+  size_t i = 0;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+  {
+    n.negative = word[i] == '-';
+    n.plus = word[i] == '+';
+    ++i;
+  }
+  int digits = 0;
+  bool point = false;
+  for (; i < word.size(); ++i)
+  {
+    const char c = word[i];
+    if (c == '.' && !point)
+    {
+      point = true;
+      continue;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(c)))
+      break;
+    // Beyond this many digits a shorter form gains nothing a user could tell.
+    if (++digits > 15)
+      return std::nullopt;
+    n.scaled = n.scaled * 10 + (c - '0');
+    if (point)
+      ++n.decimals;
+  }
+  if (digits == 0 || word[i - 1] == '.')
+    return std::nullopt;
+  // Only a unit may stick to a number ("50%", "2x"); "1/8" or "3-4" are not one number.
+  for (size_t j = i; j < word.size(); ++j)
+  {
+    if (!std::isalpha(static_cast<unsigned char>(word[j])) && word[j] != '%')
+      return std::nullopt;
+  }
+  n.text = word.substr(0, i);
+  return n;
+}
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t pow10(int n)
+{
+  int64_t p = 1;
+  while (n-- > 0)
+    p *= 10;
+  return p;
+}
+
+// The number with k fewer-or-equal decimals, when every value the text can stand for (within half
+// its last digit) rounds to the same one, whichever way a tie goes.
+std::optional<std::string> rounded(const Number& n, int k)
+{
+  if (k == n.decimals)
+    return std::string(n.text);
+  const int64_t signedScaled = n.negative ? -n.scaled : n.scaled;
+  // In tenths of the last digit: the values the text stands for lie in [x - 5, x + 5].
+  const int64_t x = signedScaled * 10;
+  const int64_t m = pow10(n.decimals + 1 - k);
+  // Nearest multiple of m, a tie going down for the lowest value and up for the highest.
+  const int64_t low = -floorDiv(-(2 * (x - 5) - m), 2 * m);
+  const int64_t high = floorDiv(2 * (x + 5) + m, 2 * m);
+  if (low != high)
+    return std::nullopt;
+  const int64_t q = low;
+  const int64_t a = q < 0 ? -q : q;
+  std::string digits = std::to_string(a);
+  if (k > 0)
+  {
+    if (digits.size() <= static_cast<size_t>(k))
+      digits.insert(0, static_cast<size_t>(k) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<size_t>(k), ".");
+  }
+  if (q < 0)
+    return "-" + digits;
+  return n.plus ? "+" + digits : digits;
+}
+
+// "0.71" as ".71" (a sign kept): a shorter form that no one reads as a whole number; empty for a number
+// that is not a non-zero fraction below one.
+std::string withoutLeadingZero(const std::string& number)
+{
+  const size_t zero = number[0] == '-' || number[0] == '+' ? 1 : 0;
+  if (number.compare(zero, 2, "0.") != 0 || number.find_first_of("123456789", zero) == std::string::npos)
+    return {};
+  return number.substr(0, zero) + number.substr(zero + 1);
+}
+
+std::string joined(const std::vector<std::string_view>& words)
+{
+  std::string out;
+  for (std::string_view w : words)
+  {
+    if (w.empty())
+      continue;
+    if (!out.empty())
+      out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+} // namespace
+
+void CellTextKeepOuts::setTextKeepOuts(std::vector<IRECT> rects)
+{
+  mKeepOuts = std::move(rects);
+  textKeepOutsChanged();
+}
+
+void setTextKeepOuts(IControl& control, const std::vector<IRECT>& rects)
+{
+  if (auto* keeper = dynamic_cast<CellTextKeepOuts*>(&control))
+  {
+    keeper->setTextKeepOuts(rects);
+    return;
+  }
+  if (auto* container = dynamic_cast<IContainerBase*>(&control))
+  {
+    for (int i = 0; i < container->NChildren(); ++i)
+    {
+      if (IControl* child = container->GetChild(i))
+        setTextKeepOuts(*child, rects);
+    }
+  }
+}
+
+TextWidth measureWith(const IGfx& g, const IText& style)
+{
+  return [&g, style](std::string_view text, float size) {
+    IText t = style;
+    t.mSize = size;
+    const std::string s(text);
+    IRECT bounds;
+    return g.MeasureText(t, s.c_str(), bounds);
+  };
+}
+
+CellText fitCellText(const std::vector<std::string>& candidates, float fullSize, const IRECT& cellRow,
+                     const std::vector<IRECT>& keepOuts, const TextWidth& width, EAlign align, float lineHeight)
+{
+  const float inset = std::clamp(cellRow.W() / 2.f, 0.f, kSnapInset);
+  const IRECT row = cellRow.GetPadded(inset, 0.f, -inset, 0.f);
+  std::vector<IRECT> grown;
+  for (const IRECT& k : keepOuts)
+    grown.push_back(k.GetPadded(-kSnapInset, 0.f, kSnapInset, 0.f));
+  const std::vector<std::pair<float, float>> free = freeStretches(row, grown);
+  const float rowH = row.H() / std::max(lineHeight, 1e-3f);
+  for (size_t i = 0; i < candidates.size(); ++i)
+  {
+    const std::string& text = candidates[i];
+    Placement best = place(text, fullSize, row.L, row.R, align, free, rowH, width);
+    float areaL = row.L;
+    float areaR = row.R;
+    // Where the row's own placement is crowded, the widest free stretch may hold it larger.
+    if (best.size < fullSize)
+    {
+      for (const auto& [l, r] : free)
+      {
+        const Placement p = place(text, fullSize, l, r, align, free, rowH, width);
+        if (p.size > best.size)
+        {
+          best = p;
+          areaL = l;
+          areaR = r;
+        }
+      }
+    }
+    if (best.size > 0.f)
+    {
+      // A centred text has the same middle in the span it was kept within as in the whole of it.
+      const float grow = align == EAlign::Center ? inset : 0.f;
+      CellText fit;
+      fit.text = text;
+      fit.size = best.size;
+      fit.box = IRECT(best.left, row.T, best.right, row.B);
+      fit.area = IRECT(areaL - grow, row.T, areaR + grow, row.B);
+      fit.limit = IRECT(areaL - inset, row.T, areaR + inset, row.B);
+      fit.whole = i == 0;
+      // A centred text that fits stands where it always did; one at an end keeps clear of the edge.
+      fit.asIs = fit.whole && best.size >= fullSize && areaL == row.L && areaR == row.R && align == EAlign::Center;
+      return fit;
+    }
+  }
+  return {};
+}
+
+float lineHeightOf(const IGfx& g, const IText& style)
+{
+  IText t = style;
+  t.mSize = 100.f;
+  IRECT bounds;
+  g.MeasureText(t, "Hg", bounds);
+  return bounds.H() > 0.f ? bounds.H() / 100.f : 1.f;
+}
+
+std::vector<std::string> valueTextForms(std::string_view text)
+{
+  std::vector<std::string> forms{std::string(text)};
+  std::vector<std::string_view> words;
+  for (size_t start = 0; start <= text.size();)
+  {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start)
+      words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::optional<Number> number;
+  size_t at = 0;
+  for (size_t i = 0; i < words.size(); ++i)
+  {
+    if (std::optional<Number> n = leadingNumber(words[i]))
+    {
+      if (number)
+        return forms;
+      number = n;
+      at = i;
+    }
+  }
+  if (!number)
+    return forms;
+
+  const std::vector<std::string_view> before(words.begin(), words.begin() + static_cast<long>(at));
+  const std::string_view stuck = words[at].substr(number->text.size());
+  const std::vector<std::string_view> after(words.begin() + static_cast<long>(at) + 1, words.end());
+  // A unit with a multiplier keeps the multiplier: "1.2 kHz" reads as "1.2k", never as 1.2.
+  std::string multiplier;
+  if (stuck.empty() && after.size() == 1 && after[0].size() > 1 && (after[0][0] == 'k' || after[0][0] == 'M'))
+    multiplier = after[0].substr(0, 1);
+
+  const auto add = [&forms](std::string form) {
+    if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end())
+      forms.push_back(std::move(form));
+  };
+  const auto withDecimals = [&](const std::vector<std::string_view>& head, bool unit) {
+    for (int k = number->decimals; k >= 0; --k)
+    {
+      const std::optional<std::string> n = rounded(*number, k);
+      if (!n)
+        continue;
+      for (const std::string& digits : {*n, withoutLeadingZero(*n)})
+      {
+        if (digits.empty())
+          continue;
+        std::vector<std::string_view> parts = head;
+        const std::string numberWord = digits + (unit ? std::string(stuck) : multiplier);
+        parts.push_back(numberWord);
+        if (unit)
+          parts.insert(parts.end(), after.begin(), after.end());
+        add(joined(parts));
+      }
+    }
+  };
+  const bool hasUnit = !stuck.empty() || !after.empty();
+  withDecimals(before, true);
+  if (hasUnit)
+    withDecimals(before, false);
+  if (!before.empty())
+  {
+    withDecimals({}, true);
+    if (hasUnit)
+      withDecimals({}, false);
+  }
+  return forms;
+}
+
+void drawCellText(IGfx& g, IText style, const CellText& fit, const IBlend* blend, const IRECT* asIsRect)
+{
+  if (fit.text.empty() || fit.size <= 0.f)
+    return;
+  if (fit.asIs && asIsRect)
+  {
+    g.DrawText(style, fit.text.c_str(), *asIsRect, blend);
+    return;
+  }
+  style.mSize = fit.size;
+  // The renderer's extent may start a little before the pen (rounding, a glyph's bearing): the text
+  // moves back within its limit.
+  IRECT drawn = fit.area;
+  g.MeasureText(style, fit.text.c_str(), drawn);
+  float dx = 0.f;
+  if (drawn.W() <= fit.limit.W())
+    dx = std::max(0.f, fit.limit.L - drawn.L) - std::max(0.f, drawn.R - fit.limit.R);
+  g.DrawText(style, fit.text.c_str(), fit.area.GetTranslated(dx, 0.f), blend);
+}
+
+} // namespace zarvo::ui
