@@ -196,7 +196,11 @@ void IGfx::ReleaseControl(IControl* control)
 void IGfx::ForgetControl(IControl* control)
 {
   if (ControlIsCaptured(control))
+  {
+    // A control being removed shows nothing again; other held controls do.
+    control->TakeMissedDelegateValue();
     ReleaseMouseCapture();
+  }
   std::erase_if(mPressEdits, [control](const auto& press) { return press.second == control; });
   if (control == mMouseOver)
   {
@@ -249,7 +253,7 @@ void IGfx::RemoveControls(int fromIdx)
 
 void IGfx::RemoveAllControls()
 {
-  ReleaseMouseCapture();
+  DropMouseCapture();
   mMouseOver = nullptr;
   mMouseOverIdx = -1;
   mInTextEntry = nullptr;

@@ -227,6 +227,8 @@ public:
   void OnDropMultiple(const std::vector<const char*>& paths, float x, float y);
   IControl* GetMouseControl(float x, float y, bool capture, bool mouseOver = false, uint64_t touchId = 0);
   int GetMouseControlIdx(float x, float y, bool mouseOver = false);
+  // Ends every capture (a prompt, a menu or a resize taking the press): a held control that ignored
+  // values from the plug-in then shows its parameters' values, as it would after a release.
   void ReleaseMouseCapture();
   bool ControlIsCaptured() const { return !mCapturedMap.empty(); }
   bool ControlIsCaptured(const IControl* control) const;
@@ -611,6 +613,8 @@ private:
   void EndEdits(const std::vector<int>& paramIdxs);
   // Every control of these parameters shows the parameter's value.
   void ShowParamValues(const std::vector<int>& paramIdxs);
+  // Ends every capture without showing anything again: the controls are going.
+  void DropMouseCapture();
   // The parameters linked to the control's values, in value order.
   static std::vector<int> LinkedParams(const IControl& control);
   void RefreshMouseOver(float x, float y, const IMouseMod& mod);

@@ -192,6 +192,23 @@ int IGfx::GetMouseControlIdx(float x, float y, bool mouseOver)
 
 void IGfx::ReleaseMouseCapture()
 {
+  // No release will come: what a held control missed (a host that answered the drag with a value
+  // of its own) is shown now, as the release would have.
+  std::vector<int> missed;
+  for (const auto& [touchId, control] : mCapturedMap)
+  {
+    if (control->TakeMissedDelegateValue())
+    {
+      const std::vector<int> linked = LinkedParams(*control);
+      missed.insert(missed.end(), linked.begin(), linked.end());
+    }
+  }
+  DropMouseCapture();
+  ShowParamValues(missed);
+}
+
+void IGfx::DropMouseCapture()
+{
   mCapturedMap.clear();
   // No release will reach these presses any more.
   mPressEdits.clear();
@@ -325,9 +342,14 @@ void IGfx::OnTouchCancelled(const std::vector<IMouseInfo>& points)
   {
     if (IControl* control = CapturedControl(p.ms.touchID))
     {
+      const std::vector<int> linkedParams = LinkedParams(*control);
+      const bool missedValues = control->TakeMissedDelegateValue();
       control->OnTouchCancelled(p.x, p.y, p.ms);
       mCapturedMap.erase(p.ms.touchID);
       mPressEdits.erase(p.ms.touchID);
+      // Ended without a release, it shows what it missed as a released one does.
+      if (missedValues)
+        ShowParamValues(linkedParams);
     }
   }
 }

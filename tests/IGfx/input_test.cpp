@@ -511,5 +511,47 @@ TEST(InputTest, OnceReleasedAControlAndItsPeersShowTheValueItsParameterTookWhile
   }
 }
 
+struct LostCaptureCase
+{
+  const char* name;
+  std::function<void(EditorSession&, IControl&)> takeCapture;
+};
+
+TEST(InputTest, ADragWhoseCaptureIsTakenShowsTheValueItsParameterTookWhileItWasHeld)
+{
+  IPopupMenu menu("", 0, false, {"A", "B"});
+  const LostCaptureCase cases[] = {
+    {"a message box",
+     [](EditorSession& s, IControl&) { s.G().ShowMessageBox("text", "caption", EMsgBoxType::OK, nullptr); }},
+    {"a resize", [](EditorSession& s, IControl&) { s.G().Resize(900, 200, 1.f); }},
+    {"a menu the control opens",
+     [&menu](EditorSession& s, IControl& c) { s.G().CreatePopupMenu(c, menu, c.GetRECT()); }},
+    {"a cancelled touch",
+     [](EditorSession& s, IControl&) {
+       s.G().OnTouchCancelled({IMouseInfo{20.f, 7.f, 0.f, 0.f, IMouseMod{}}});
+     }},
+  };
+  for (const LostCaptureCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.dlg.hostsAnswer = [](double v) { return std::round(v * 10.0) / 10.0; };
+    auto* knob = s.Attach<DraggedControl>(IRECT(10, 10, 30, 30), 1, "knob");
+    auto* peer = s.Attach<RecordingControl>(IRECT(100, 10, 130, 30), 1, "peer");
+
+    s.Input().Press(20, 20);
+    s.Input().DragTo(20, 7);
+    ASSERT_DOUBLE_EQ(knob->GetValue(), 0.13) << "held, it follows the hand";
+    c.takeCapture(s, *knob);
+    ASSERT_FALSE(s.G().ControlIsCaptured(knob));
+    EXPECT_DOUBLE_EQ(s.dlg.GetParam(1)->Value(), 0.1);
+    EXPECT_DOUBLE_EQ(knob->GetValue(), 0.1);
+    EXPECT_DOUBLE_EQ(peer->GetValue(), 0.1);
+    // The button's release reaches no control any more; nothing changes.
+    s.Input().Release(20, 7);
+    EXPECT_DOUBLE_EQ(knob->GetValue(), 0.1);
+  }
+}
+
 } // namespace
 } // namespace plugkit::gfx::test
