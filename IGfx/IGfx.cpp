@@ -201,7 +201,7 @@ void IGfx::ForgetControl(IControl* control)
     control->TakeMissedDelegateValue();
     ReleaseMouseCapture();
   }
-  std::erase_if(mPressEdits, [control](const auto& press) { return press.second == control; });
+  std::erase_if(mPressEdits, [control](const auto& press) { return press.second.control == control; });
   if (control == mMouseOver)
   {
     mMouseOver = nullptr;
@@ -253,12 +253,15 @@ void IGfx::RemoveControls(int fromIdx)
 
 void IGfx::RemoveAllControls()
 {
-  DropMouseCapture();
+  // The editor closing mid-press or with a press's menu open: no release and no choice will come, and
+  // the host must not be left inside a gesture. The controls are still there while the edits end.
+  EndPressesWithoutRelease();
+  if (IControl* menuOwner = std::exchange(mInPopupMenu, nullptr); menuOwner && mPopupEndsPressEdits)
+    EndEdits(LinkedParams(*menuOwner));
+  mPopupEndsPressEdits = false;
   mMouseOver = nullptr;
   mMouseOverIdx = -1;
   mInTextEntry = nullptr;
-  mInPopupMenu = nullptr;
-  mPopupEndsPressEdits = false;
   if (mPopupControl)
     ReleaseControl(std::exchange(mPopupControl, nullptr));
   if (mTextEntryControl)
@@ -554,7 +557,7 @@ void IGfx::DoCreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& b
   // The menu takes the press away from the control, and with it the edits the press began: the
   // menu's completion ends them.
   const bool fromPress =
-    std::erase_if(mPressEdits, [&control](const auto& press) { return press.second == &control; }) > 0;
+    std::erase_if(mPressEdits, [&control](const auto& press) { return press.second.control == &control; }) > 0;
   ReleaseMouseCapture();
   if (mPopupControl && mPopupControl->IsOpenOrClosing())
   {

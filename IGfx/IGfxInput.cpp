@@ -203,17 +203,20 @@ void IGfx::ReleaseMouseCapture()
       missed.insert(missed.end(), linked.begin(), linked.end());
     }
   }
-  DropMouseCapture();
+  EndPressesWithoutRelease();
   ShowParamValues(missed);
 }
 
-void IGfx::DropMouseCapture()
+void IGfx::EndPressesWithoutRelease()
 {
+  // Taken before the edits end: what the plug-in does at their end may take the capture again.
+  const std::map<uint64_t, PressEdits> presses = std::exchange(mPressEdits, {});
   mCapturedMap.clear();
-  // No release will reach these presses any more.
-  mPressEdits.clear();
   if (mCursorHidden)
     HideMouseCursor(false, true);
+  // Ended from the parameters taken at the press: the control may be on its way out.
+  for (const auto& [touchId, press] : presses)
+    EndEdits(press.params);
 }
 
 std::vector<int> IGfx::LinkedParams(const IControl& control)
@@ -227,10 +230,12 @@ std::vector<int> IGfx::LinkedParams(const IControl& control)
   return params;
 }
 
-void IGfx::BeginEdits(IControl* control)
+std::vector<int> IGfx::BeginEdits(IControl* control)
 {
-  for (int paramIdx : LinkedParams(*control))
+  std::vector<int> params = LinkedParams(*control);
+  for (int paramIdx : params)
     mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+  return params;
 }
 
 void IGfx::EndEdits(const std::vector<int>& paramIdxs)
@@ -260,8 +265,7 @@ void IGfx::OnMouseDown(const std::vector<IMouseInfo>& points)
       PopupHostContextMenuForParam(control, paramIdx, p.x, p.y);
       return;
     }
-    BeginEdits(control);
-    mPressEdits[p.ms.touchID] = control;
+    mPressEdits[p.ms.touchID] = PressEdits{control, BeginEdits(control)};
     control->OnMouseDown(p.x, p.y, p.ms);
   }
 }

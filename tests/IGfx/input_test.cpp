@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -550,6 +553,94 @@ TEST(InputTest, ADragWhoseCaptureIsTakenShowsTheValueItsParameterTookWhileItWasH
     // The button's release reaches no control any more; nothing changes.
     s.Input().Release(20, 7);
     EXPECT_DOUBLE_EQ(knob->GetValue(), 0.1);
+  }
+}
+
+} // namespace
+} // namespace plugkit::gfx::test
+
+namespace plugkit::gfx::test {
+namespace {
+
+// Acts on its release, as a button does; says so where the test can still read it once the control
+// is gone.
+class ReleaseActingControl : public RecordingControl
+{
+public:
+  ReleaseActingControl(const IRECT& bounds, std::vector<std::string>& acts)
+    : RecordingControl(bounds, std::vector<int>{1, 2}, "button")
+    , mActs(acts)
+  {}
+  void OnMouseUp(float x, float y, const IMouseMod& mod) override
+  {
+    mActs.push_back("fired");
+    RecordingControl::OnMouseUp(x, y, mod);
+  }
+
+private:
+  std::vector<std::string>& mActs;
+};
+
+// The host's begins and ends, in order.
+Strings Gestures(const Strings& hostLog)
+{
+  Strings out;
+  std::copy_if(hostLog.begin(), hostLog.end(), std::back_inserter(out),
+               [](const std::string& call) { return call.starts_with("begin") || call.starts_with("end"); });
+  return out;
+}
+
+struct TakenPressCase
+{
+  const char* name;
+  bool pressOpensMenu; // the press opens a menu that is still open when the capture goes
+  std::function<void(EditorSession&, IControl&)> takeCapture;
+  bool editorStays;
+};
+
+TEST(InputTest, APressThatLosesItsCaptureEndsItsEditsOnceWithoutActingAsAReleaseWould)
+{
+  IPopupMenu menu("", 0, false, {"A", "B"});
+  const TakenPressCase cases[] = {
+    {"a message box", false,
+     [](EditorSession& s, IControl&) { s.G().ShowMessageBox("text", "caption", EMsgBoxType::OK, nullptr); }, true},
+    {"a resize", false, [](EditorSession& s, IControl&) { s.G().Resize(900, 200, 1.f); }, true},
+    {"a file prompt", false,
+     [](EditorSession& s, IControl&) {
+       TextString file, folder;
+       s.G().PromptForFile(file, folder, EFileAction::Open, "txt", nullptr);
+     },
+     true},
+    {"the pressed control removed", false, [](EditorSession& s, IControl& c) { s.G().RemoveControl(&c); }, true},
+    {"the editor closed", false, [](EditorSession& s, IControl&) { s.dlg.CloseWindow(); }, false},
+    {"the editor closed with the press's menu open", true, [](EditorSession& s, IControl&) { s.dlg.CloseWindow(); },
+     false},
+  };
+  for (const TakenPressCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    std::vector<std::string> acts;
+    auto* button = s.Attach<ReleaseActingControl>(IRECT(10, 10, 30, 30), acts);
+    if (c.pressOpensMenu)
+    {
+      s.platform.popupAnswers.push_back({-1, true}); // answered later, so still open
+      button->onPress = [&menu](RecordingControl& self) { self.GetUI()->CreatePopupMenu(self, menu, self.GetRECT()); };
+    }
+
+    s.Input().Press(20, 20);
+    s.Input().DragTo(22, 20);
+    ASSERT_EQ((Strings{"begin 1", "begin 2"}), Gestures(s.handler->Log()));
+    c.takeCapture(s, *button);
+    EXPECT_EQ((Strings{"begin 1", "begin 2", "end 1", "end 2"}), Gestures(s.handler->Log()))
+      << "one end for each begin, at once";
+    if (c.editorStays)
+    {
+      // The button's release reaches no control: nothing acts and nothing ends twice.
+      s.Input().Release(22, 20);
+      EXPECT_EQ(4u, Gestures(s.handler->Log()).size());
+    }
+    EXPECT_TRUE(acts.empty()) << "the control acted as if released";
   }
 }
 
