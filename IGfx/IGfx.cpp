@@ -61,8 +61,11 @@ IGfx::IGfx(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 
 IGfx::~IGfx()
 {
-  // No platform call while tearing down.
+  // No platform call while tearing down, and no word of a press still held: closing the editor has
+  // ended its presses, so one still held means the delegate itself is going, its plug-in already gone.
   mCursorHidden = false;
+  mPressEdits.clear();
+  mPopupEndsPressEdits = false;
   RemoveAllControls();
   ReleaseResourceCaches();
 }

@@ -654,7 +654,7 @@ private:
   // A press whose host edits are open and end at its release, or when it loses the capture.
   struct PressEdits
   {
-    IControl* control; // only compared: the edits end without it
+    IControl* control; // captured, so still attached
     std::vector<int> params;
   };
   // By touch, so that presses that lose the capture together end in a fixed order.

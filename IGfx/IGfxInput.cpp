@@ -214,9 +214,13 @@ void IGfx::EndPressesWithoutRelease()
   mCapturedMap.clear();
   if (mCursorHidden)
     HideMouseCursor(false, true);
-  // Ended from the parameters taken at the press: the control may be on its way out.
+  // As at a release: the control's own gestures first, then the edits, from the parameters taken at
+  // the press (the control may be on its way out).
   for (const auto& [touchId, press] : presses)
+  {
+    press.control->OnPressLost();
     EndEdits(press.params);
+  }
 }
 
 std::vector<int> IGfx::LinkedParams(const IControl& control)

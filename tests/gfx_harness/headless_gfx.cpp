@@ -67,6 +67,8 @@ void HeadlessGfx::CloseWindow()
 {
   mWindowOpen = false;
   OnViewDestroyed();
+  // The controls go with the view, as the drawing backend's do.
+  RemoveAllControls();
 }
 
 void HeadlessGfx::PlatformResize(bool parentHasResized) { mPlatform.platformResizes.push_back(parentHasResized); }

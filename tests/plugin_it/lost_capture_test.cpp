@@ -74,8 +74,8 @@ struct LosingCase
 TEST(LostCapture, ADragThatNeverSeesItsReleaseIsStillOneEndedGestureAndOneUndoStep)
 {
   const LosingCase cases[] = {
-    {"a message box",
-     [](EditorInstance& s) { s.G().ShowMessageBox("text", "caption", EMsgBoxType::OK, nullptr); }, true},
+    {"a message box", [](EditorInstance& s) { s.G().ShowMessageBox("text", "caption", EMsgBoxType::OK, nullptr); },
+     true},
     {"a resize", [](EditorInstance& s) { s.G().Resize(s.G().Width(), s.G().Height(), 1.25f); }, true},
     {"a file prompt",
      [](EditorInstance& s) {
