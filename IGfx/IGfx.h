@@ -230,8 +230,8 @@ public:
   int GetMouseControlIdx(float x, float y, bool mouseOver = false);
   // Ends every capture (a prompt, a menu or a resize taking the press). No release will come: the
   // press's edits end for the host and the undo history as at a release (a menu that took them over
-  // ends them itself), the control hears no release (a button would act on it), and a held control
-  // that ignored values from the plug-in shows its parameters' values.
+  // ends them itself), the control hears OnPressLost instead of a release (a button would act on
+  // that), and a held control that ignored values from the plug-in shows its parameters' values.
   void ReleaseMouseCapture();
   bool ControlIsCaptured() const { return !mCapturedMap.empty(); }
   bool ControlIsCaptured(const IControl* control) const;
@@ -618,7 +618,7 @@ private:
   // Every control of these parameters shows the parameter's value.
   void ShowParamValues(const std::vector<int>& paramIdxs);
   // Ends every capture and, for the host and the undo history, the gestures of the presses that held
-  // it, as their releases would have; the controls hear no release.
+  // it, as their releases would have; the controls hear OnPressLost, no release.
   void EndPressesWithoutRelease();
   // The parameters linked to the control's values, in value order.
   static std::vector<int> LinkedParams(const IControl& control);
