@@ -68,6 +68,9 @@ public:
   virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
   virtual void OnMouseOut();
   virtual void OnTouchCancelled(float x, float y, const IMouseMod& mod);
+  // The press lost the capture (a prompt, a resize, the editor closing) and no release will come. A
+  // control that opened gestures of its own at the press ends them here, without acting as on a release.
+  virtual void OnPressLost() {}
   virtual void OnDrop(const char* path);
   // Hands the first path to OnDrop.
   virtual void OnDropMultiple(const std::vector<const char*>& paths);

@@ -61,8 +61,11 @@ IGfx::IGfx(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 
 IGfx::~IGfx()
 {
-  // No platform call while tearing down.
+  // No platform call while tearing down, and no word of a press still held: closing the editor has
+  // ended its presses, so one still held means the delegate itself is going, its plug-in already gone.
   mCursorHidden = false;
+  mPressEdits.clear();
+  mPopupEndsPressEdits = false;
   RemoveAllControls();
   ReleaseResourceCaches();
 }
@@ -196,8 +199,12 @@ void IGfx::ReleaseControl(IControl* control)
 void IGfx::ForgetControl(IControl* control)
 {
   if (ControlIsCaptured(control))
+  {
+    // A control being removed shows nothing again; other held controls do.
+    control->TakeMissedDelegateValue();
     ReleaseMouseCapture();
-  std::erase_if(mPressEdits, [control](const auto& press) { return press.second == control; });
+  }
+  std::erase_if(mPressEdits, [control](const auto& press) { return press.second.control == control; });
   if (control == mMouseOver)
   {
     mMouseOver = nullptr;
@@ -251,12 +258,15 @@ void IGfx::RemoveControls(int fromIdx)
 
 void IGfx::RemoveAllControls()
 {
-  ReleaseMouseCapture();
+  // The editor closing mid-press or with a press's menu open: no release and no choice will come, and
+  // the host must not be left inside a gesture. The controls are still there while the edits end.
+  EndPressesWithoutRelease();
+  if (IControl* menuOwner = std::exchange(mInPopupMenu, nullptr); menuOwner && mPopupEndsPressEdits)
+    EndEdits(LinkedParams(*menuOwner));
+  mPopupEndsPressEdits = false;
   mMouseOver = nullptr;
   mMouseOverIdx = -1;
   mInTextEntry = nullptr;
-  mInPopupMenu = nullptr;
-  mPopupEndsPressEdits = false;
   if (mPopupControl)
     ReleaseControl(std::exchange(mPopupControl, nullptr));
   if (mTextEntryControl)
@@ -552,7 +562,7 @@ void IGfx::DoCreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& b
   // The menu takes the press away from the control, and with it the edits the press began: the
   // menu's completion ends them.
   const bool fromPress =
-    std::erase_if(mPressEdits, [&control](const auto& press) { return press.second == &control; }) > 0;
+    std::erase_if(mPressEdits, [&control](const auto& press) { return press.second.control == &control; }) > 0;
   ReleaseMouseCapture();
   if (mPopupControl && mPopupControl->IsOpenOrClosing())
   {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stack>
 #include <unordered_map>
@@ -239,6 +240,10 @@ public:
   void OnDropMultiple(const std::vector<const char*>& paths, float x, float y);
   IControl* GetMouseControl(float x, float y, bool capture, bool mouseOver = false, uint64_t touchId = 0);
   int GetMouseControlIdx(float x, float y, bool mouseOver = false);
+  // Ends every capture (a prompt, a menu or a resize taking the press). No release will come: the
+  // press's edits end for the host and the undo history as at a release (a menu that took them over
+  // ends them itself), the control hears OnPressLost instead of a release (a button would act on
+  // that), and a held control that ignored values from the plug-in shows its parameters' values.
   void ReleaseMouseCapture();
   bool ControlIsCaptured() const { return !mCapturedMap.empty(); }
   bool ControlIsCaptured(const IControl* control) const;
@@ -619,10 +624,14 @@ private:
   static void ReleaseResourceCaches();
 
   // Input
-  void BeginEdits(IControl* control);
+  // Begins the edits of the control's parameters; returns those parameters.
+  std::vector<int> BeginEdits(IControl* control);
   void EndEdits(const std::vector<int>& paramIdxs);
   // Every control of these parameters shows the parameter's value.
   void ShowParamValues(const std::vector<int>& paramIdxs);
+  // Ends every capture and, for the host and the undo history, the gestures of the presses that held
+  // it, as their releases would have; the controls hear OnPressLost, no release.
+  void EndPressesWithoutRelease();
   // The parameters linked to the control's values, in value order.
   static std::vector<int> LinkedParams(const IControl& control);
   void RefreshMouseOver(float x, float y, const IMouseMod& mod);
@@ -654,8 +663,14 @@ private:
   IRECTList mGestureRegions;
   std::unordered_map<int, IGestureRegionFunc> mGestureRegionFuncs;
   std::unordered_map<uint64_t, IControl*> mCapturedMap;
-  // Presses (by touch) whose host edits are open and will end at their release.
-  std::unordered_map<uint64_t, IControl*> mPressEdits;
+  // A press whose host edits are open and end at its release, or when it loses the capture.
+  struct PressEdits
+  {
+    IControl* control; // captured, so still attached
+    std::vector<int> params;
+  };
+  // By touch, so that presses that lose the capture together end in a fixed order.
+  std::map<uint64_t, PressEdits> mPressEdits;
   IControl* mMouseOver = nullptr;
   IControl* mInTextEntry = nullptr;
   IControl* mInPopupMenu = nullptr;

@@ -192,11 +192,35 @@ int IGfx::GetMouseControlIdx(float x, float y, bool mouseOver)
 
 void IGfx::ReleaseMouseCapture()
 {
+  // No release will come: what a held control missed (a host that answered the drag with a value
+  // of its own) is shown now, as the release would have.
+  std::vector<int> missed;
+  for (const auto& [touchId, control] : mCapturedMap)
+  {
+    if (control->TakeMissedDelegateValue())
+    {
+      const std::vector<int> linked = LinkedParams(*control);
+      missed.insert(missed.end(), linked.begin(), linked.end());
+    }
+  }
+  EndPressesWithoutRelease();
+  ShowParamValues(missed);
+}
+
+void IGfx::EndPressesWithoutRelease()
+{
+  // Taken before the edits end: what the plug-in does at their end may take the capture again.
+  const std::map<uint64_t, PressEdits> presses = std::exchange(mPressEdits, {});
   mCapturedMap.clear();
-  // No release will reach these presses any more.
-  mPressEdits.clear();
   if (mCursorHidden)
     HideMouseCursor(false, true);
+  // As at a release: the control's own gestures first, then the edits, from the parameters taken at
+  // the press (the control may be on its way out).
+  for (const auto& [touchId, press] : presses)
+  {
+    press.control->OnPressLost();
+    EndEdits(press.params);
+  }
 }
 
 std::vector<int> IGfx::LinkedParams(const IControl& control)
@@ -210,10 +234,12 @@ std::vector<int> IGfx::LinkedParams(const IControl& control)
   return params;
 }
 
-void IGfx::BeginEdits(IControl* control)
+std::vector<int> IGfx::BeginEdits(IControl* control)
 {
-  for (int paramIdx : LinkedParams(*control))
+  std::vector<int> params = LinkedParams(*control);
+  for (int paramIdx : params)
     mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+  return params;
 }
 
 void IGfx::EndEdits(const std::vector<int>& paramIdxs)
@@ -243,8 +269,7 @@ void IGfx::OnMouseDown(const std::vector<IMouseInfo>& points)
       PopupHostContextMenuForParam(control, paramIdx, p.x, p.y);
       return;
     }
-    BeginEdits(control);
-    mPressEdits[p.ms.touchID] = control;
+    mPressEdits[p.ms.touchID] = PressEdits{control, BeginEdits(control)};
     control->OnMouseDown(p.x, p.y, p.ms);
   }
 }
@@ -325,9 +350,14 @@ void IGfx::OnTouchCancelled(const std::vector<IMouseInfo>& points)
   {
     if (IControl* control = CapturedControl(p.ms.touchID))
     {
+      const std::vector<int> linkedParams = LinkedParams(*control);
+      const bool missedValues = control->TakeMissedDelegateValue();
       control->OnTouchCancelled(p.x, p.y, p.ms);
       mCapturedMap.erase(p.ms.touchID);
       mPressEdits.erase(p.ms.touchID);
+      // Ended without a release, it shows what it missed as a released one does.
+      if (missedValues)
+        ShowParamValues(linkedParams);
     }
   }
 }

@@ -139,7 +139,9 @@ void IPluginVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
   // mapped MIDI controller drained on idle, the plug-in itself): getParamNormalized answers the same.
   const double inUse = TakeValueInUse(paramIdx, normalizedValue);
   HostValues().Heard(paramIdx, inUse);
-  const EditInFlight outer = std::exchange(mEditInFlight, EditInFlight{paramIdx, inUse});
+  const IParam* param = GetParam(paramIdx);
+  const double plain = param ? param->Value() : 0.0;
+  const EditInFlight outer = std::exchange(mEditInFlight, EditInFlight{paramIdx, inUse, plain, false});
   performEdit(static_cast<ParamID>(paramIdx), inUse);
   mEditInFlight = outer;
 }
@@ -153,6 +155,16 @@ bool IPluginVST3::TakeHostsAnswer(int paramIdx, ParamValue value)
   param->SetNormalized(unit);
   HostValues().Heard(paramIdx, TakeValueInUse(paramIdx, unit));
   return true;
+}
+
+void IPluginVST3::RestoreEditInFlight()
+{
+  const int paramIdx = mEditInFlight.paramIdx;
+  if (IParam* param = GetParam(paramIdx))
+    param->Set(mEditInFlight.plain);
+  if (Parameter* object = getParameterObject(static_cast<ParamID>(paramIdx)))
+    object->setNormalized(mEditInFlight.value);
+  HostValues().Heard(paramIdx, mEditInFlight.value);
 }
 
 bool IPluginVST3::IsEchoOfEditInFlight(ParamID tag, ParamValue value) const
@@ -543,16 +555,34 @@ ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
-  // JUCE-based hosts write an edit back while they handle its performEdit. The echo is the edit the
-  // plug-in is reporting, not a host change: the edit stays the editor's (its undo step, the
-  // modified mark), and the parameter keeps the value it already plays.
-  if (IsEchoOfEditInFlight(tag, value))
-    return kResultOk;
-  // A host may answer the edit with a value of its own instead (an automation lane that has the last
-  // word, a host that quantises): that value is the edit's, and the editor's edit reports it.
-  if (mEditInFlight.paramIdx >= 0 && mEditInFlight.paramIdx == mEditorEdit &&
-      tag == static_cast<ParamID>(mEditInFlight.paramIdx))
-    return TakeHostsAnswer(mEditInFlight.paramIdx, value) ? kResultOk : kResultFalse;
+  if (mEditInFlight.paramIdx >= 0 && tag == static_cast<ParamID>(mEditInFlight.paramIdx))
+  {
+    const bool editors = mEditInFlight.paramIdx == mEditorEdit;
+    // JUCE-based hosts write an edit back while they handle its performEdit. The echo is the edit the
+    // plug-in is reporting, not a host change: the edit stays the editor's (its undo step, the
+    // modified mark), and the parameter keeps the value it already plays.
+    if (IsEchoOfEditInFlight(tag, value))
+    {
+      // Unless the host answered with another value first (an automation lane that answers, then
+      // re-applies the touch): its last write counts, and that is the edit's own value again.
+      if (!std::exchange(mEditInFlight.answered, false))
+        return kResultOk;
+      if (editors)
+      {
+        RestoreEditInFlight();
+        return kResultOk;
+      }
+      value = mEditInFlight.value;
+    }
+    else
+    {
+      mEditInFlight.answered = true;
+      // A host may answer the edit with a value of its own instead (an automation lane that has the
+      // last word, a host that quantises): that value is the edit's, and the editor's edit reports it.
+      if (editors)
+        return TakeHostsAnswer(mEditInFlight.paramIdx, value) ? kResultOk : kResultFalse;
+    }
+  }
   const bool taken = SetParamNormalized(*this, tag, value);
   if (taken && tag == kBypassParamId)
     NoteHostBypassSwitch(value > 0.5);

@@ -161,6 +161,9 @@ private:
   // and its object take it; the edit's own report to the plug-in follows. False for a value that is
   // not a number.
   bool TakeHostsAnswer(int paramIdx, Steinberg::Vst::ParamValue value);
+  // Main thread: the host put the value of the editor's edit back after answering it with another;
+  // the parameter and its object hold the edit's value again, exactly as the edit left them.
+  void RestoreEditInFlight();
   // Main thread: whether the host's write is its echo of the edit the plug-in is reporting.
   bool IsEchoOfEditInFlight(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) const;
   // The bypass word that follows the chunk in the component state, little-endian.
@@ -193,11 +196,15 @@ private:
   HostBypassSwitch mHostBypassSwitch;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.
   int mStaleInHostState = -1;
-  // The edit being reported through performEdit while that call lasts (paramIdx -1: none).
+  // The edit being reported through performEdit while that call lasts (paramIdx -1: none): its
+  // normalised value, the parameter's plain value then, and whether the parameter holds an answer of
+  // the host's instead.
   struct EditInFlight
   {
     int paramIdx = -1;
     double value = 0.0;
+    double plain = 0.0;
+    bool answered = false;
   };
   EditInFlight mEditInFlight;
   // The parameter of the editor's edit under way (-1: none): only the editor's edits take the host's

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -567,6 +569,136 @@ TEST(InputTest, OnceReleasedAControlAndItsPeersShowTheValueItsParameterTookWhile
     EXPECT_DOUBLE_EQ(s.dlg.GetParam(1)->Value(), c.shown);
     EXPECT_DOUBLE_EQ(knob->GetValue(), c.shown);
     EXPECT_DOUBLE_EQ(peer->GetValue(), c.shown);
+  }
+}
+
+struct LostCaptureCase
+{
+  const char* name;
+  std::function<void(EditorSession&, IControl&)> takeCapture;
+};
+
+TEST(InputTest, ADragWhoseCaptureIsTakenShowsTheValueItsParameterTookWhileItWasHeld)
+{
+  IPopupMenu menu("", 0, false, {"A", "B"});
+  const LostCaptureCase cases[] = {
+    {"a message box",
+     [](EditorSession& s, IControl&) { s.G().ShowMessageBox("text", "caption", EMsgBoxType::OK, nullptr); }},
+    {"a resize", [](EditorSession& s, IControl&) { s.G().Resize(900, 200, 1.f); }},
+    {"a menu the control opens",
+     [&menu](EditorSession& s, IControl& c) { s.G().CreatePopupMenu(c, menu, c.GetRECT()); }},
+    {"a cancelled touch",
+     [](EditorSession& s, IControl&) {
+       s.G().OnTouchCancelled({IMouseInfo{20.f, 7.f, 0.f, 0.f, IMouseMod{}}});
+     }},
+  };
+  for (const LostCaptureCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    s.dlg.hostsAnswer = [](double v) { return std::round(v * 10.0) / 10.0; };
+    auto* knob = s.Attach<DraggedControl>(IRECT(10, 10, 30, 30), 1, "knob");
+    auto* peer = s.Attach<RecordingControl>(IRECT(100, 10, 130, 30), 1, "peer");
+
+    s.Input().Press(20, 20);
+    s.Input().DragTo(20, 7);
+    ASSERT_DOUBLE_EQ(knob->GetValue(), 0.13) << "held, it follows the hand";
+    c.takeCapture(s, *knob);
+    ASSERT_FALSE(s.G().ControlIsCaptured(knob));
+    EXPECT_DOUBLE_EQ(s.dlg.GetParam(1)->Value(), 0.1);
+    EXPECT_DOUBLE_EQ(knob->GetValue(), 0.1);
+    EXPECT_DOUBLE_EQ(peer->GetValue(), 0.1);
+    // The button's release reaches no control any more; nothing changes.
+    s.Input().Release(20, 7);
+    EXPECT_DOUBLE_EQ(knob->GetValue(), 0.1);
+  }
+}
+
+} // namespace
+} // namespace plugkit::gfx::test
+
+namespace plugkit::gfx::test {
+namespace {
+
+// Acts on its release, as a button does; says so where the test can still read it once the control
+// is gone.
+class ReleaseActingControl : public RecordingControl
+{
+public:
+  ReleaseActingControl(const IRECT& bounds, std::vector<std::string>& acts)
+    : RecordingControl(bounds, std::vector<int>{1, 2}, "button")
+    , mActs(acts)
+  {}
+  void OnMouseUp(float x, float y, const IMouseMod& mod) override
+  {
+    mActs.push_back("fired");
+    RecordingControl::OnMouseUp(x, y, mod);
+  }
+
+private:
+  std::vector<std::string>& mActs;
+};
+
+// The host's begins and ends, in order.
+Strings Gestures(const Strings& hostLog)
+{
+  Strings out;
+  std::copy_if(hostLog.begin(), hostLog.end(), std::back_inserter(out),
+               [](const std::string& call) { return call.starts_with("begin") || call.starts_with("end"); });
+  return out;
+}
+
+struct TakenPressCase
+{
+  const char* name;
+  bool pressOpensMenu; // the press opens a menu that is still open when the capture goes
+  std::function<void(EditorSession&, IControl&)> takeCapture;
+  bool editorStays;
+};
+
+TEST(InputTest, APressThatLosesItsCaptureEndsItsEditsOnceWithoutActingAsAReleaseWould)
+{
+  IPopupMenu menu("", 0, false, {"A", "B"});
+  const TakenPressCase cases[] = {
+    {"a message box", false,
+     [](EditorSession& s, IControl&) { s.G().ShowMessageBox("text", "caption", EMsgBoxType::OK, nullptr); }, true},
+    {"a resize", false, [](EditorSession& s, IControl&) { s.G().Resize(900, 200, 1.f); }, true},
+    {"a file prompt", false,
+     [](EditorSession& s, IControl&) {
+       TextString file, folder;
+       s.G().PromptForFile(file, folder, EFileAction::Open, "txt", nullptr);
+     },
+     true},
+    {"the pressed control removed", false, [](EditorSession& s, IControl& c) { s.G().RemoveControl(&c); }, true},
+    {"the editor closed", false, [](EditorSession& s, IControl&) { s.dlg.CloseWindow(); }, false},
+    {"the editor closed with the press's menu open", true, [](EditorSession& s, IControl&) { s.dlg.CloseWindow(); },
+     false},
+  };
+  for (const TakenPressCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EditorSession s;
+    std::vector<std::string> acts;
+    auto* button = s.Attach<ReleaseActingControl>(IRECT(10, 10, 30, 30), acts);
+    if (c.pressOpensMenu)
+    {
+      s.platform.popupAnswers.push_back({-1, true}); // answered later, so still open
+      button->onPress = [&menu](RecordingControl& self) { self.GetUI()->CreatePopupMenu(self, menu, self.GetRECT()); };
+    }
+
+    s.Input().Press(20, 20);
+    s.Input().DragTo(22, 20);
+    ASSERT_EQ((Strings{"begin 1", "begin 2"}), Gestures(s.handler->Log()));
+    c.takeCapture(s, *button);
+    EXPECT_EQ((Strings{"begin 1", "begin 2", "end 1", "end 2"}), Gestures(s.handler->Log()))
+      << "one end for each begin, at once";
+    if (c.editorStays)
+    {
+      // The button's release reaches no control: nothing acts and nothing ends twice.
+      s.Input().Release(22, 20);
+      EXPECT_EQ(4u, Gestures(s.handler->Log()).size());
+    }
+    EXPECT_TRUE(acts.empty()) << "the control acted as if released";
   }
 }
 

@@ -67,6 +67,8 @@ void HeadlessGfx::CloseWindow()
 {
   mWindowOpen = false;
   OnViewDestroyed();
+  // The controls go with the view, as the drawing backend's do.
+  RemoveAllControls();
 }
 
 void HeadlessGfx::PlatformResize(bool parentHasResized) { mPlatform.platformResizes.push_back(parentHasResized); }
@@ -158,6 +160,8 @@ void HeadlessGfx::PromptForFile(TextString& fileName, TextString& path, EFileAct
                                 IFileDialogCompletionHandlerFunc completion)
 {
   NotePromptOpener();
+  // The chooser takes the pointer, as the platform's does.
+  ReleaseMouseCapture();
   mPlatform.fileDialogExtensions.emplace_back(ext ? ext : "");
   mPlatform.fileDialogFolders.emplace_back(path.Get());
   std::optional<HeadlessPlatform::FileAnswer> answer;

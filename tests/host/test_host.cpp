@@ -452,10 +452,13 @@ void Plugin::setHabit(HostHabit habit)
   ComponentHandler& handler = host.handler();
   handler.whilePerformingEdit = nullptr;
   handler.whileRestarting = nullptr;
-  if (habit == HostHabit::kEchoEdits || habit == HostHabit::kAnswerEdits)
+  if (habit == HostHabit::kEchoEdits || habit == HostHabit::kAnswerEdits || habit == HostHabit::kAnswerThenEchoEdits)
   {
     const bool answers = habit == HostHabit::kAnswerEdits;
-    handler.whilePerformingEdit = [this, answers](ParamID id, ParamValue edit) {
+    const bool answersFirst = habit == HostHabit::kAnswerThenEchoEdits;
+    handler.whilePerformingEdit = [this, answers, answersFirst](ParamID id, ParamValue edit) {
+      if (answersFirst)
+        controllerPtr->setParamNormalized(id, static_cast<float>(hostsAnswer(edit)));
       // Its own float copy of the parameter takes the value and tells the controller; then, unless
       // the controller answers that float, the host writes the value as it is.
       const ParamValue value = answers ? hostsAnswer(edit) : edit;

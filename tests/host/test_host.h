@@ -118,6 +118,10 @@ enum class HostHabit
   // As a host whose automation lane or quantiser has the last word: inside performEdit it writes
   // back a value of its own, hostsAnswer(value), in the same two writes as kEchoEdits.
   kAnswerEdits,
+  // As an automation lane that answers an edit and then re-applies the touch: inside performEdit it
+  // writes hostsAnswer(value) as a float, then the value it was told in the two writes of kEchoEdits.
+  // Its lane ends on the plug-in's value.
+  kAnswerThenEchoEdits,
   // As qtractor: it answers every restartComponent with getState and then setState of those bytes.
   kReloadOnRestart,
   // As pedalboard: after a restore it shows the bypass the plug-in answers, and never sends it.

@@ -58,6 +58,8 @@ public:
       g->AttachPopupMenuControl();
       knob = static_cast<Knob*>(mediator.createLearnable<IVKnobControl>(IRECT(20, 20, 120, 120), 0, "", DEFAULT_STYLE));
       g->AttachControl(knob);
+      peer = new IVKnobControl(IRECT(160, 20, 260, 120), 0, "", DEFAULT_STYLE);
+      g->AttachControl(peer);
       mediator.refreshUI();
     });
   }
@@ -91,6 +93,7 @@ public:
 
   Mediator mediator{*this};
   Knob* knob = nullptr;
+  IVKnobControl* peer = nullptr; // a second control of the same parameter
 };
 
 struct LearnSessionIt
@@ -170,6 +173,45 @@ TEST(MidiLearn, RightClickLearnThenAControllerMapsTheKnobAndItFollows)
     performs += call.kind == vemlor::testhost::HandlerCall::Kind::PerformEdit && call.id == 0;
   }
   EXPECT_EQ(performs, 3);
+}
+
+struct AnsweredCase
+{
+  const char* name;
+  vemlor::testhost::HostHabit habit;
+  double hostsLastWrite; // normalised, for the controller's 50 of 127
+};
+
+TEST(MidiLearn, WhatTheEditorShowsOfAControllerEditIsTheValueTheParameterTookFromTheHost)
+{
+  using vemlor::testhost::HostHabit;
+  const AnsweredCase cases[] = {
+    {"the host answers with a value of its own", HostHabit::kAnswerEdits, vemlor::testhost::hostsAnswer(50 / 127.0)},
+    {"the host answers, then puts the controller's value back", HostHabit::kAnswerThenEchoEdits, 50 / 127.0},
+    {"the host echoes the value", HostHabit::kEchoEdits, 50 / 127.0},
+  };
+  for (const AnsweredCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LearnSessionIt s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(s.plugin->startProcessing({}));
+    s.plug->OpenWindow(nullptr);
+    auto& g = static_cast<HeadlessGfx&>(*s.plug->GetUI());
+    InputDriver input(g);
+    ASSERT_TRUE(learnable_test::chooseInEditorMenu(g, input, s.platform, 70, 70, 0));
+    s.controller(74, 10); // completes the learn
+    ASSERT_EQ(s.plug->knob->ccNumber(), 74);
+
+    s.plugin->setHabit(c.habit);
+    s.controller(74, 50);
+    const double held = s.plug->GetParam(0)->GetNormalized();
+    // The host keeps single precision.
+    EXPECT_NEAR(held, c.hostsLastWrite, 1e-6) << "the parameter";
+    EXPECT_EQ(s.plugin->controller()->getParamNormalized(0), held) << "what the host reads";
+    EXPECT_EQ(s.plug->knob->GetValue(), held) << "the mapped control";
+    EXPECT_EQ(s.plug->peer->GetValue(), held) << "another control of the parameter";
+  }
 }
 
 } // namespace

@@ -92,12 +92,14 @@ class UnderHabit : public ::testing::TestWithParam<HostHabit>
 
 INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                          ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kAnswerEdits,
-                                           HostHabit::kReloadOnRestart, HostHabit::kRestoreWithoutBypass),
+                                           HostHabit::kAnswerThenEchoEdits, HostHabit::kReloadOnRestart,
+                                           HostHabit::kRestoreWithoutBypass),
                          [](const ::testing::TestParamInfo<HostHabit>& info) {
                            switch (info.param)
                            {
                            case HostHabit::kEchoEdits: return "echoing";
                            case HostHabit::kAnswerEdits: return "answering";
+                           case HostHabit::kAnswerThenEchoEdits: return "answeringThenEchoing";
                            case HostHabit::kReloadOnRestart: return "reloading";
                            case HostHabit::kRestoreWithoutBypass: return "restoringWithoutBypass";
                            default: return "polite";
@@ -148,9 +150,10 @@ TEST_P(UnderHabit, ADragPlaysSavesAndShowsTheValueTheHostKeptAsOneUndoStep)
 
   s.drag(par_main_drive, target);
   const double shown = s.plugin->controller()->getParamNormalized(par_main_drive);
-  const bool answers = GetParam() == HostHabit::kAnswerEdits;
+  // The host's last write of the last step: its answer, or the edit's value again.
+  const double lane = GetParam() == HostHabit::kAnswerEdits ? testhost::hostsAnswer(target) : target;
   // Single precision: these hosts keep their values as floats.
-  EXPECT_NEAR(shown, answers ? testhost::hostsAnswer(target) : target, 1e-6) << "what the host shows";
+  EXPECT_NEAR(shown, lane, 1e-6) << "what the host shows";
   const double kept = paramTable().plain(par_main_drive, shown);
   EXPECT_EQ(s.plug->GetParam(par_main_drive)->Value(), kept) << "the plug-in's parameter";
   EXPECT_EQ(s.chunk().param(par_main_drive), kept) << "the saved state";

@@ -58,7 +58,8 @@ bool CCMediator::OnIdle()
     const double normalized = edit.value.load(std::memory_order_relaxed);
     mHost.beginHostEdit(paramIdx);
     mHost.informHostOfEdit(paramIdx, normalized);
-    mHost.sendValueToControls(paramIdx, normalized);
+    // The host may have answered with a value of its own, which the parameter now holds.
+    mHost.sendValueToControls(paramIdx, normalizedValueOf(paramIdx));
     mHost.endHostEdit(paramIdx);
   }
   mMapper.collectRetired();

@@ -85,7 +85,8 @@ public:
   bool OnMessage(int msgTag, int dataSize, const void* pData);
 
   // Main thread, from the idle timer: reports the absolute changes the map made since the last
-  // tick to the host and the controls, takes over completed learns, and refreshes the controls when
+  // tick to the host and the controls (which show the value the parameter took, the host's when it
+  // answered the edit with its own), takes over completed learns, and refreshes the controls when
   // the map changed. Returns whether it changed.
   bool OnIdle();
 

@@ -150,6 +150,7 @@ public:
   //---IControl
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
+  void OnPressLost() override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
   bool OnKeyDown(float x, float y, const plugkit::IKeyPress& key) override;

@@ -317,6 +317,22 @@ void MorphPadControl::OnMouseUp(float x, float y, const IMouseMod&)
   SetDirty(false);
 }
 
+void MorphPadControl::OnPressLost()
+{
+  // The drag's gestures end as at a release; what a release would choose (a selection, a click on a
+  // point or on the edit button) is not done.
+  closePointsEdit();
+  if (drag == Drag::position && onUserGesture)
+    onUserGesture(false);
+  if (drag == Drag::spreadSlider && onDragEndValue)
+    onDragEndValue(spreadValue);
+  drag = Drag::none;
+  dragSlider = -1;
+  pressedPoint = -1;
+  pointDragStarted = false;
+  SetDirty(false);
+}
+
 void MorphPadControl::OnMouseDblClick(float x, float y, const IMouseMod&)
 {
   const int point = pointAt(x, y);

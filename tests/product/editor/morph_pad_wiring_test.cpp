@@ -160,6 +160,86 @@ TEST_F(PadWiring, DraggingSeveralPointsIsOneUndoStepThatRestoresTheirPositions)
   EXPECT_EQ(engine().editState().points[3].x, moved[3].x);
 }
 
+struct LostPadPressCase
+{
+  const char* name;
+  std::function<void(HeadlessMorphPage&)> takeCapture;
+};
+
+// A message box, a resize or the editor closing mid-drag: no release comes, yet the pad's own
+// gestures end as at one.
+const LostPadPressCase kLostPadPressCases[] = {
+  {"a message box",
+   [](HeadlessMorphPage& s) { s.G().ShowMessageBox("text", "caption", plugkit::gfx::EMsgBoxType::OK, nullptr); }},
+  {"a resize", [](HeadlessMorphPage& s) { s.G().Resize(s.G().Width(), s.G().Height(), 1.25f); }},
+  {"the editor closed", [](HeadlessMorphPage& s) { s.plug->CloseWindow(); }},
+};
+
+TEST(PadLostPointer, APointDragThatLosesThePointerIsStillOneUndoStep)
+{
+  for (const LostPadPressCase& c : kLostPadPressCases)
+  {
+    SCOPED_TRACE(c.name);
+    HeadlessMorphPage page;
+    page.buildMorphPage();
+    MorphPadControl* lost = page.pad();
+    ASSERT_NE(lost, nullptr);
+    MorphEngine& e = page.morph().engine();
+    e.edit({.editing = false});
+    e.edit({.moving = false});
+    e.edit({.padOption = false});
+    e.edit({.point = 2, .active = true});
+    e.edit({.point = 2, .x = 0.3, .y = 0.5});
+    e.publish();
+    lost->callbacks().onSelectionChanged(1u << 2);
+    const double before = e.editState().points[2].x;
+    const size_t depth = page.presets().undoStack().size();
+
+    float cx = 0.f;
+    float cy = 0.f;
+    padProbe(*lost).modeCenter(e.editState().points[2], cx, cy);
+    plugkit::gfx::test::InputDriver input(page.G());
+    input.Press(cx, cy);
+    input.DragTo(cx + 30.f, cy);
+    ASSERT_TRUE(page.morph().pointsEditOpen());
+    c.takeCapture(page);
+    EXPECT_FALSE(page.morph().pointsEditOpen());
+    EXPECT_NE(e.editState().points[2].x, before);
+    EXPECT_EQ(page.presets().undoStack().size(), depth + 1);
+    page.presets().undo();
+    EXPECT_EQ(e.editState().points[2].x, before);
+  }
+}
+
+TEST(PadLostPointer, AMorphPositionDragThatLosesThePointerEndsTheHostGestureOnBothAxes)
+{
+  for (const LostPadPressCase& c : kLostPadPressCases)
+  {
+    SCOPED_TRACE(c.name);
+    HeadlessMorphPage page;
+    page.buildMorphPage();
+    MorphPadControl* lost = page.pad();
+    ASSERT_NE(lost, nullptr);
+    plugkit::gfx::test::FakeComponentHandler handler;
+    page.plug->setComponentHandler(&handler);
+    // The empty field below the middle: a press there moves the morph position.
+    const float cx = lost->GetRECT().MW();
+    const float cy = lost->GetRECT().T + lost->GetRECT().H() * 0.75f;
+    plugkit::gfx::test::InputDriver input(page.G());
+    input.Press(cx, cy);
+    ASSERT_TRUE(padProbe(*lost).userDragActive());
+    input.DragTo(cx + 20.f, cy + 10.f);
+    c.takeCapture(page);
+    auto count = [&handler](const char* kind) {
+      const std::vector<std::string>& log = handler.Log();
+      return std::count_if(log.begin(), log.end(), [kind](const std::string& e) { return e.rfind(kind, 0) == 0; });
+    };
+    EXPECT_EQ(count("begin "), 2);
+    EXPECT_EQ(count("end "), 2);
+    page.plug->setComponentHandler(nullptr);
+  }
+}
+
 TEST_F(PadWiring, PointsEditOpensOnceAndClosesOnce)
 {
   const size_t depth = s.presets().undoStack().size();
