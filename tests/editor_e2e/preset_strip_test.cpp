@@ -4,11 +4,8 @@
 // points at the button pressed.
 #include "tests/editor_e2e/e2e_fixture.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -123,14 +120,7 @@ public:
   // Waits (pumping) for the chooser to open its end of the FIFO, then answers.
   bool reply(EditorSession& s, const std::string& line)
   {
-    int fd = -1;
-    s.pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return x11test::WriteWhenRead(fifo, line, [&](const auto& done) { return s.pumpUntil(done); });
   }
 
   std::string dir, fifo, savedPath;

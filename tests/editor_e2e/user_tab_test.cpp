@@ -3,11 +3,8 @@
 // layout and a new instance shows it. A layout saved to a file by one instance loads in another.
 #include "tests/editor_e2e/e2e_fixture.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -200,14 +197,7 @@ TEST_F(UserTabE2E, ALayoutFileSavedByOneInstanceLoadsInAnother)
   setenv("VEMLOR_FAKE_CHOOSER_FIFO", fifo.c_str(), 1);
   setenv("VEMLOR_FAKE_CHOOSER_ARGS", (dir + "/args").c_str(), 1);
   const auto reply = [&](EditorSession& session, const std::string& line) {
-    int fd = -1;
-    session.pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return x11test::WriteWhenRead(fifo, line, [&](const auto& done) { return session.pumpUntil(done); });
   };
 
   setEditing(s, true);

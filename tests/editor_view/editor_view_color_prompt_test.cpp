@@ -2,11 +2,8 @@
 // current colour, the pick arrives on the main thread through the run loop, a cancel reports nothing.
 #include "tests/editor_view/view_session.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -54,14 +51,7 @@ protected:
 
   bool reply(const std::string& line)
   {
-    int fd = -1;
-    s.pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return x11test::WriteWhenRead(fifo, line, [&](const auto& done) { return s.pumpUntil(done); });
   }
 
   std::string recordedArgs()

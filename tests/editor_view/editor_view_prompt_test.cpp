@@ -5,11 +5,8 @@
 // while the editor draws on, a folder on PATH hides no chooser, and closing the editor reaps one.
 #include "tests/editor_view/view_session.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -66,14 +63,7 @@ protected:
 
   bool reply(const std::string& line)
   {
-    int fd = -1;
-    s.pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return x11test::WriteWhenRead(fifo, line, [&](const auto& done) { return s.pumpUntil(done); });
   }
 
   std::vector<std::string> notices; // what the platform told; outlives the editor that tells it

@@ -3,11 +3,8 @@
 // zenity and the opener a fake xdg-open first on PATH, the preset manager the real one.
 #include "tests/editor_view/view_session.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,14 +77,7 @@ protected:
   // Waits for the chooser to read its answer, then gives it.
   bool reply(const std::string& line)
   {
-    int fd = -1;
-    s.pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return x11test::WriteWhenRead(fifo, line, [&](const auto& done) { return s.pumpUntil(done); });
   }
 
   std::string chooserArgs() { return fileText(dir + "/args"); }

@@ -5,23 +5,18 @@
 
 #include "IGfx/Platforms/X11/ExternalChooser.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace vemlor::x11test {
 namespace {
 
 using plugkit::RunLoopTimer;
 using plugkit::gfx::ChooserAnswer;
-using plugkit::gfx::ChooserRequest;
 using plugkit::gfx::EChooserKind;
 using plugkit::gfx::ExternalChooser;
 
@@ -53,6 +48,19 @@ protected:
     WriteProgram(bin + "/zenity", prologue + "echo $$ > " + dir + "/pid\n" + body);
   }
 
+  // A zenity body that prints a path, closes its output, notes that in dir/closed and waits for a line
+  // on the FIFO; then what it does with the line.
+  std::string closesItsOutputAndWaits(const std::string& then = {}) const
+  {
+    return "printf '%s\\n' /home/u/x.fxp\n"
+           "exec >&-\n"
+           ": > " +
+           dir +
+           "/closed\n"
+           "read how < " +
+           fifo + then;
+  }
+
   bool start(ExternalChooser& chooser)
   {
     return chooser.Start({EChooserKind::OpenFile, "", dir, "", "fxp", "", "", {}},
@@ -71,14 +79,7 @@ protected:
   // Writes line into the FIFO the chooser reads once it is reading.
   bool tell(const std::string& line)
   {
-    int fd = -1;
-    pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return WriteWhenRead(fifo, line, [this](const auto& done) { return pumpUntil(done); });
   }
 
   testhost::Host host;
@@ -102,16 +103,9 @@ class ChooserExit : public HostileChooser, public ::testing::WithParamInterface<
 // no answer, and then only an exit with status 0 is one.
 TEST_P(ChooserExit, DecidesWhetherThePrintedPathIsAnAnswer)
 {
-  writeZenity("printf '%s\\n' /home/u/x.fxp\n"
-              "exec >&-\n"
-              ": > " +
-              dir +
-              "/closed\n"
-              "read how < " +
-              fifo +
-              "\n"
-              "[ \"$how\" = kill ] && kill -KILL $$\n"
-              "exit \"$how\"");
+  writeZenity(closesItsOutputAndWaits("\n"
+                                      "[ \"$how\" = kill ] && kill -KILL $$\n"
+                                      "exit \"$how\""));
   ExternalChooser chooser(&host.runLoop());
   ASSERT_TRUE(start(chooser));
   const int pid = chooserPid();
@@ -139,13 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Exits, ChooserExit,
 
 TEST_F(HostileChooser, OneThatClosesItsOutputButNeverExitsIsEndedAndCancelled)
 {
-  writeZenity("printf '%s\\n' /home/u/x.fxp\n"
-              "exec >&-\n"
-              ": > " +
-              dir +
-              "/closed\n"
-              "read how < " +
-              fifo);
+  writeZenity(closesItsOutputAndWaits());
   ExternalChooser chooser(&host.runLoop());
   ASSERT_TRUE(start(chooser));
   const int pid = chooserPid();

@@ -4,11 +4,8 @@
 
 #include "IGfx/Platforms/X11/ExternalChooser.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -124,14 +121,7 @@ protected:
   // Writes the chooser's answer once it is reading.
   bool answer(const std::string& line)
   {
-    int fd = -1;
-    pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
-    if (fd < 0)
-      return false;
-    const std::string text = line + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
+    return WriteWhenRead(fifo, line, [this](const auto& done) { return pumpUntil(done); });
   }
 
   std::string recordedArgs()

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -242,6 +243,20 @@ std::string MakeTempDir(const std::string& name)
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
+}
+
+bool WriteWhenRead(const std::string& fifo, const std::string& line,
+                   const std::function<bool(const std::function<bool()>&)>& pumpUntil)
+{
+  int fd = -1;
+  // Opening for writing without blocking fails with ENXIO while no reader has the FIFO open.
+  pumpUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; });
+  if (fd < 0)
+    return false;
+  const std::string text = line + "\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written;
 }
 
 void WriteProgram(const std::string& path, const std::string& body)

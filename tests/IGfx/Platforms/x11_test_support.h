@@ -136,6 +136,11 @@ int RunTool(const std::vector<std::string>& argv);
 // busy server may refuse it for a moment). Returns its exit status.
 int RunXdotool(const std::vector<std::string>& args, unsigned long window);
 
+// Writes line and a newline into the FIFO at fifo once a reader (a fake chooser waiting for its answer)
+// has opened it, pumping with pumpUntil until one has. False when none did or the write fell short.
+bool WriteWhenRead(const std::string& fifo, const std::string& line,
+                   const std::function<bool(const std::function<bool()>&)>& pumpUntil);
+
 // A fresh empty directory under the test temporary folder.
 std::string MakeTempDir(const std::string& name);
 

@@ -2,11 +2,9 @@
 // the layout's steps over a real plug-in and drawn by the NanoVG backend at draw scales 1 and 2.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "IGfx/IPattern.h"
 #include "product/Vemlor.h"
 #include "product/editor/layout.h"
 #include "product/editor/frequencies_tab.h"
@@ -14,70 +12,19 @@
 #include "product/ui/default_user_tab.h"
 #include "product/ui/plugin_control_registry.h"
 #include "product/ui/theme.h"
-#include "product/ui/tooltip_bubble_control.h"
 #include "utils/ui/WrapKnobControl.h"
 #include "utils/user_tab/user_tab_panel.h"
+#include "tests/product/editor/editor_tabs_gl.h"
 #include "tests/support/offscreen_gfx.h"
-#include "tests/product/ui/catalogue_session.h"
-#include "tests/support/gl_required.h"
 
 using namespace gfx_gl_test;
 using namespace plugkit::gfx;
 
 namespace {
 
-class TabsScreenshot : public ::testing::TestWithParam<float>
+class TabsScreenshot : public EditorTabsGLTest<>
 {
 protected:
-  void SetUp() override
-  {
-    SKIP_OR_FAIL_WITHOUT_GL(gl);
-    plug = new Vemlor(plugkit::InstanceInfo{});
-    ASSERT_EQ(plug->initialize(nullptr), Steinberg::kResultOk);
-    // Morph off: the editor of 200 pixels.
-    plug->GetParam(zarvo::par_morph_active)->Set(0.0);
-    plug->OnParamChange(zarvo::par_morph_active, plugkit::EParamSource::kPresetRecall, -1);
-    plug->SetMakeGraphicsFunc([this] { return std::make_unique<OffscreenGfx>(*plug, gl, 940, 200, GetParam()); });
-    plug->SetLayoutFunc(nullptr);
-  }
-  void TearDown() override
-  {
-    if (plug)
-    {
-      plug->CloseWindow();
-      plug->terminate();
-      plug->release();
-    }
-  }
-
-  IGfx& Build(int tab, bool editing)
-  {
-    plug->editorUI().currentTab = tab;
-    plug->editorUI().userTabEditing = editing;
-    plug->editorUI().presetStripCollapsed = editing;
-    plug->OpenWindow(nullptr);
-    IGfx& g = *plug->GetUI();
-    const std::string npm = VEMLOR_NPM_DIR;
-    EXPECT_TRUE(g.LoadFont(vemlor::ui::kTextFont,
-                           (npm + "/@expo-google-fonts/roboto-mono/400Regular/RobotoMono_400Regular.ttf").c_str()));
-    EXPECT_TRUE(g.LoadFont(vemlor::ui::kIconFont, (npm + "/@mdi/font/fonts/" + vemlor::ui::kIconFont).c_str()));
-    EXPECT_TRUE(g.LoadFont("Roboto-Regular", (std::string(VEMLOR_ROBOTO_DIR) + "/Roboto-Regular.ttf").c_str()));
-    g.AttachBubbleControl(new vemlor::ui::TooltipBubbleControl);
-    g.AttachPanelBackground(IPattern(vemlor::ui::colDarkGray));
-    const vemlor::ui::test::CatalogueLook look;
-    pass = std::make_unique<vemlor::ui::LayoutPass>(vemlor::ui::LayoutPass{
-      plug->editorModel(), g, vemlor::ui::EditorStyles{look.style1, look.style2, look.style3}, 940.f, 200.f,
-      IRECT(0, 0, 940, 200), IRECT(152, 20, 910, 180),
-      vemlor::ui::buildControlRegistry(plug->ccMediator(), look.style1, look.style2, look.style3, look.transparent,
-                                       look.highlightGray, look.accent, look.modArc, look.darkGray)});
-    vemlor::ui::attachFrequenciesTab(*pass);
-    vemlor::ui::attachUserTab(*pass);
-    vemlor::ui::attachHelpAndAbout(*pass);
-    vemlor::ui::applyInitialVisibility(*pass);
-    vemlor::ui::finishLayout(*pass);
-    return g;
-  }
-
   void Draw(const char* name)
   {
     auto& g = static_cast<OffscreenGfx&>(*plug->GetUI());
@@ -103,10 +50,6 @@ protected:
     }
     return false;
   }
-
-  OffscreenGL gl;
-  Vemlor* plug = nullptr;
-  std::unique_ptr<vemlor::ui::LayoutPass> pass;
 };
 
 TEST_P(TabsScreenshot, FrequenciesTab)

@@ -18,16 +18,13 @@
 #include <vector>
 
 #include "IGfx/Controls/IVectorBase.h"
-#include "IGfx/IPattern.h"
 #include "product/Vemlor.h"
 #include "product/editor/layout.h"
 #include "product/ui/hover_help_texts.h"
 #include "product/ui/theme.h"
-#include "product/ui/tooltip_bubble_control.h"
 #include "tests/gfx_harness/input_driver.h"
-#include "tests/product/ui/catalogue_session.h"
+#include "tests/product/editor/editor_tabs_gl.h"
 #include "tests/support/contact_sheet.h"
-#include "tests/support/gl_required.h"
 #include "tests/support/offscreen_gfx.h"
 #include "tests/support/user_tab_panel_probe.h"
 #include "utils/ui/GlyphButtonControl.h"
@@ -138,58 +135,19 @@ struct Shows
   bool value() const { return !numbers.empty() || display; }
 };
 
-class UserTabTexts : public ::testing::TestWithParam<float>
+class UserTabTexts : public EditorTabsGLTest<ClockedOffscreenGfx>
 {
 protected:
   void SetUp() override
   {
-    SKIP_OR_FAIL_WITHOUT_GL(gl);
-    plug = new Vemlor(plugkit::InstanceInfo{});
-    ASSERT_EQ(plug->initialize(nullptr), Steinberg::kResultOk);
-    // Morph off: the editor of 200 pixels.
-    plug->GetParam(zarvo::par_morph_active)->Set(0.0);
-    plug->OnParamChange(zarvo::par_morph_active, plugkit::EParamSource::kPresetRecall, -1);
-    plug->SetMakeGraphicsFunc(
-      [this] { return std::make_unique<ClockedOffscreenGfx>(*plug, gl, 940, 200, GetParam()); });
-    plug->SetLayoutFunc(nullptr);
+    EditorTabsGLTest::SetUp();
     vemlor::ui::fillParamHelpTexts(helpTexts);
-  }
-  void TearDown() override
-  {
-    if (plug)
-    {
-      plug->CloseWindow();
-      plug->terminate();
-      plug->release();
-    }
   }
 
   // The editor on the user tab as the layout builds it, with the editor's fonts.
-  UserTabPanel& Build(bool editing)
+  UserTabPanel& BuildUserTab(bool editing)
   {
-    plug->editorUI().currentTab = 2;
-    plug->editorUI().userTabEditing = editing;
-    plug->editorUI().presetStripCollapsed = editing;
-    plug->OpenWindow(nullptr);
-    IGfx& g = *plug->GetUI();
-    const std::string npm = VEMLOR_NPM_DIR;
-    EXPECT_TRUE(g.LoadFont(vemlor::ui::kTextFont,
-                           (npm + "/@expo-google-fonts/roboto-mono/400Regular/RobotoMono_400Regular.ttf").c_str()));
-    EXPECT_TRUE(g.LoadFont(vemlor::ui::kIconFont, (npm + "/@mdi/font/fonts/" + vemlor::ui::kIconFont).c_str()));
-    EXPECT_TRUE(g.LoadFont("Roboto-Regular", (std::string(VEMLOR_ROBOTO_DIR) + "/Roboto-Regular.ttf").c_str()));
-    g.AttachBubbleControl(new vemlor::ui::TooltipBubbleControl);
-    g.AttachPanelBackground(IPattern(vemlor::ui::colDarkGray));
-    const vemlor::ui::test::CatalogueLook look;
-    pass = std::make_unique<vemlor::ui::LayoutPass>(vemlor::ui::LayoutPass{
-      plug->editorModel(), g, vemlor::ui::EditorStyles{look.style1, look.style2, look.style3}, 940.f, 200.f,
-      IRECT(0, 0, 940, 200), IRECT(152, 20, 910, 180),
-      vemlor::ui::buildControlRegistry(plug->ccMediator(), look.style1, look.style2, look.style3, look.transparent,
-                                       look.highlightGray, look.accent, look.modArc, look.darkGray)});
-    vemlor::ui::attachFrequenciesTab(*pass);
-    vemlor::ui::attachUserTab(*pass);
-    vemlor::ui::attachHelpAndAbout(*pass);
-    vemlor::ui::applyInitialVisibility(*pass);
-    vemlor::ui::finishLayout(*pass);
+    IGfx& g = Build(2, editing);
     auto* panel = dynamic_cast<UserTabPanel*>(g.GetControlWithTag(vemlor::ui::kTagUserTab));
     EXPECT_NE(panel, nullptr);
     return *panel;
@@ -272,9 +230,6 @@ protected:
     plug->SendParameterValueFromDelegate(p, plug->GetParam(p)->GetNormalized(), true);
   }
 
-  OffscreenGL gl;
-  Vemlor* plug = nullptr;
-  std::unique_ptr<vemlor::ui::LayoutPass> pass;
   vemlor::ui::HelpTexts helpTexts;
 };
 
@@ -288,7 +243,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
   std::map<std::string, Shows> shownInFull;
   for (const bool editing : {false, true})
   {
-    UserTabPanel& panel = Build(editing);
+    UserTabPanel& panel = BuildUserTab(editing);
     ClockedOffscreenGfx& g = G();
     g.EnableMouseOver(true);
     plugkit::gfx::test::InputDriver input(g);
