@@ -2,7 +2,8 @@
 // thread through the run loop while the editor keeps drawing, split into the chosen file and its
 // folder; a cancel or a missing chooser completes the prompt empty, and only a missing one, for
 // colours too, is told through the platform notice. A chooser that prints without end is ended
-// while the editor draws on, a folder on PATH hides no chooser, and closing the editor reaps one.
+// while the editor draws on, a path counts only from a chooser that exits with status 0, a folder on
+// PATH hides no chooser, and closing the editor reaps one.
 #include "tests/editor_view/view_session.h"
 
 #include <sys/stat.h>
@@ -200,6 +201,31 @@ TEST_F(EditorViewPrompt, AChooserThatPrintsWithoutEndIsEndedWhileTheEditorDrawsO
   prompt(bin.c_str());
   ASSERT_TRUE(s.pumpUntil([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->fileName, dir + "/next.fxp");
+}
+
+TEST_F(EditorViewPrompt, APathCountsOnlyFromAChooserThatExitsWithStatusZero)
+{
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  const std::string printed = "printf '%s\\n' " + dir + "/mine.fxp\nexec 1>&-\n";
+  const struct
+  {
+    const char* name;
+    std::string end;
+    bool answered;
+  } cases[] = {{"exits with status 0", "exit 0", true},
+               {"exits with status 1", "exit 1", false},
+               {"is killed", "kill -9 $$", false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    x11test::WriteProgram(bin + "/zenity", printed + c.end);
+    answer.reset();
+    prompt(bin.c_str());
+    ASSERT_TRUE(s.pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->fileName, c.answered ? dir + "/mine.fxp" : "");
+    EXPECT_EQ(answer->path, c.answered ? dir : "");
+  }
 }
 
 TEST_F(EditorViewPrompt, AFolderNamedLikeAChooserOnPathHidesNoChooserBehindIt)
