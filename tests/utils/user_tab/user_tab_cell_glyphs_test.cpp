@@ -82,11 +82,11 @@ protected:
 
 // The layout of both tests: two columns as wide as they come, the last a quarter of theirs, under the
 // edit pencil in normal mode.
-const Slots kLayout = {{1, 2}, {3}, {1, 2, -8}};
+const Slots kGlyphCells = {{1, 2}, {3}, {1, 2, -8}};
 
 TEST_F(CellGlyphsTest, TheEditPencilIsKeptClearOfByTheCellsUnderItInNormalMode)
 {
-  MakeProbes(kLayout, false);
+  MakeProbes(kGlyphCells, false);
   const IControl* lock = WithTooltip("edit user layout");
   ASSERT_NE(lock, nullptr);
   const IRECT pencil = lock->GetRECT();
@@ -111,7 +111,7 @@ TEST_F(CellGlyphsTest, TheEditPencilIsKeptClearOfByTheCellsUnderItInNormalMode)
 
 TEST_F(CellGlyphsTest, EachCellKeepsClearOfItsRemoveBoxAndWhileHoveredOfItsMoveGlyph)
 {
-  MakeProbes(kLayout, true);
+  MakeProbes(kGlyphCells, true);
   ASSERT_EQ(Overlays().size(), 5u);
   for (const UserTabPanel::CellOverlay* overlay : Overlays())
   {
