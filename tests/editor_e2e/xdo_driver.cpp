@@ -57,6 +57,24 @@ bool XdoDriver::drag(float fromX, float fromY, float toX, float toY, int steps, 
   return released;
 }
 
+bool XdoDriver::dragBy(float x, float y, float dX, float dY, int steps, int button)
+{
+  if (!press(x, y, button))
+    return false;
+  pump();
+  // "--" so that a negative step is not read as an option.
+  const std::string sx = std::to_string(std::lround(dX * scale)), sy = std::to_string(std::lround(dY * scale));
+  for (int i = 0; i < steps; ++i)
+  {
+    if (!run({"mousemove_relative", "--", sx, sy}))
+      return false;
+    pump();
+  }
+  const bool released = release(button);
+  pump();
+  return released;
+}
+
 bool XdoDriver::key(const std::string& keys) { return run({"key", keys}); }
 
 } // namespace vemlor::e2e

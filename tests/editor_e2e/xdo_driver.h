@@ -24,6 +24,9 @@ public:
   bool release(int button = 1);
   // Press at from, move in steps to to, release; pumping after each step.
   bool drag(float fromX, float fromY, float toX, float toY, int steps = 8, int button = 1);
+  // Press at (x, y), then steps moves of (dX, dY) relative to wherever the pointer is (as a mouse
+  // reports them, so a drag that holds the pointer still sees each), release; pumping after each.
+  bool dragBy(float x, float y, float dX, float dY, int steps = 8, int button = 1);
   // Key names as xdotool takes them ("Escape", "Down", "Return", "ctrl+z"), to the focused window:
   // with no window manager the focus follows the pointer, so the pointer must be over the editor.
   bool key(const std::string& keys);
