@@ -34,8 +34,7 @@ public:
     if (mouseOver)
       g.FillRect(GetColor(EVColor::HL), mValueBounds, &GetBlend());
     const IText& style = mStyle.valueText;
-    mFit = zarvo::ui::fitCellText({text()}, style.mSize, valueRow(), textKeepOuts(), zarvo::ui::measureWith(g, style),
-                                  style.mAlign, zarvo::ui::lineHeightOf(g, style));
+    mFit = zarvo::ui::fitCellText(g, style, {text()}, valueRow(), textKeepOuts());
     mDrawn = true;
     zarvo::ui::drawCellText(g, style, mFit, &GetBlend(), &mValueBounds);
   }

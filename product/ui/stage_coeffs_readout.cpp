@@ -79,16 +79,12 @@ std::string StageCoeffsReadout::formatValue(double value)
 
 void StageCoeffsReadout::Draw(IGfx& g)
 {
-  using zarvo::ui::CellText;
   mTextCut = false;
   // Each text whole in its part of the readout, smaller or shorter where it must be, or left out.
   const auto draw = [&](const IText& style, const std::vector<std::string>& forms, const IRECT& r) {
     if (forms.empty() || forms.front().empty())
       return;
-    const CellText fit = zarvo::ui::fitCellText(forms, style.mSize, r, textKeepOuts(), zarvo::ui::measureWith(g, style),
-                                                style.mAlign, zarvo::ui::lineHeightOf(g, style));
-    mTextCut = mTextCut || !fit.whole;
-    zarvo::ui::drawCellText(g, style, fit, nullptr, &r);
+    mTextCut = !zarvo::ui::drawFittedCellText(g, style, forms, r, textKeepOuts(), nullptr).whole || mTextCut;
   };
   if (!mShowRows)
   {

@@ -28,17 +28,7 @@ constexpr ParamID kBypassId = plugkit::IPluginVST3ProcessorBase::kBypassParamId;
 // strip has an entry to mark as modified.
 struct Session : OwnInstance
 {
-  bool prepare(HostHabit habit)
-  {
-    Chunk start = chunk();
-    start.param(par_morph_active) = 0.0;
-    if (!setChunk(start))
-      return false;
-    presets().navigateTo(anotherFactoryEntry(*this));
-    plugin->setHabit(habit);
-    host.pump(20);
-    return presets().currentIndex() >= 0 && !plug->morphController().morphOn() && !modifiedMark();
-  }
+  bool prepare(HostHabit habit) { return startOnAFactoryPresetWithMorphOff(habit) && !modifiedMark(); }
 
   // A drag of an editor control from its value to `to`, in the steps the control sends.
   void drag(int param, double to)

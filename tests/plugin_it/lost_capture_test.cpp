@@ -38,16 +38,11 @@ struct EditorInstance : OwnInstance
       return std::make_unique<HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth, plug->currentUIHeight(), 60,
                                            plug->takeEditorScale());
     });
-    Chunk start = chunk();
-    start.param(par_morph_active) = 0.0;
-    if (!setChunk(start))
+    if (!startOnAFactoryPresetWithMorphOff(habit))
       return false;
-    presets().navigateTo(anotherFactoryEntry(*this));
-    plugin->setHabit(habit);
-    host.pump(20);
     plug->editorUI().currentTab = 0;
     plug->OpenWindow(nullptr);
-    return presets().currentIndex() >= 0 && !plug->morphController().morphOn() && plug->GetUI();
+    return plug->GetUI() != nullptr;
   }
 
   HeadlessGfx& G() { return *static_cast<HeadlessGfx*>(plug->GetUI()); }

@@ -47,6 +47,10 @@ struct OwnInstance
     return patch;
   }
 
+  // Morphing off and another factory preset loaded, under the host's habit: every editor gesture
+  // then ends an undo step, and the strip has an entry to mark as modified.
+  bool startOnAFactoryPresetWithMorphOff(testhost::HostHabit habit);
+
   testhost::Host host{true};
   Vemlor* plug = nullptr; // the hosted plug-in's object
   std::unique_ptr<Plugin> plugin;
@@ -58,6 +62,18 @@ inline int anotherFactoryEntry(OwnInstance& instance, int step = 7)
 {
   zarvo::PresetManager& pm = instance.presets();
   return (std::max(pm.currentIndex(), 0) + step) % pm.factoryCount();
+}
+
+inline bool OwnInstance::startOnAFactoryPresetWithMorphOff(testhost::HostHabit habit)
+{
+  Chunk start = chunk();
+  start.param(zarvo::par_morph_active) = 0.0;
+  if (!setChunk(start))
+    return false;
+  presets().navigateTo(anotherFactoryEntry(*this));
+  plugin->setHabit(habit);
+  host.pump(20);
+  return presets().currentIndex() >= 0 && !plug->morphController().morphOn();
 }
 
 } // namespace vemlor::plugin_it

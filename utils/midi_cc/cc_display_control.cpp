@@ -18,11 +18,7 @@ void CCDisplayControl::Draw(plugkit::gfx::IGfx& g)
   mLeftOut = false;
   if (mStr.GetLength() == 0)
     return;
-  const zarvo::ui::CellText fit =
-    zarvo::ui::fitCellText({mStr.Get()}, mTextStyle.mSize, mRECT, textKeepOuts(), zarvo::ui::measureWith(g, mTextStyle),
-                           mTextStyle.mAlign, zarvo::ui::lineHeightOf(g, mTextStyle));
-  mLeftOut = fit.text.empty();
-  zarvo::ui::drawCellText(g, mTextStyle, fit, &mBlend, &mRECT);
+  mLeftOut = zarvo::ui::drawFittedCellText(g, mTextStyle, {mStr.Get()}, mRECT, textKeepOuts(), &mBlend).text.empty();
 }
 
 } // namespace zarvo::midi_cc

@@ -396,6 +396,8 @@ private:
   void beginUserDrag(float x, float y, const IMouseMod& mod);
   void openPointsEdit();
   void closePointsEdit();
+  // Ends a drag's own gestures (a position drag, the spread slider), as its release or a lost press does.
+  void endDrag();
   void setSigmaFromT(float t);
   // Field slider index's position for a pointer at x, without moving anything.
   float fieldSliderT(int index, float x, bool fine) const;

@@ -308,13 +308,7 @@ void MorphPadControl::OnMouseUp(float x, float y, const IMouseMod&)
     pressedPoint = -1;
     pointDragStarted = false;
   }
-  if (drag == Drag::position && onUserGesture)
-    onUserGesture(false);
-  if (drag == Drag::spreadSlider && onDragEndValue)
-    onDragEndValue(spreadValue);
-  drag = Drag::none;
-  dragSlider = -1;
-  SetDirty(false);
+  endDrag();
 }
 
 void MorphPadControl::OnPressLost()
@@ -322,14 +316,19 @@ void MorphPadControl::OnPressLost()
   // The drag's gestures end as at a release; what a release would choose (a selection, a click on a
   // point or on the edit button) is not done.
   closePointsEdit();
+  pressedPoint = -1;
+  pointDragStarted = false;
+  endDrag();
+}
+
+void MorphPadControl::endDrag()
+{
   if (drag == Drag::position && onUserGesture)
     onUserGesture(false);
   if (drag == Drag::spreadSlider && onDragEndValue)
     onDragEndValue(spreadValue);
   drag = Drag::none;
   dragSlider = -1;
-  pressedPoint = -1;
-  pointDragStarted = false;
   SetDirty(false);
 }
 

@@ -28,8 +28,7 @@ public:
     if (this->mLabelBounds.H() == 0.f || !this->mStyle.showLabel || !label || !label[0])
       return;
     const plugkit::gfx::IText& style = this->mStyle.labelText;
-    mLabelFit = fitCellText({label}, style.mSize, labelRow(), textKeepOuts(), measureWith(g, style), style.mAlign,
-                            lineHeightOf(g, style));
+    mLabelFit = fitCellText(g, style, {label}, labelRow(), textKeepOuts());
     drawCellText(g, style, mLabelFit, &this->GetBlend(), &this->mLabelBounds);
   }
 
@@ -72,8 +71,7 @@ protected:
     mValueFit = {};
     const char* value = this->mValueStr.Get();
     if (this->mStyle.showValue && value && value[0])
-      mValueFit = fitCellText(valueTextForms(value), style.mSize, valueRow(), textKeepOuts(), measureWith(g, style),
-                              style.mAlign, lineHeightOf(g, style));
+      mValueFit = fitCellText(g, style, valueTextForms(value), valueRow(), textKeepOuts());
     return mValueFit;
   }
 

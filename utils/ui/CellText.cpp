@@ -320,6 +320,21 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
   return {};
 }
 
+CellText fitCellText(const IGfx& g, const IText& style, const std::vector<std::string>& candidates, const IRECT& row,
+                     const std::vector<IRECT>& keepOuts)
+{
+  return fitCellText(candidates, style.mSize, row, keepOuts, measureWith(g, style), style.mAlign,
+                     lineHeightOf(g, style));
+}
+
+CellText drawFittedCellText(IGfx& g, const IText& style, const std::vector<std::string>& candidates, const IRECT& row,
+                            const std::vector<IRECT>& keepOuts, const IBlend* blend)
+{
+  CellText fit = fitCellText(g, style, candidates, row, keepOuts);
+  drawCellText(g, style, fit, blend, &row);
+  return fit;
+}
+
 float lineHeightOf(const IGfx& g, const IText& style)
 {
   IText t = style;

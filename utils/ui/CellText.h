@@ -71,6 +71,11 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
                      const std::vector<plugkit::gfx::IRECT>& keepOuts, const TextWidth& width,
                      plugkit::gfx::EAlign align = plugkit::gfx::EAlign::Center, float lineHeight = 1.f);
 
+// fitCellText in style: its size, alignment and line height, measured with g's fonts.
+CellText fitCellText(const plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style,
+                     const std::vector<std::string>& candidates, const plugkit::gfx::IRECT& row,
+                     const std::vector<plugkit::gfx::IRECT>& keepOuts);
+
 // The text and its shorter forms that still read as the same value, fullest first: the number with
 // fewer decimals where every value the text can stand for rounds to it, then without the words after
 // it (a unit) or a unit stuck to it ("%", "x"), then without the words before it (a name). A text
@@ -81,5 +86,11 @@ std::vector<std::string> valueTextForms(std::string_view text);
 // stands as is); nothing when it was left out.
 void drawCellText(plugkit::gfx::IGfx& g, plugkit::gfx::IText style, const CellText& fit,
                   const plugkit::gfx::IBlend* blend = nullptr, const plugkit::gfx::IRECT* asIsRect = nullptr);
+
+// Fits candidates into row in style and draws the fit, as it stands in row where it fits whole;
+// returns the fit.
+CellText drawFittedCellText(plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style,
+                            const std::vector<std::string>& candidates, const plugkit::gfx::IRECT& row,
+                            const std::vector<plugkit::gfx::IRECT>& keepOuts, const plugkit::gfx::IBlend* blend);
 
 } // namespace zarvo::ui

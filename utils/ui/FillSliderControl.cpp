@@ -109,9 +109,7 @@ void FillSliderControl::Draw(IGfx& g)
   if (!mLabel.empty())
   {
     const IRECT row(mRECT.L, mRECT.T, mRECT.R, mRECT.MH());
-    mLabelFit = fitCellText({mLabel}, mLabelText.mSize, row, textKeepOuts(), measureWith(g, mLabelText),
-                            mLabelText.mAlign, lineHeightOf(g, mLabelText));
-    drawCellText(g, mLabelText, mLabelFit, &GetBlend(), &row);
+    mLabelFit = drawFittedCellText(g, mLabelText, {mLabel}, row, textKeepOuts(), &GetBlend());
     bar = IRECT(mRECT.L, mRECT.MH(), mRECT.R, mRECT.B);
   }
   mWidget.draw(g, bar, static_cast<float>(GetValue()), "", &GetBlend());
@@ -119,11 +117,7 @@ void FillSliderControl::Draw(IGfx& g)
   const std::string text = barText();
   const bool value = GetParam() && (mShowDisplayText || mShowNumber);
   const std::vector<std::string> forms = value ? valueTextForms(text) : std::vector<std::string>{text};
-  const IText& style = mWidget.text;
-  mBarFit = text.empty() ? CellText{}
-                         : fitCellText(forms, style.mSize, bar, textKeepOuts(), measureWith(g, style), style.mAlign,
-                                       lineHeightOf(g, style));
-  drawCellText(g, style, mBarFit, &GetBlend(), &bar);
+  mBarFit = text.empty() ? CellText{} : drawFittedCellText(g, mWidget.text, forms, bar, textKeepOuts(), &GetBlend());
 }
 
 std::string FillSliderControl::textsInFull() const

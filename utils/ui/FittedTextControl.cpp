@@ -12,10 +12,7 @@ void FittedTextControl::Draw(IGfx& g)
   mLeftOut = false;
   if (mStr.GetLength() == 0 || g.GetControlInTextEntry() == this)
     return;
-  const CellText fit = fitCellText({mStr.Get()}, mText.mSize, mRECT, textKeepOuts(), measureWith(g, mText),
-                                   mText.mAlign, lineHeightOf(g, mText));
-  mLeftOut = fit.text.empty();
-  drawCellText(g, mText, fit, &mBlend, &mRECT);
+  mLeftOut = drawFittedCellText(g, mText, {mStr.Get()}, mRECT, textKeepOuts(), &mBlend).text.empty();
 }
 
 } // namespace zarvo::ui

@@ -73,10 +73,7 @@ void FreqModDepthReadout::drawRow(IGfx& g, int row, const char* name, long value
   const float column = mNameColumn * share;
   const float gap = mGap * share;
   const auto draw = [&](const IText& style, const char* str, const IRECT& r) {
-    const CellText fit =
-      fitCellText({str}, style.mSize, r, textKeepOuts(), measureWith(g, style), style.mAlign, lineHeightOf(g, style));
-    mTextCut = mTextCut || !fit.whole;
-    drawCellText(g, style, fit, &GetBlend(), &r);
+    mTextCut = !drawFittedCellText(g, style, {str}, r, textKeepOuts(), &GetBlend()).whole || mTextCut;
   };
   draw(mNameText, name, IRECT(mRECT.L, top, mRECT.L + column - gap, top + h));
   draw(mValueText, text.c_str(), IRECT(mRECT.L + column, top, mRECT.R, top + h));

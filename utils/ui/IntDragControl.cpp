@@ -94,10 +94,7 @@ void IntDragControl::Draw(IGfx& g)
   // Each text whole in its part, smaller or shorter where it must be, or left out.
   mTextCut = false;
   const auto draw = [&](const IText& style, const std::vector<std::string>& forms, const IRECT& r) {
-    const CellText fit =
-      fitCellText(forms, style.mSize, r, textKeepOuts(), measureWith(g, style), style.mAlign, lineHeightOf(g, style));
-    mTextCut = mTextCut || !fit.whole;
-    drawCellText(g, style, fit, &GetBlend(), &r);
+    mTextCut = !drawFittedCellText(g, style, forms, r, textKeepOuts(), &GetBlend()).whole || mTextCut;
   };
   draw(valueStyle, valueTextForms(valueText()), valueRect);
   if (labelRect.W() > 0.f && labelRect.H() > 0.f && !mLabel.empty())

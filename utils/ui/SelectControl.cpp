@@ -84,11 +84,8 @@ void SelectControl::DrawButtonText(IGfx& g, const IRECT& r, bool, bool, ETabSegm
 {
   if (!str || !str[0])
     return;
-  const IText& style = mStyle.valueText;
-  const CellText fit =
-    fitCellText({str}, style.mSize, r, textKeepOuts(), measureWith(g, style), style.mAlign, lineHeightOf(g, style));
+  const CellText fit = drawFittedCellText(g, mStyle.valueText, {str}, r, textKeepOuts(), &GetBlend());
   mTextLeftOut = mTextLeftOut || fit.text.empty();
-  drawCellText(g, style, fit, &GetBlend(), &r);
 }
 
 std::string SelectControl::textsInFull() const

@@ -1,7 +1,6 @@
 #include "utils/ui/WrapKnobFit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -172,33 +171,6 @@ RowText fitRowText(const std::vector<std::string>& texts, float rowSize, float w
       return {text, size};
   }
   return {};
-}
-
-std::vector<std::string> shorterValueTexts(std::string_view text)
-{
-  std::vector<std::string> out;
-  // Without its last word: a unit or a blend's share.
-  const size_t blank = text.rfind(' ');
-  const std::string_view word = blank == std::string_view::npos ? text : text.substr(0, blank);
-  if (word.empty())
-    return out;
-  if (word.size() < text.size())
-    out.emplace_back(word);
-  // A plain decimal number with at least two decimals.
-  double value = 0.0;
-  const auto [read, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  const size_t point = word.find('.');
-  if (error != std::errc() || read != word.data() + word.size() || point == std::string_view::npos ||
-      word.find_first_of("eE") != std::string_view::npos)
-    return out;
-  for (int decimals = static_cast<int>(word.size() - point) - 2; decimals >= 1; --decimals)
-  {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec == std::errc())
-      out.emplace_back(buffer, end);
-  }
-  return out;
 }
 
 } // namespace zarvo::ui

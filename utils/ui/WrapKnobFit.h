@@ -81,8 +81,4 @@ struct RowText
 };
 RowText fitRowText(const std::vector<std::string>& texts, float rowSize, float width);
 
-// Shorter forms of a value text, fullest first: the text without its last word (a number without its
-// unit, the two names of a blend without its share), then a number with fewer decimals, down to one.
-std::vector<std::string> shorterValueTexts(std::string_view text);
-
 } // namespace zarvo::ui

@@ -699,28 +699,9 @@ TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
   }
 }
 
-// A value row too narrow for a parameter's text tries shorter forms that still say the same value.
-TEST(WrapKnobRowText, ShorterFormsKeepTheValue)
+// A value row takes the fullest text that fits at a legible size, as large as the row allows.
+TEST(WrapKnobRowText, TheFullestTextThatFitsAtALegibleSize)
 {
-  struct Case
-  {
-    const char* name;
-    const char* text;
-    std::vector<std::string> shorter;
-  } cases[] = {
-    {"a blend of two curves", "TASSYM>TANH 60%", {"TASSYM>TANH"}},
-    {"a number", "10.500", {"10.50", "10.5"}},
-    {"rounded, not cut", "3.456", {"3.46", "3.5"}},
-    {"a number with its unit", "12.26 ms", {"12.26", "12.3"}},
-    {"a word and a number", "R 12 ms", {"R 12"}},
-    {"one decimal", "0.5", {}},
-    {"a name", "TANH", {}},
-    {"empty", "", {}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(zarvo::ui::shorterValueTexts(c.text), c.shorter) << c.name;
-
-  // The fullest text that fits at a legible size, as large as the row allows.
   const std::vector<std::string> texts = {"TASSYM>TANH 60%", "TASSYM>TANH", "TANH"};
   const zarvo::ui::RowText wide = zarvo::ui::fitRowText(texts, 16.f, 200.f);
   EXPECT_EQ(wide.text, "TASSYM>TANH 60%");
