@@ -655,7 +655,7 @@ void IGfx::ShowBubbleControl(IControl* caller, float x, float y, const char* str
   mBubbleControls.front()->ShowBubble(caller, x, y, str, dir, minimumContentBounds, 0);
 }
 
-void IGfx::NotePromptOpener()
+void IGfx::TakeCaptureForPrompt()
 {
   // A menu's choice is made while its owner is still noted; otherwise a press opened the prompt.
   if (mInPopupMenu)
@@ -664,6 +664,7 @@ void IGfx::NotePromptOpener()
     mPromptOpener = {pressed, true, mMouseDownX, mMouseDownY};
   else
     mPromptOpener = {};
+  ReleaseMouseCapture();
 }
 
 void IGfx::ShowPlatformNotice(const char* text)

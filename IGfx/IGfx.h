@@ -199,7 +199,7 @@ public:
   // prompt, or at the editor's left edge when no control did.
   void ShowPlatformNotice(const char* text);
   // The control that opened the latest prompt: the one pressed, at (x, y), or the one whose menu's
-  // choice opened it (pressed false). The platform's prompts note it before they take the capture.
+  // choice opened it (pressed false).
   struct PromptOpener
   {
     IControl* control = nullptr;
@@ -207,7 +207,9 @@ public:
     float x = 0.f;
     float y = 0.f;
   };
-  void NotePromptOpener();
+  // A file, folder or colour prompt takes the press: notes the control that opened it, then ends
+  // every capture.
+  void TakeCaptureForPrompt();
   const PromptOpener& GetPromptOpener() const { return mPromptOpener; }
   void SetPlatformNoticeFunc(IPlatformNoticeFunc func) { mPlatformNoticeFunc = std::move(func); }
 

@@ -159,9 +159,8 @@ EMsgBoxResult HeadlessGfx::ShowMessageBox(const char* str, const char* caption, 
 void HeadlessGfx::PromptForFile(TextString& fileName, TextString& path, EFileAction, const char* ext,
                                 IFileDialogCompletionHandlerFunc completion)
 {
-  NotePromptOpener();
   // The chooser takes the pointer, as the platform's does.
-  ReleaseMouseCapture();
+  TakeCaptureForPrompt();
   mPlatform.fileDialogExtensions.emplace_back(ext ? ext : "");
   mPlatform.fileDialogFolders.emplace_back(path.Get());
   std::optional<HeadlessPlatform::FileAnswer> answer;

@@ -450,8 +450,7 @@ void IGfxLinux::StartChooser(const ChooserRequest& request, IFileDialogCompletio
 void IGfxLinux::PromptForFile(TextString& fileName, TextString& path, EFileAction action, const char* ext,
                               IFileDialogCompletionHandlerFunc completion)
 {
-  NotePromptOpener();
-  ReleaseMouseCapture();
+  TakeCaptureForPrompt();
   ChooserRequest request;
   request.kind = action == EFileAction::Save ? EChooserKind::SaveFile : EChooserKind::OpenFile;
   request.directory = path.Get();
@@ -465,8 +464,7 @@ void IGfxLinux::PromptForFile(TextString& fileName, TextString& path, EFileActio
 
 void IGfxLinux::PromptForDirectory(TextString& dir, IFileDialogCompletionHandlerFunc completion)
 {
-  NotePromptOpener();
-  ReleaseMouseCapture();
+  TakeCaptureForPrompt();
   ChooserRequest request;
   request.kind = EChooserKind::Directory;
   request.directory = dir.Get();
@@ -478,8 +476,7 @@ bool IGfxLinux::PromptForColor(IColor& color, const char* str, IColorPickerHandl
 {
   if (!mChooser || mChooser->IsOpen())
     return false;
-  NotePromptOpener();
-  ReleaseMouseCapture();
+  TakeCaptureForPrompt();
   ChooserRequest request;
   request.kind = EChooserKind::Color;
   request.title = str ? str : "";
