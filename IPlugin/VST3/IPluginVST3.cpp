@@ -432,18 +432,19 @@ IPluginVST3::BypassWord IPluginVST3::CurrentBypassWord() const
 {
   // A host that reloads on a restart reads the state before its next block: the switch it made just
   // before is what it shows, and what the processor will play.
-  const bool switchUnheard = mHostBypassSwitch.made && BypassChangesTaken() == mHostBypassSwitch.carriedBefore;
+  const bool switchUnheard =
+    mHostBypassSwitch.made && LastBlockCarryingBypass(mHostBypassSwitch.on) <= mHostBypassSwitch.carriedBefore;
   const bool bypassed = switchUnheard ? mHostBypassSwitch.on : GetBypassed();
   return {bypassed ? uint8{1} : uint8{0}, 0, 0, 0};
 }
 
-void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = {true, on, BypassChangesTaken()}; }
+void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = {true, on, BypassBlocksTaken()}; }
 
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
-  // The bypass the host shows counts too: where it is not the word (a block carried another bypass
-  // than the host's switch), the load brings the host's bypass back to the state's.
+  // The bypass the host shows counts too: where it is not the word (a block carried the switch, then
+  // a later one another bypass), the load brings the host's bypass back to the state's.
   const BypassWord bypass = CurrentBypassWord();
   if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
       shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))

@@ -169,7 +169,8 @@ private:
   // The bypass word that follows the chunk in the component state, little-endian.
   using BypassWord = std::array<Steinberg::uint8, 4>;
   // Main thread: the host's latest bypass switch. That is the processor's bypass, unless the host
-  // switched through the controller and no block has carried a bypass value since: then the switch.
+  // switched through the controller and no block has carried the switched value since: then the switch.
+  // A block carrying the other value (gathered before the switch) does not count.
   BypassWord CurrentBypassWord() const;
   // Main thread: the host switched bypass through the controller.
   void NoteHostBypassSwitch(bool on);
@@ -185,13 +186,13 @@ private:
   // Raised when the plug-in's values changed before the host gave its handler (a starter patch set
   // in the constructor); hosts that show only the declared defaults re-read them.
   bool mParamValuesUnannounced = false;
-  // The host's last bypass switch through the controller, with the count of bypass values blocks had
-  // carried to the processor when it was made (main thread).
+  // The host's last bypass switch through the controller, with the number of the last block that had
+  // carried a bypass value to the processor when it was made (main thread).
   struct HostBypassSwitch
   {
     bool made = false;
     bool on = false;
-    uint32_t carriedBefore = 0;
+    uint64_t carriedBefore = 0;
   };
   HostBypassSwitch mHostBypassSwitch;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.

@@ -144,7 +144,10 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
       const bool bypassed = value > 0.5;
       if (bypassed != GetBypassed())
         SetBypassed(bypassed);
-      mBypassChangesTaken.fetch_add(1, std::memory_order_release);
+      // Numbered before the value is published: a switch noted while this block runs does not count it.
+      const uint64_t block = mBypassBlocksTaken.load(std::memory_order_relaxed) + 1;
+      mBypassBlocksTaken.store(block, std::memory_order_release);
+      mLastBlockCarrying[bypassed ? 1 : 0].store(block, std::memory_order_release);
     }
     else if (id < static_cast<ParamID>(mPlug.NParams()))
     {

@@ -46,8 +46,13 @@ public:
   // Main thread.
   void SetActive(bool active);
 
-  // Any thread: how many blocks have carried a bypass value to the processor.
-  uint32_t BypassChangesTaken() const { return mBypassChangesTaken.load(std::memory_order_acquire); }
+  // Any thread: blocks that carry a bypass value are numbered from 1 as they reach the processor. The
+  // number of the last such block, and of the last one that carried `bypassed` (0: none yet).
+  uint64_t BypassBlocksTaken() const { return mBypassBlocksTaken.load(std::memory_order_acquire); }
+  uint64_t LastBlockCarryingBypass(bool bypassed) const
+  {
+    return mLastBlockCarrying[bypassed ? 1 : 0].load(std::memory_order_acquire);
+  }
 
   // What the host knows of each parameter; values it sends with a block count as heard.
   IPluginVST3HostValues& HostValues() { return mHostValues; }
@@ -92,9 +97,10 @@ private:
   Steinberg::Vst::ProcessContext mProcessContext{};
   IMidiQueueBase<IMidiMsg> mMidiOutputQueue;
   bool mSidechainActive = false;
-  // Counted by the audio thread, read by the main thread: a switch the host made through the
-  // controller has reached the processor once a later block carried a bypass value.
-  std::atomic<uint32_t> mBypassChangesTaken{0};
+  // Written by the audio thread, read by the main thread: a switch the host made through the
+  // controller has reached the processor once a later block carried the switched value, and only then.
+  std::atomic<uint64_t> mBypassBlocksTaken{0};
+  std::array<std::atomic<uint64_t>, 2> mLastBlockCarrying{}; // by value: off, on
   // System-exclusive records sent in the current block; each event points into one until process returns.
   std::array<SysExData, IPluginAPIBase::kSysExQueueSize> mSysExOut{};
 };

@@ -345,6 +345,8 @@ BlockReport Plugin::process(int32 numSamples)
     return {kInvalidArgument};
   if (const double bypass = bypassToResend.exchange(-1.0, std::memory_order_acquire); bypass >= 0.0)
     addParameterChange(bypassResendId.load(std::memory_order_relaxed), 0, bypass);
+  if (const double bypass = bypassShown.load(std::memory_order_acquire); bypass >= 0.0)
+    addParameterChange(bypassResendId.load(std::memory_order_relaxed), 0, bypass);
   const bool is64 = processConfig.sampleSize == kSample64;
   const auto frames = static_cast<size_t>(numSamples);
   for (int32 b = 0; b < data.busCount(kInput); ++b)
@@ -441,7 +443,33 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
       bypassToResend.store(controllerPtr->getParamNormalized(*bypass), std::memory_order_release);
     }
   }
+  // A host that sends its bypass every block shows, and so sends, the one the plug-in restored.
+  if (bypassShown.load(std::memory_order_relaxed) >= 0.0)
+    bypassShown.store(controllerPtr->getParamNormalized(bypassResendId.load(std::memory_order_relaxed)),
+                      std::memory_order_release);
   return true;
+}
+
+bool Plugin::sendBypassEveryBlock()
+{
+  const std::optional<ParamID> bypass = bypassParameter(*controllerPtr);
+  if (!bypass)
+    return false;
+  bypassResendId.store(*bypass, std::memory_order_relaxed);
+  bypassShown.store(controllerPtr->getParamNormalized(*bypass), std::memory_order_release);
+  return true;
+}
+
+tresult Plugin::switchBypass(ParamValue value)
+{
+  const std::optional<ParamID> bypass = bypassParameter(*controllerPtr);
+  if (!bypass)
+    return kResultFalse;
+  // The controller hears first: a block gathered meanwhile still carries the old value.
+  const tresult result = controllerPtr->setParamNormalized(*bypass, value);
+  if (bypassShown.load(std::memory_order_relaxed) >= 0.0)
+    bypassShown.store(value, std::memory_order_release);
+  return result;
 }
 
 ParamValue hostsAnswer(ParamValue edit) { return std::round(edit * 10.0) / 10.0; }

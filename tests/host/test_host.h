@@ -189,6 +189,14 @@ public:
   void setHabit(HostHabit habit);
   HostHabit habit() const { return hostHabit; }
 
+  // Main thread: from now on every block also carries the bypass the host shows when process gathers
+  // it, as hosts that send their bypass parameter with each block; with any habit. False when the
+  // plug-in flags no bypass parameter.
+  bool sendBypassEveryBlock();
+  // Main thread: the user switches the host's bypass: the host sets the controller's bypass parameter
+  // and then shows the value, which the blocks gathered from then on carry when bypass goes every block.
+  Steinberg::tresult switchBypass(Steinberg::Vst::ParamValue value);
+
   // The controller's view by name with one reference for the caller, or none.
   Steinberg::IPlugView* createView(const char* name = "editor");
   // Gives the view the host frame and attaches it to an X11 parent window.
@@ -213,6 +221,9 @@ private:
   // the main thread and taken by whichever thread calls process, which may automate meanwhile.
   std::atomic<double> bypassToResend{-1.0};
   std::atomic<Steinberg::Vst::ParamID> bypassResendId{0};
+  // The bypass the host shows, sent with every block once sendBypassEveryBlock is on (-1: not sent).
+  // Set on the main thread, gathered by whichever thread calls process.
+  std::atomic<double> bypassShown{-1.0};
   Steinberg::Vst::IComponent* componentPtr = nullptr;
   Steinberg::Vst::IAudioProcessor* processorPtr = nullptr;
   Steinberg::Vst::IEditController* controllerPtr = nullptr;

@@ -1,11 +1,13 @@
 // Hosts as they really behave, through the test host: an editor edit stays the editor's when the
 // host echoes it back, a host that writes back the state it has just read keeps the undo history,
-// a restored bypass plays as the host shows it, a bypass switch outlives a reload before a block
-// carries it, and the history's steps are real ones whatever the host does (no step of what undo
+// a restored bypass plays as the host shows it, a bypass switch outlives a reload until a block
+// carries the switched value (also for a host that sends its bypass every block), and the history's steps are real ones whatever the host does (no step of what undo
 // keeps, no redo across a morph session).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -456,6 +458,103 @@ TEST_P(UnderHabit, AStateSavedBeforeABypassSwitchLoadsWithItsOwnBypass)
     EXPECT_EQ(s.state(), saved);
     EXPECT_EQ(playsBypassed(*s.plugin), c.from > 0.5) << "what plays";
   }
+}
+
+struct GatheredBlockCase
+{
+  const char* name;
+  double from;   // the bypass the processor plays before the switches
+  double first;  // a switch made before the host gathers the block (-1: none)
+  double latest; // the switch made while the gathered block runs
+};
+
+constexpr GatheredBlockCase kGatheredBlocks[] = {
+  {"on while a block carrying off runs", 0.0, -1.0, 1.0},
+  {"off while a block carrying on runs", 1.0, -1.0, 0.0},
+  {"on, then off while the block carrying on runs", 0.0, 1.0, 0.0},
+  {"off, then on while the block carrying off runs", 1.0, 0.0, 1.0},
+};
+
+// A host that sends its bypass with every block gathers a block with the bypass it shows, and the
+// user switches while that block runs. The block carries another bypass than the latest switch: the
+// state read right after it, a restart with or without a reload, the history and what plays after
+// the host's next block all keep the latest switch.
+TEST_P(UnderHabit, TheLatestBypassSwitchOutlivesABlockGatheredBeforeIt)
+{
+  for (const GatheredBlockCase& c : kGatheredBlocks)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(prepareBypassed(s, GetParam(), c.from));
+    const size_t undoBefore = s.undoDepth();
+    const size_t redoBefore = s.redoDepth();
+    const uint8_t latestWord = c.latest > 0.5 ? 1 : 0;
+
+    if (c.first >= 0.0)
+    {
+      ASSERT_EQ(s.plugin->switchBypass(c.first), Steinberg::kResultOk);
+    }
+    s.plugin->addParameterChange(kBypassId, 0, s.plugin->controller()->getParamNormalized(kBypassId));
+    ASSERT_EQ(s.plugin->switchBypass(c.latest), Steinberg::kResultOk);
+    ASSERT_TRUE(s.plugin->process(kBlockSize).clean());
+    std::vector<uint8_t> state = s.state();
+    ASSERT_GE(state.size(), 4u);
+    EXPECT_EQ(state[state.size() - 4], latestWord) << "the state read right after the block";
+
+    s.host.handler().clearCalls();
+    s.switchOversampling();
+    if (GetParam() == HostHabit::kReloadOnRestart)
+    {
+      ASSERT_GT(s.calls(HandlerCall::Kind::RestartComponent), 0) << "the host reloaded the state";
+    }
+    EXPECT_EQ(s.plugin->controller()->getParamNormalized(kBypassId), c.latest) << "what the host shows";
+    EXPECT_EQ(s.undoDepth(), undoBefore);
+    EXPECT_EQ(s.redoDepth(), redoBefore);
+    state = s.state();
+    ASSERT_GE(state.size(), 4u);
+    EXPECT_EQ(state[state.size() - 4], latestWord) << "the bypass word after the restart";
+
+    s.plugin->addParameterChange(kBypassId, 0, s.plugin->controller()->getParamNormalized(kBypassId));
+    EXPECT_EQ(playsBypassed(*s.plugin), c.latest > 0.5) << "what plays after the host's next block";
+  }
+}
+
+// The same host with its audio thread running on its own, switching back and forth through the
+// controller as fast as it can: every state read right after a switch holds that switch, whether a
+// block gathered before it is running, has just ended or none has run since.
+TEST(HostHabits, EveryStateReadRightAfterABypassSwitchHoldsItWhileBlocksRun)
+{
+  Session s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.prepare(HostHabit::kPolite));
+  // Short blocks: many of them end between a switch and the state read after it.
+  constexpr int32_t kShortBlock = 16;
+  ASSERT_TRUE(s.plugin->startProcessing({kSampleRate, kShortBlock, Steinberg::Vst::kSample64}));
+  ASSERT_TRUE(s.plugin->sendBypassEveryBlock());
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> unclean{0};
+  std::thread audio([&] {
+    while (!stop.load(std::memory_order_acquire))
+      unclean += s.plugin->process(kShortBlock).clean() ? 0 : 1;
+  });
+  constexpr int kSwitches = 10000;
+  int wrong = 0;
+  for (int i = 0; i < kSwitches; ++i)
+  {
+    const double to = i % 2 == 0 ? 1.0 : 0.0;
+    if (s.plugin->switchBypass(to) != Steinberg::kResultOk)
+      break;
+    const std::vector<uint8_t> state = s.state();
+    wrong += state.size() >= 4 && state[state.size() - 4] == (to > 0.5 ? 1 : 0) ? 0 : 1;
+  }
+  stop.store(true, std::memory_order_release);
+  audio.join();
+
+  EXPECT_EQ(wrong, 0) << "states read right after a switch without it, of " << kSwitches;
+  EXPECT_GT(s.plugin->blocksProcessed(), 0);
+  EXPECT_EQ(unclean, 0);
 }
 
 // The component state of an instance with an audible patch and oversampling off (no latency), saved
