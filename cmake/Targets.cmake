@@ -160,11 +160,12 @@ function(vemlor_fuzz_target name)
 endfunction()
 
 # A program of the product's editor end to end: the built bundle in the test host's real X11 window,
-# driven with xdotool, with the session helpers of tests/editor_e2e (added unless among the sources).
+# driven with xdotool, with the session helpers of tests/editor_e2e (added unless among the sources)
+# and a data folder of its own for each test.
 function(vemlor_editor_e2e_program name)
   set(e2e ${PROJECT_SOURCE_DIR}/tests/editor_e2e)
   set(sources ${ARGN} ${e2e}/editor_session.cpp ${e2e}/editor_geometry.cpp ${e2e}/screen_capture.cpp
-    ${e2e}/xdo_driver.cpp)
+    ${e2e}/xdo_driver.cpp ${e2e}/data_folder_per_test.cpp)
   list(REMOVE_DUPLICATES sources)
   add_executable(${name} ${sources}
     ${PROJECT_SOURCE_DIR}/tests/plugin_it/support.cpp

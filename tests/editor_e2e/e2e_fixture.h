@@ -1,5 +1,6 @@
 // The fixture of the end-to-end tests: a hosted instance with its editor open at scale 1, and the
-// probes the tests share.
+// probes the tests share. Every test has a data folder of its own (preferences, default user layout,
+// presets), so what an earlier test saved never reaches it.
 #pragma once
 
 #include "tests/editor_e2e/editor_geometry.h"
