@@ -544,10 +544,9 @@ TEST(HostHabits, EveryStateReadRightAfterABypassSwitchHoldsItWhileBlocksRun)
   for (int i = 0; i < kSwitches; ++i)
   {
     const double to = i % 2 == 0 ? 1.0 : 0.0;
-    if (s.plugin->switchBypass(to) != Steinberg::kResultOk)
-      break;
+    const bool switched = s.plugin->switchBypass(to) == Steinberg::kResultOk;
     const std::vector<uint8_t> state = s.state();
-    wrong += state.size() >= 4 && state[state.size() - 4] == (to > 0.5 ? 1 : 0) ? 0 : 1;
+    wrong += switched && state.size() >= 4 && state[state.size() - 4] == (to > 0.5 ? 1 : 0) ? 0 : 1;
   }
   stop.store(true, std::memory_order_release);
   audio.join();
