@@ -24,7 +24,7 @@ struct EditorUIState
 
 // What a filter's pass-type displays give the controls (the selectors' blended indication, the depth
 // and tilt controls' disabled states), and to which controls: the context's controls version and the
-// tab shown. -1 is unknown.
+// tab shown. -1 is unknown, or for depth and tilt, not the main filter.
 struct ShapeIndication
 {
   uint64_t controls = 0;
