@@ -28,8 +28,9 @@ public:
   void Hide(bool hide) override;
   void SetDisabled(bool disable) override;
 
-  // Attaches child to the container's context above the container; returns what
-  // the context kept.
+  // Attaches child to the container's context above the container and its other
+  // children but below whatever was attached after the container, also once the
+  // editor is built; returns what the context kept.
   IControl* AddChildControl(IControl* child, int ctrlTag = -1, const char* group = "");
   void ForAllChildrenFunc(const std::function<void(int childIdx, IControl* child)>& func);
   int NChildren();

@@ -2,6 +2,7 @@
 #include "IGfx/IGfx.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -79,8 +80,20 @@ double IGfx::GetTimeMs() const
 //------------------------------------------------------------------------------------------------
 // Attaching
 
+namespace {
+
+// Every context's controls versions come from this one count.
+uint64_t NextControlsVersion()
+{
+  static std::atomic<uint64_t> sLast{0};
+  return sLast.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 void IGfx::ConnectControl(IControl* control)
 {
+  mControlsVersion = NextControlsVersion();
   control->SetDelegate(mDelegate);
   control->SetGraphics(this);
   control->OnInit();
@@ -96,9 +109,34 @@ IControl* IGfx::AttachControl(IControl* control, int ctrlTag, const char* group)
     return nullptr;
   ConnectControl(control);
   control->SetGroup(group);
-  mControls.push_back(control);
+  mControls.insert(mControls.begin() + FamilyEnd(control->GetParent()), control);
+  if (mMouseOver)
+    mMouseOverIdx = GetControlIdx(mMouseOver);
   control->OnAttached();
   return control;
+}
+
+int IGfx::FamilyEnd(const IControl* parent) const
+{
+  const int at = parent ? GetControlIdx(parent) : -1;
+  if (at < 0)
+    return NControls();
+  const auto descends = [parent](const IControl* c) {
+    for (const IControl* p = c->GetParent(); p; p = p->GetParent())
+    {
+      if (p == parent)
+        return true;
+    }
+    return false;
+  };
+  // Descendants lie after their parent, though not always next to one another.
+  int last = at;
+  for (int i = at + 1; i < NControls(); ++i)
+  {
+    if (descends(mControls[static_cast<size_t>(i)]))
+      last = i;
+  }
+  return last + 1;
 }
 
 void IGfx::InsertBackgroundControl(IControl* control) { mControls.insert(mControls.begin(), control); }
@@ -192,6 +230,7 @@ void IGfx::AttachFPSDisplay(IFPSDisplayControlBase* control)
 
 void IGfx::ReleaseControl(IControl* control)
 {
+  mControlsVersion = NextControlsVersion();
   // A host holding the control as its menu target keeps it alive until it lets go.
   control->release();
 }

@@ -80,6 +80,8 @@ public:
   // Attaching. Each attach connects the control (delegate, context, OnInit, OnResize, OnRescale).
 
   // Takes ownership, except when tag (0 or more) is already taken: then null and the caller keeps it.
+  // A control whose parent is set goes right after the parent and the parent's descendants, so that
+  // what was attached after the parent stays above it; any other goes to the end of the list.
   IControl* AttachControl(IControl* control, int ctrlTag = -1, const char* group = "");
   // These make controls of their own kinds; each is defined beside the control class it makes.
   void AttachBackground(const char* fileName);
@@ -118,6 +120,9 @@ public:
   // Finding and iterating
 
   int NControls() const { return static_cast<int>(mControls.size()); }
+  // Changes whenever a control is attached or released, and differs between contexts: what was found
+  // in the controls while it stays the same still holds.
+  uint64_t ControlsVersion() const { return mControlsVersion; }
   // Null outside the list.
   IControl* GetControl(int idx) const;
   int GetControlIdx(const IControl* control) const;
@@ -618,6 +623,8 @@ private:
 
   // Attaching and removing
   void ConnectControl(IControl* control);
+  // The list index just past the parent and its descendants; the end of the list without a parent there.
+  int FamilyEnd(const IControl* parent) const;
   // Forgets a control everywhere (capture, hover, owners, tag, children's parent).
   void ForgetControl(IControl* control);
   void ReleaseControl(IControl* control);
@@ -644,6 +651,7 @@ private:
   IGEditorDelegate& mDelegate;
   bool mOpening = false;
   std::vector<IControl*> mControls;
+  uint64_t mControlsVersion = 0;
   std::unordered_map<int, IControl*> mCtrlTags;
   IControl* mCornerResizer = nullptr;
   std::vector<IBubbleControlBase*> mBubbleControls;

@@ -257,9 +257,10 @@ public:
   void refreshPreFltPTShapeUI();
   // The note-mode controller's controller numbers of the three cutoffs, read from the map again.
   void refreshCutoffControllerNumbers() { readCutoffControllerNumbers(); }
-  // The pass-type selectors of a filter (0 main, 1 pre-filter A, 2 pre-filter B) show a blend as no
-  // selected segment.
-  void showBlendedSelectors(int filter, bool blended);
+  // A filter's (0 main, 1 pre-filter A, 2 pre-filter B) pass-type selectors show a blend as no selected
+  // segment, its shape readout on the first tab shows while it is one, and the main filter's depth and
+  // tilt controls are disabled as given; nothing when all that was given to the same controls already.
+  void showShapeIndication(int filter, const vemlor::ui::ShapeIndication& now);
 
   // ---- the editor: the morph page (main thread; editor/editor_morph.cpp)
 

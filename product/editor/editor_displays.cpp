@@ -37,6 +37,7 @@ constexpr std::array<const char*, 3> kPreFltRowNames = {"lp", "hp", "bp"};
 // The pass-type readout tags and selector parameters per filter: main, pre-filter A, pre-filter B.
 constexpr std::array<int, 3> kShapeReadoutTags = {vemlor::ui::kTagMainStageCoeffs, vemlor::ui::kTagPreAStageCoeffs,
                                                   vemlor::ui::kTagPreBStageCoeffs};
+constexpr int kAllControlsTab = 0;
 constexpr std::array<int, 3> kPassTypeParams = {zarvo::par_main_pass_type, zarvo::par_preFlt_A_pt,
                                                 zarvo::par_preFlt_B_pt};
 
@@ -249,8 +250,6 @@ void Vemlor::refreshMainPTShapeUI()
     readout->setRowCount(static_cast<int>(kMainRowNames.size()));
   });
 
-  if (editorUI().currentTab != 0)
-    return;
   bool depthOff = view.userBlend || mMorph->drivesParams();
   bool tiltOff = depthOff;
   if (!depthOff)
@@ -259,10 +258,7 @@ void Vemlor::refreshMainPTShapeUI()
     depthOff = zarvo::pt_depth_shapes[type].size() < 2;
     tiltOff = zarvo::pt_tilt_shapes[type].empty();
   }
-  g->ForControlWithParam(zarvo::par_main_pt_depth, [depthOff](IControl* c) { setDisabledIfChanged(c, depthOff); });
-  g->ForControlWithParam(zarvo::par_main_pt_tilt, [tiltOff](IControl* c) { setDisabledIfChanged(c, tiltOff); });
-  showIfChanged(g->GetControlWithTag(kShapeReadoutTags[0]), view.userBlend);
-  showBlendedSelectors(0, view.userBlend);
+  showShapeIndication(0, {g->ControlsVersion(), editorUI().currentTab, view.userBlend, depthOff, tiltOff});
 }
 
 void Vemlor::refreshPreFltPTShapeUI()
@@ -285,37 +281,40 @@ void Vemlor::refreshPreFltPTShapeUI()
     readout->setRowCount(static_cast<int>(kPreFltRowNames.size()));
   });
 
-  if (editorUI().currentTab != 0)
-    return;
   for (size_t k = 0; k < views.size(); ++k)
   {
-    showIfChanged(g->GetControlWithTag(kShapeReadoutTags[k + 1]), views[k].userBlend);
-    showBlendedSelectors(static_cast<int>(k + 1), views[k].userBlend);
+    showShapeIndication(static_cast<int>(k + 1),
+                        {g->ControlsVersion(), editorUI().currentTab, views[k].userBlend, -1, -1});
   }
 }
 
-void Vemlor::showBlendedSelectors(int filter, bool blended)
+void Vemlor::showShapeIndication(int filter, const vemlor::ui::ShapeIndication& now)
 {
   IGfx* g = GetUI();
   if (!g)
     return;
   const size_t f = static_cast<size_t>(filter);
-  const void* last = nullptr;
-  g->ForControlWithParam(kPassTypeParams[f], [&](IControl* c) {
+  // The tagged readouts lie on the first tab: shown over another one they would show through it.
+  if (now.tab == kAllControlsTab)
+    showIfChanged(g->GetControlWithTag(kShapeReadoutTags[f]), now.blended > 0);
+  // Controls of every tab take the rest, so a tab shows what its parameters hold from its first frame;
+  // while the same controls were given the same, nothing is walked.
+  vemlor::ui::ShapeIndication& last = editorModel().displayMemo.shapes[f];
+  if (last == now)
+    return;
+  const bool newSelectors = last.controls != now.controls || last.blended != now.blended;
+  last = now;
+  if (now.depthOff >= 0)
+    g->ForControlWithParam(zarvo::par_main_pt_depth, [&now](IControl* c) { setDisabledIfChanged(c, now.depthOff); });
+  if (now.tiltOff >= 0)
+    g->ForControlWithParam(zarvo::par_main_pt_tilt, [&now](IControl* c) { setDisabledIfChanged(c, now.tiltOff); });
+  if (!newSelectors)
+    return;
+  g->ForControlWithParam(kPassTypeParams[f], [&now](IControl* c) {
     if (auto* select = dynamic_cast<zarvo::ui::SelectControl*>(c))
     {
-      select->setNoSelectionFill(blended);
-      last = c;
-    }
-  });
-  // The flag has no reader; a new selector, or a new value, is drawn again.
-  const int8_t memo = blended ? 1 : 0;
-  if (editorModel().displayMemo.blended[f] == memo && editorModel().displayMemo.lastSelector[f] == last)
-    return;
-  editorModel().displayMemo.blended[f] = memo;
-  editorModel().displayMemo.lastSelector[f] = last;
-  g->ForControlWithParam(kPassTypeParams[f], [](IControl* c) {
-    if (dynamic_cast<zarvo::ui::SelectControl*>(c))
+      select->setNoSelectionFill(now.blended > 0);
       c->SetDirty(false);
+    }
   });
 }

@@ -22,15 +22,27 @@ struct EditorUIState
   bool layoutMorphActive = false;
 };
 
+// What a filter's pass-type displays give the controls (the selectors' blended indication, the depth
+// and tilt controls' disabled states), and to which controls: the context's controls version and the
+// tab shown. -1 is unknown, or for depth and tilt, not the main filter.
+struct ShapeIndication
+{
+  uint64_t controls = 0;
+  int tab = -1;
+  int8_t blended = -1;
+  int8_t depthOff = -1;
+  int8_t tiltOff = -1;
+
+  bool operator==(const ShapeIndication&) const = default;
+};
+
 // What the displays last wrote where a control cannot tell; each layout pass starts it afresh.
 struct DisplayMemo
 {
   // Per note-mode stage: -1 unknown, else whether its cutoff control was last locked.
   std::array<int8_t, zarvo::NoteModeController::kNumStages> cutoffLocked{-1, -1, -1};
-  // Per filter (main, pre-filter A, pre-filter B): the blended indication last given to the
-  // pass-type selectors, and the last selector given it.
-  std::array<int8_t, 3> blended{-1, -1, -1};
-  std::array<const void*, 3> lastSelector{};
+  // Per filter (main, pre-filter A, pre-filter B): what its pass-type displays last gave the controls.
+  std::array<ShapeIndication, 3> shapes{};
 };
 
 } // namespace vemlor::ui

@@ -66,8 +66,7 @@ void finishLayout(LayoutPass& pass)
   model.ccMediator().refreshUI();
   model.refreshCutoffControllerNumbers();
   // The new controls show the pass-type blends from scratch.
-  model.displayMemo.blended.fill(-1);
-  model.displayMemo.lastSelector.fill(nullptr);
+  model.displayMemo.shapes = {};
   model.refreshMainPTShapeUI();
   model.refreshPreFltPTShapeUI();
 }
