@@ -104,6 +104,7 @@ public:
   }
   bool MouseIsCaptured() const override { return mOwner.ControlIsCaptured(); }
   void OnMouseEntered() override { mOwner.SetMouseCursor(mOwner.GetCursor()); }
+  void OnMouseCaptureLost() override { mOwner.ReleaseMouseCapture(); }
 
 private:
   IGfxLinux& mOwner;
