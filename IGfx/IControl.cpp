@@ -78,6 +78,7 @@ void IControl::OnPressLost()
   if (std::exchange(mMouseDown, false))
     SetDirty(false);
 }
+
 void IControl::OnDrop(const char*) {}
 
 void IControl::OnDropMultiple(const std::vector<const char*>& paths)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "IGfx/Controls/ICornerResizerControl.h"
 #include "IGfx/Controls/IVKnobControl.h"
 #include "IGfx/Controls/IVRangeSliderControl.h"
 #include "IGfx/Controls/IVSlideSwitchControl.h"
@@ -92,6 +93,28 @@ TEST(LostPressLook, ALostPressIsNotDrawnPressedAndEndsItsGestureOnce)
       EXPECT_EQ((Strings{"begin 5", "end 5"}), s.dlg.log) << what;
     }
   }
+}
+
+TEST(LostPressLook, AResizeDragTheWindowSystemEndsStopsWhereItStands)
+{
+  EditorSession s;
+  s.G().AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_TRANSLUCENT, COLOR_LIGHT_GRAY, COLOR_WHITE, 30.f);
+  auto* knob = s.Attach<IVKnobControl>(kPressed, 1);
+  s.Input().Press(935, 195);
+  s.Input().DragTo(1100, 240);
+  ASSERT_TRUE(s.G().PressInProgress());
+  const float scale = s.G().GetDrawScale();
+  ASSERT_GT(scale, 1.f);
+
+  s.G().LosePressInProgress();
+  EXPECT_FALSE(s.G().PressInProgress());
+  // The next drag turns the knob; the editor keeps its scale.
+  const double before = knob->GetValue();
+  s.Input().Press(kX, kY);
+  s.Input().DragTo(kX, kY - 30.f);
+  s.Input().Release(kX, kY - 30.f);
+  EXPECT_GT(knob->GetValue(), before);
+  EXPECT_FLOAT_EQ(scale, s.G().GetDrawScale());
 }
 
 } // namespace
