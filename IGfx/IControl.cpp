@@ -72,6 +72,13 @@ void IControl::OnMouseOut()
 }
 
 void IControl::OnTouchCancelled(float, float, const IMouseMod&) {}
+
+void IControl::OnPressLost()
+{
+  if (std::exchange(mMouseDown, false))
+    SetDirty(false);
+}
+
 void IControl::OnDrop(const char*) {}
 
 void IControl::OnDropMultiple(const std::vector<const char*>& paths)

@@ -68,9 +68,11 @@ public:
   virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
   virtual void OnMouseOut();
   virtual void OnTouchCancelled(float x, float y, const IMouseMod& mod);
-  // The press lost the capture (a prompt, a resize, the editor closing) and no release will come. A
-  // control that opened gestures of its own at the press ends them here, without acting as on a release.
-  virtual void OnPressLost() {}
+  // The press lost the capture (a prompt, a resize, the window system ending the grab, the editor
+  // closing) and no release will come. The base stops drawing the control pressed; a control that
+  // opened gestures of its own at the press ends them here too (calling the base), without acting as
+  // on a release.
+  virtual void OnPressLost();
   virtual void OnDrop(const char* path);
   // Hands the first path to OnDrop.
   virtual void OnDropMultiple(const std::vector<const char*>& paths);
@@ -199,6 +201,8 @@ public:
   bool GetPromptShowsParamLabel() const { return mPromptShowsParamLabel; }
   void SetPromptShowsParamLabel(bool v) { mPromptShowsParamLabel = v; }
   bool GetMouseIsOver() const { return mMouseIsOver; }
+  // Held by a press of its own: drawn pressed until the release, or until the press is lost.
+  bool GetMouseDown() const { return mMouseDown; }
   // Cleared by the context when it moves or resizes the control.
   void ClearMouseIsOver() { mMouseIsOver = false; }
   const char* GetTooltip() const { return mTooltip.Get(); }
@@ -242,6 +246,7 @@ protected:
   bool mWantsMultiTouch = false;
   bool mPromptShowsParamLabel = false;
   bool mMouseIsOver = false;
+  bool mMouseDown = false;
   TextString mTooltip;
   IColor mPTHighlightColor = COLOR_RED;
   bool mPTisHighlighted = false;

@@ -40,12 +40,10 @@ public:
   void SetAllStatesDisabled(bool disabled);
   // False for a state outside the list.
   bool GetStateDisabled(int stateIdx) const;
-  bool GetMouseDown() const { return mMouseDown; }
 
 protected:
   int mNumStates;
   std::vector<bool> mDisabledState;
-  bool mMouseDown = false;
 };
 
 // Relative dragging: a drag over the whole drag bounds at gearing 1 sweeps the
@@ -66,14 +64,12 @@ public:
 
   void SetGearing(double gearing) { mGearing = gearing; }
   double GetGearing() const { return mGearing; }
-  bool GetMouseDown() const { return mMouseDown; }
 
 protected:
   bool mHideCursorOnDrag = true;
   EDirection mDirection;
   double mGearing;
   double mFineGearingFactor = 20.;
-  bool mMouseDown = false;
   double mMouseDragValue = 0.;
 };
 
@@ -95,7 +91,6 @@ public:
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
 
   const IRECT& GetTrackBounds() const { return mTrackBounds; }
-  bool GetMouseDown() const { return mMouseDown; }
 
 protected:
   bool mHideCursorOnDrag = true;
@@ -104,7 +99,6 @@ protected:
   float mHandleSize;
   double mGearing;
   double mFineGearingFactor = 10.;
-  bool mMouseDown = false;
   double mMouseDragValue = 0.;
 };
 

@@ -306,6 +306,8 @@ void IGfx::RemoveAllControls()
   mMouseOver = nullptr;
   mMouseOverIdx = -1;
   mInTextEntry = nullptr;
+  // A prompt still open completes later, with nothing to point its notice at.
+  mPromptOpener = {};
   if (mPopupControl)
     ReleaseControl(std::exchange(mPopupControl, nullptr));
   if (mTextEntryControl)

@@ -254,6 +254,12 @@ public:
   void ReleaseMouseCapture();
   bool ControlIsCaptured() const { return !mCapturedMap.empty(); }
   bool ControlIsCaptured(const IControl* control) const;
+  // A press whose release is still to come: a control holds the capture, or the corner resizer is
+  // being dragged.
+  bool PressInProgress() const { return ControlIsCaptured() || mResizingInProcess; }
+  // The platform's window system ended the press in progress (its release goes elsewhere): the
+  // press is lost as at ReleaseMouseCapture, and a resize drag ends where it stands.
+  void LosePressInProgress();
   IControl* GetMouseOver() const { return mMouseOver; }
   int GetMouseOverIdx() const { return mMouseOverIdx; }
   void GetMouseDownPoint(float& x, float& y) const

@@ -207,6 +207,13 @@ void IGfx::ReleaseMouseCapture()
   ShowParamValues(missed);
 }
 
+void IGfx::LosePressInProgress()
+{
+  ReleaseMouseCapture();
+  if (mResizingInProcess)
+    EndDragResize();
+}
+
 void IGfx::EndPressesWithoutRelease()
 {
   // Taken before the edits end: what the plug-in does at their end may take the capture again.

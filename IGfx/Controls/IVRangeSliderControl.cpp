@@ -75,7 +75,7 @@ void IVRangeSliderControl::DrawTrack(IGfx& g, const IRECT&, int chIdx)
   const bool even = chIdx % 2 == 0;
   const float angle = mDirection == EDirection::Horizontal ? (even ? 0.f : 180.f) : (even ? 90.f : 270.f);
   const bool over = chIdx == mMouseOverHandle;
-  DrawPressableTriangle(g, GetHandleBounds(chIdx), over && mDragging, over, angle, IsDisabled());
+  DrawPressableTriangle(g, GetHandleBounds(chIdx), over && mMouseDown, over, angle, IsDisabled());
 }
 
 void IVRangeSliderControl::OnMouseOver(float x, float y, const IMouseMod& mod)
@@ -100,13 +100,13 @@ void IVRangeSliderControl::OnMouseOut()
 
 void IVRangeSliderControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
-  mDragging = true;
+  mMouseDown = true;
   OnMouseDrag(x, y, 0.f, 0.f, mod);
 }
 
 void IVRangeSliderControl::OnMouseUp(float, float, const IMouseMod&)
 {
-  mDragging = false;
+  mMouseDown = false;
   SetDirty(false);
 }
 

@@ -30,7 +30,6 @@ public:
 private:
   int mMouseOverHandle = -1;
   float mHandleSize;
-  bool mDragging = false;
 };
 
 } // namespace plugkit::gfx

@@ -27,11 +27,9 @@ public:
 
   // Where the handle is drawn: the square around the values' point in the handle area.
   IRECT GetHandleBounds() const;
-  bool GetMouseDown() const { return mMouseDown; }
 
 private:
   float mHandleRadius;
-  bool mMouseDown = false;
   bool mTrackClipsHandle;
   bool mDrawCross;
 };

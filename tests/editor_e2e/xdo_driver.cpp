@@ -40,6 +40,13 @@ bool XdoDriver::press(float x, float y, int button)
 
 bool XdoDriver::release(int button) { return run({"mouseup", std::to_string(button)}); }
 
+bool XdoDriver::moveBy(float dX, float dY)
+{
+  // "--" so that a negative step is not read as an option.
+  return run(
+    {"mousemove_relative", "--", std::to_string(std::lround(dX * scale)), std::to_string(std::lround(dY * scale))});
+}
+
 bool XdoDriver::drag(float fromX, float fromY, float toX, float toY, int steps, int button)
 {
   if (!press(fromX, fromY, button))
@@ -62,11 +69,9 @@ bool XdoDriver::dragBy(float x, float y, float dX, float dY, int steps, int butt
   if (!press(x, y, button))
     return false;
   pump();
-  // "--" so that a negative step is not read as an option.
-  const std::string sx = std::to_string(std::lround(dX * scale)), sy = std::to_string(std::lround(dY * scale));
   for (int i = 0; i < steps; ++i)
   {
-    if (!run({"mousemove_relative", "--", sx, sy}))
+    if (!moveBy(dX, dY))
       return false;
     pump();
   }

@@ -22,6 +22,8 @@ public:
   bool click(float x, float y, int button = 1);
   bool press(float x, float y, int button = 1);
   bool release(int button = 1);
+  // Moves the pointer by (dX, dY) from wherever it is, as a mouse reports motion.
+  bool moveBy(float dX, float dY);
   // Press at from, move in steps to to, release; pumping after each step.
   bool drag(float fromX, float fromY, float toX, float toY, int steps = 8, int button = 1);
   // Press at (x, y), then steps moves of (dX, dY) relative to wherever the pointer is (as a mouse

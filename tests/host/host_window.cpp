@@ -37,6 +37,22 @@ void HostWindow::destroy()
   }
 }
 
+void HostWindow::hide()
+{
+  if (window == 0)
+    return;
+  XUnmapWindow(dpy, window);
+  XSync(dpy, False);
+}
+
+void HostWindow::show()
+{
+  if (window == 0)
+    return;
+  XMapWindow(dpy, window);
+  XSync(dpy, False);
+}
+
 std::vector<HostWindow::Child> HostWindow::children() const
 {
   std::vector<Child> out;

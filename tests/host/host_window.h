@@ -40,6 +40,10 @@ public:
   std::vector<Child> children() const;
   // Destroys the window as a host does when it closes its plug-in window first.
   void destroy();
+  // Unmaps the window, as a host hides its plug-in window when the user closes it (the view stays
+  // attached), and maps it again.
+  void hide();
+  void show();
 
   // Makes the window a host window with shortcuts of its own: it takes the keyboard focus and
   // records the keys that reach it, from itself or passed on by windows inside it.

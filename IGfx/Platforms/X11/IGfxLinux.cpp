@@ -102,8 +102,9 @@ public:
       list.push_back(p.c_str());
     mOwner.OnDropMultiple(list, x, y);
   }
-  bool MouseIsCaptured() const override { return mOwner.ControlIsCaptured(); }
+  bool MouseIsCaptured() const override { return mOwner.PressInProgress(); }
   void OnMouseEntered() override { mOwner.SetMouseCursor(mOwner.GetCursor()); }
+  void OnMouseCaptureLost() override { mOwner.LosePressInProgress(); }
 
 private:
   IGfxLinux& mOwner;

@@ -162,6 +162,11 @@ void X11EditorWindow::Dispatch(const XEvent& event)
     if (event.xexpose.count == 0) // the last of a series covers the rest
       mListener.OnExpose();
     break;
+  case UnmapNotify:
+    // The host hid us: a drag in progress has lost its grab, whatever crossing follows.
+    if (event.xunmap.window == mWindow.GetWindow())
+      mInput.OnWindowHidden();
+    break;
   case ConfigureNotify:
     if (mWindow.TakeConfigure(event.xconfigure))
       mListener.OnWindowResized(mWindow.Width(), mWindow.Height());

@@ -50,6 +50,9 @@ public:
   virtual bool MouseIsCaptured() const = 0;
   // The pointer came back into the window: show the editor's cursor shape again.
   virtual void OnMouseEntered() {}
+  // The window system ended the press that holds the capture (its grab ended, the window was hidden):
+  // the release will go elsewhere, so the press ends now as a lost one.
+  virtual void OnMouseCaptureLost() {}
 
 protected:
   ~IX11EventSink() = default;

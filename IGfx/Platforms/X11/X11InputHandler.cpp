@@ -112,6 +112,8 @@ void X11InputHandler::OnButtonPress(const XButtonEvent& e)
   }
   if (e.button != Button1 && e.button != Button3)
     return; // middle and horizontal-scroll buttons are not used
+  // Before the new press is routed, which would otherwise find the old one's control still captured.
+  EndPressReleasedElsewhere(e.state);
   TrackPointer(e.x, e.y, e.x_root, e.y_root, dX, dY);
   const PlatformMouse m = Record(e.x, e.y, e.state, e.button == Button3);
   const int count = mClicks.Press(static_cast<int>(e.button), static_cast<float>(e.x), static_cast<float>(e.y), e.time);
@@ -138,6 +140,8 @@ void X11InputHandler::OnButtonRelease(const XButtonEvent& e)
 
 void X11InputHandler::OnMotion(const XMotionEvent& e)
 {
+  // First, so that a cursor the press held is let go before this motion is measured.
+  EndPressReleasedElsewhere(e.state);
   float dX = 0.f;
   float dY = 0.f;
   if (!TrackPointer(e.x, e.y, e.x_root, e.y_root, dX, dY))
@@ -159,22 +163,64 @@ void X11InputHandler::OnMotion(const XMotionEvent& e)
 
 void X11InputHandler::OnCrossing(const XCrossingEvent& e)
 {
-  // Grab and ungrab crossings and moves into our own children are not the pointer leaving.
-  if (e.mode != NotifyNormal || e.detail == NotifyInferior)
+  // Moves into our own children are not the pointer leaving.
+  if (e.detail == NotifyInferior)
+    return;
+  if (e.type == LeaveNotify && mSink.MouseIsCaptured())
+  {
+    // Leaving during a drag is normal while the press keeps its grab. A grab crossing says it has
+    // not (the server ended it, or another client's grab took the pointer), and a leave from a window
+    // no longer shown (the host hid it, the desktop switched) means the server ended it too: either
+    // way the release goes elsewhere.
+    if (e.mode != NotifyNormal || !WindowViewable())
+      EndLostPress(true);
+    else
+      mMouseOutDuringDrag = true; // delivered after the button goes up, so the drag ends first
+    return;
+  }
+  // Other grab and ungrab crossings are not the pointer moving.
+  if (e.mode != NotifyNormal)
     return;
   if (e.type == EnterNotify)
   {
     mMouseOutDuringDrag = false;
     mSink.OnMouseEntered();
   }
-  else if (mSink.MouseIsCaptured())
-  {
-    mMouseOutDuringDrag = true; // delivered after the button goes up, so the drag ends first
-  }
   else
   {
     mSink.OnMouseOut();
   }
+}
+
+void X11InputHandler::OnWindowHidden()
+{
+  // A pointer still inside is told by the crossing the unmap brings.
+  if (mSink.MouseIsCaptured())
+    EndLostPress(false);
+}
+
+void X11InputHandler::EndPressReleasedElsewhere(unsigned state)
+{
+  if ((state & (Button1Mask | Button3Mask)) == 0 && mSink.MouseIsCaptured())
+    EndLostPress(false);
+}
+
+void X11InputHandler::EndLostPress(bool pointerLeft)
+{
+  // A leave held back for the release is due now: no release will come.
+  const bool out = pointerLeft || mMouseOutDuringDrag;
+  mMouseOutDuringDrag = false;
+  mSink.OnMouseCaptureLost();
+  if (out)
+    mSink.OnMouseOut();
+}
+
+bool X11InputHandler::WindowViewable() const
+{
+  X11ErrorTrap trap(mDisplay);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(mDisplay, mWindow, &attributes) != 0 && trap.Errors() == 0 &&
+         attributes.map_state == IsViewable;
 }
 
 long X11InputHandler::BeginTextInput()

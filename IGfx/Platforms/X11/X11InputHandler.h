@@ -32,6 +32,8 @@ public:
 
   // True when the event was an input event of our window (and has been delivered).
   bool HandleEvent(const XEvent& event);
+  // Our window was unmapped: a press it held is lost, its release goes elsewhere.
+  void OnWindowHidden();
 
   // Text input while the editor holds the keyboard: opens the input method on first use and
   // returns the events it needs selected besides the keys.
@@ -61,6 +63,12 @@ private:
   void OnButtonRelease(const XButtonEvent& e);
   void OnMotion(const XMotionEvent& e);
   void OnCrossing(const XCrossingEvent& e);
+  // A press the editor still holds although no button is down: its release went elsewhere unseen.
+  void EndPressReleasedElsewhere(unsigned state);
+  // Ends the held press as lost; with pointerLeft the pointer has left the window too.
+  void EndLostPress(bool pointerLeft);
+  // Whether the server shows our window (it and every ancestor mapped); a round trip.
+  bool WindowViewable() const;
   void OnKey(const XKeyEvent& e);
   // The pointer's position now becomes the lock point and the previous position.
   void StoreCursorPosition();

@@ -120,6 +120,12 @@ void RecordingListener::OnMouseUp(const plugkit::gfx::PlatformMouse& m)
   events.push_back("up " + At(m));
 }
 
+void RecordingListener::OnMouseCaptureLost()
+{
+  captured = false;
+  events.push_back("lost");
+}
+
 void RecordingListener::OnMouseDrag(const plugkit::gfx::PlatformMouse& m)
 {
   drags.push_back(m);

@@ -77,6 +77,7 @@ public:
   void OnDrop(const std::string& path, float x, float y) override;
   void OnDropMultiple(const std::vector<std::string>& paths, float x, float y) override;
   bool MouseIsCaptured() const override { return captured; }
+  void OnMouseCaptureLost() override;
   void OnFrameTimer() override;
   void OnExpose() override { ++exposes; }
   void OnWindowLost() override { ++lost; }
