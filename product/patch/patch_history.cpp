@@ -41,9 +41,10 @@ int PresetPatchHistory::morphSessionMark() const { return mManager ? mManager->u
 
 void PresetPatchHistory::holdRedoSteps(bool hold) { mManager->holdRedoSteps(hold); }
 
-void PresetPatchHistory::commitFromState(const plugkit::IByteChunk& before, int depth)
+void PresetPatchHistory::commitFromState(const plugkit::IByteChunk& before, int depth,
+                                         const morph::PatchIdentity& beforeIdentity)
 {
-  mManager->commitFromState(before, depth);
+  mManager->commitFromState(before, depth, beforeIdentity);
 }
 
 void PresetPatchHistory::trimUndoTo(int depth) { mManager->trimUndoTo(depth); }

@@ -37,7 +37,8 @@ public:
   void setMorphSessionMark(int depth) override;
   int morphSessionMark() const override;
   void holdRedoSteps(bool hold) override;
-  void commitFromState(const plugkit::IByteChunk& before, int depth) override;
+  void commitFromState(const plugkit::IByteChunk& before, int depth,
+                       const morph::PatchIdentity& beforeIdentity) override;
   void trimUndoTo(int depth) override;
   void selectIdentity(const morph::PatchIdentity& identity) override;
   bool presetListEntry(int listIndex, std::string& path, plugkit::IByteChunk& chunk) const override;

@@ -209,6 +209,9 @@ public:
   void recordCCUndoStep();
   // Commits a change that began when the undo stack held `depth` entries, from the state before it.
   void commitFromState(const plugkit::IByteChunk& before, int depth);
+  // The same for a change across which the loaded entry changed (a morph session): Undo brings
+  // `before` back as the patch `beforeIdentity` names, with its modified mark.
+  void commitFromState(const plugkit::IByteChunk& before, int depth, const PatchIdentity& beforeIdentity);
   // Drops the newest undo entries until at most `depth` remain; commits nothing.
   void trimUndoTo(int depth);
   void undo();
@@ -255,6 +258,7 @@ private:
   void sortUserPresets();
   int scanSource(const SourceFolder& source, bool fresh);
   UndoEntry entryOfCurrentPatch(bool ccStep) const;
+  void commitStep(const plugkit::IByteChunk& before, int depth, int32_t beforeIndex, bool beforeModified);
   void clearRedo();
   void writeCallbackChunks(plugkit::IByteChunk& ccMap, plugkit::IByteChunk* workspace) const;
   void readCallbackChunks(const plugkit::IByteChunk& ccMap, const plugkit::IByteChunk* workspace) const;

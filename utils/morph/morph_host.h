@@ -74,9 +74,12 @@ public:
   // from before the field went on, which the session's close would then cut from the history.
   // Released at the close, they are there again.
   virtual void holdRedoSteps(bool /*hold*/) {}
-  // Drops undo entries above depth, pushes `before` (when not empty) as one step, clears redo,
-  // unselects the list entry, clears modified and takes the current state as the baseline.
-  virtual void commitFromState(const plugkit::IByteChunk& /*before*/, int /*depth*/) {}
+  // Drops undo entries above depth, pushes `before` (when not empty) as one step that brings back the
+  // patch `beforeIdentity` names, with its modified mark; clears redo, unselects the list entry,
+  // clears modified and takes the current state as the baseline.
+  virtual void commitFromState(const plugkit::IByteChunk& /*before*/, int /*depth*/,
+                               const PatchIdentity& /*beforeIdentity*/)
+  {}
   // Drops undo entries above depth.
   virtual void trimUndoTo(int /*depth*/) {}
   // The list entry an identity names becomes current, modified as the identity says; none found:
