@@ -21,6 +21,7 @@ void PresetManager::onParamChanged(plugkit::EParamSource source)
   if (source != plugkit::EParamSource::kUI)
     return;
   mEditPending = true;
+  mEditedSinceUndoFloorSet = true;
   if (!mApplying)
     clearRedo();
 }

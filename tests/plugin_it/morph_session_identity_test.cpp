@@ -27,6 +27,7 @@ namespace {
 using namespace zarvo;
 using morph::MorphPadControl;
 using morph::padProbe;
+using plugkit::gfx::IControl;
 using plugkit::gfx::IRECT;
 using plugkit::gfx::test::HeadlessGfx;
 using plugkit::gfx::test::InputDriver;
@@ -44,7 +45,8 @@ struct Seen
 // The product's editor on the headless backend, morphing off and a factory preset loaded.
 struct MorphEditor : OwnInstance
 {
-  bool prepare()
+  // The editor open on the tab given.
+  bool prepare(int tab = 0)
   {
     plug->SetMakeGraphicsFunc([this] {
       return std::make_unique<HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth, plug->currentUIHeight(), 60,
@@ -52,6 +54,7 @@ struct MorphEditor : OwnInstance
     });
     if (!startOnAFactoryPresetWithMorphOff(testhost::HostHabit::kPolite))
       return false;
+    plug->editorUI().currentTab = tab;
     plug->editorUI().presetStripCollapsed = false;
     plug->OpenWindow(nullptr);
     return plug->GetUI() != nullptr;
@@ -253,6 +256,36 @@ TEST(MorphSessionIdentity, UndoPastASessionOrOneThatKeepsNothingShowsThePresetFr
     e.pressStrip(PresetStripControl::kRedo);
     expectSame(e.seen(), baked, "redo");
   }
+}
+
+// A switch outside the morph field turned during a session that keeps nothing: the edit stays, and so
+// does the mark that the patch differs from its preset.
+TEST(MorphSessionIdentity, ASessionThatKeepsNothingMarksAnEditMadeDuringIt)
+{
+  MorphEditor e;
+  ASSERT_TRUE(e.plugin) << e.error;
+  ASSERT_TRUE(e.prepare(1));
+  const Seen before = e.seen();
+  ASSERT_FALSE(before.identity.modified);
+
+  e.switchMorph();
+  ASSERT_TRUE(e.plug->morphController().morphOn());
+  // The frequencies tab's note switch of the main filter.
+  const double noteOn = e.plug->GetParam(par_main_midi_note_on)->Value();
+  const IControl* noteSwitch = e.G().GetControlWithParamIdx(par_main_midi_note_on);
+  ASSERT_NE(noteSwitch, nullptr);
+  e.clickCentre(noteSwitch->GetRECT());
+  ASSERT_NE(e.plug->GetParam(par_main_midi_note_on)->Value(), noteOn);
+  e.switchMorph();
+  ASSERT_FALSE(e.plug->morphController().session().active);
+
+  const Seen after = e.seen();
+  EXPECT_EQ(after.strip, before.strip + " *");
+  PatchIdentity edited = before.identity;
+  edited.modified = true;
+  EXPECT_EQ(describe(after.identity), describe(edited));
+  EXPECT_EQ(describe(after.reloaded), describe(edited)) << "the saved state's identity";
+  EXPECT_NE(after.values[par_main_midi_note_on], noteOn);
 }
 
 } // namespace

@@ -91,7 +91,9 @@ void MorphSession::closeDiscarded()
     mHistory.trimUndoTo(mHistory.morphSessionMark());
     mHistory.captureBaseline();
     // The patch is the one from before the session; steps inside it (a points edit) unselected it.
-    mHistory.selectIdentity(mRecord.preMorphIdentity);
+    PatchIdentity identity = mRecord.preMorphIdentity;
+    identity.modified = identity.modified || mHistory.editedSinceSessionMark();
+    mHistory.selectIdentity(identity);
   }
   close();
 }

@@ -46,7 +46,8 @@ public:
   bool revertsOnClose() const;
   // After the revert: the session's history becomes one step back to that patch.
   void closeReverted();
-  // Nothing to keep: the session's history is dropped and the identity from before it is back.
+  // Nothing to keep: the session's history is dropped and the identity from before it is back,
+  // marked modified when the patch was edited meanwhile.
   void closeDiscarded();
   // The blend was baked into the patch, now known as identity: one undo step over the session.
   void closeBaked(const PatchIdentity& identity);
