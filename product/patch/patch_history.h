@@ -36,8 +36,10 @@ public:
   int undoDepth() const override;
   void setMorphSessionMark(int depth) override;
   int morphSessionMark() const override;
+  bool editedSinceSessionMark() const override;
   void holdRedoSteps(bool hold) override;
-  void commitFromState(const plugkit::IByteChunk& before, int depth) override;
+  void commitFromState(const plugkit::IByteChunk& before, int depth,
+                       const morph::PatchIdentity& beforeIdentity) override;
   void trimUndoTo(int depth) override;
   void selectIdentity(const morph::PatchIdentity& identity) override;
   bool presetListEntry(int listIndex, std::string& path, plugkit::IByteChunk& chunk) const override;

@@ -209,6 +209,9 @@ public:
   void recordCCUndoStep();
   // Commits a change that began when the undo stack held `depth` entries, from the state before it.
   void commitFromState(const plugkit::IByteChunk& before, int depth);
+  // The same for a change across which the loaded entry changed (a morph session): Undo brings
+  // `before` back as the patch `beforeIdentity` names, with its modified mark.
+  void commitFromState(const plugkit::IByteChunk& before, int depth, const PatchIdentity& beforeIdentity);
   // Drops the newest undo entries until at most `depth` remain; commits nothing.
   void trimUndoTo(int depth);
   void undo();
@@ -222,7 +225,13 @@ public:
   bool canRedo() const { return static_cast<int>(mRedoStack.size()) > mRedoFloor; }
   int undoDepth() const { return mUndoDepth; }
   int undoFloor() const { return mUndoFloor; }
-  void setUndoFloor(int floor) { mUndoFloor = floor < 0 ? 0 : floor; }
+  void setUndoFloor(int floor)
+  {
+    mUndoFloor = floor < 0 ? 0 : floor;
+    mEditedSinceUndoFloorSet = false;
+  }
+  // An editor edit has changed the patch since setUndoFloor, whatever was committed or undone since.
+  bool editedSinceUndoFloorSet() const { return mEditedSinceUndoFloorSet; }
   // While held, redo does not reach the steps the redo stack holds now (they load patches from
   // before the morph field went on); released, they are there again.
   void holdRedoSteps(bool hold) { mRedoFloor = hold ? static_cast<int>(mRedoStack.size()) : 0; }
@@ -255,6 +264,7 @@ private:
   void sortUserPresets();
   int scanSource(const SourceFolder& source, bool fresh);
   UndoEntry entryOfCurrentPatch(bool ccStep) const;
+  void commitStep(const plugkit::IByteChunk& before, int depth, int32_t beforeIndex, bool beforeModified);
   void clearRedo();
   void writeCallbackChunks(plugkit::IByteChunk& ccMap, plugkit::IByteChunk* workspace) const;
   void readCallbackChunks(const plugkit::IByteChunk& ccMap, const plugkit::IByteChunk* workspace) const;
@@ -300,6 +310,7 @@ private:
   plugkit::IByteChunk mBaseline;
   bool mEditPending = false;
   bool mModified = false;
+  bool mEditedSinceUndoFloorSet = false;
 };
 
 } // namespace zarvo

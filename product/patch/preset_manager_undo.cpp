@@ -21,6 +21,7 @@ void PresetManager::onParamChanged(plugkit::EParamSource source)
   if (source != plugkit::EParamSource::kUI)
     return;
   mEditPending = true;
+  mEditedSinceUndoFloorSet = true;
   if (!mApplying)
     clearRedo();
 }
@@ -91,6 +92,19 @@ void PresetManager::clearRedo()
 void PresetManager::commitFromState(const plugkit::IByteChunk& before, int depth)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  commitStep(before, depth, mCurrentIndex, mModified);
+}
+
+void PresetManager::commitFromState(const plugkit::IByteChunk& before, int depth, const PatchIdentity& beforeIdentity)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  // Resolved only for a step that is kept: resolving a file adds it to the list.
+  const int32_t index = before.Size() > 0 ? resolveIdentity(beforeIdentity) : -1;
+  commitStep(before, depth, index, index >= 0 && beforeIdentity.modified);
+}
+
+void PresetManager::commitStep(const plugkit::IByteChunk& before, int depth, int32_t beforeIndex, bool beforeModified)
+{
   trimUndoTo(depth);
   if (before.Size() > 0)
   {
@@ -98,8 +112,8 @@ void PresetManager::commitFromState(const plugkit::IByteChunk& before, int depth
     // back to it shows the mark again.
     UndoEntry entry;
     entry.state = before;
-    entry.index = mCurrentIndex;
-    entry.modified = mModified;
+    entry.index = beforeIndex;
+    entry.modified = beforeModified;
     pushUndoBounded(std::move(entry));
   }
   clearRedo();

@@ -70,13 +70,18 @@ public:
   // Where the session's part of the undo history begins: the mark, lowered by one for every older
   // entry a push dropped from a full history since.
   virtual int morphSessionMark() const { return 0; }
+  // The user edited the patch since the session mark was last set.
+  virtual bool editedSinceSessionMark() const { return false; }
   // While a session is open, redo does not reach the redo steps from before it: they load a patch
   // from before the field went on, which the session's close would then cut from the history.
   // Released at the close, they are there again.
   virtual void holdRedoSteps(bool /*hold*/) {}
-  // Drops undo entries above depth, pushes `before` (when not empty) as one step, clears redo,
-  // unselects the list entry, clears modified and takes the current state as the baseline.
-  virtual void commitFromState(const plugkit::IByteChunk& /*before*/, int /*depth*/) {}
+  // Drops undo entries above depth, pushes `before` (when not empty) as one step that brings back the
+  // patch `beforeIdentity` names, with its modified mark; clears redo, unselects the list entry,
+  // clears modified and takes the current state as the baseline.
+  virtual void commitFromState(const plugkit::IByteChunk& /*before*/, int /*depth*/,
+                               const PatchIdentity& /*beforeIdentity*/)
+  {}
   // Drops undo entries above depth.
   virtual void trimUndoTo(int /*depth*/) {}
   // The list entry an identity names becomes current, modified as the identity says; none found:

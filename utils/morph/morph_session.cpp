@@ -52,6 +52,7 @@ void MorphSession::adopt()
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;
   mRecord.undoDepthAtStart = manager ? mHistory.undoDepth() : 0;
+  mRecord.preMorphIdentity = manager ? mHistory.currentIdentity() : PatchIdentity{};
   if (manager)
   {
     mHistory.setMorphSessionMark(mRecord.undoDepthAtStart);
@@ -76,7 +77,7 @@ void MorphSession::closeReverted()
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
-    mHistory.commitFromState(plugkit::IByteChunk(), mHistory.morphSessionMark());
+    mHistory.commitFromState(plugkit::IByteChunk(), mHistory.morphSessionMark(), mRecord.preMorphIdentity);
     mHistory.selectIdentity(mRecord.preMorphIdentity);
   }
   close();
@@ -89,6 +90,10 @@ void MorphSession::closeDiscarded()
   {
     mHistory.trimUndoTo(mHistory.morphSessionMark());
     mHistory.captureBaseline();
+    // The patch is the one from before the session; steps inside it (a points edit) unselected it.
+    PatchIdentity identity = mRecord.preMorphIdentity;
+    identity.modified = identity.modified || mHistory.editedSinceSessionMark();
+    mHistory.selectIdentity(identity);
   }
   close();
 }
@@ -98,8 +103,10 @@ void MorphSession::closeBaked(const PatchIdentity& identity)
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
+    // Undo goes back to the patch and identity from before the session, whatever steps inside it
+    // did to the loaded entry.
     mHistory.commitFromState(mRecord.preMorphValid ? mRecord.preMorphChunk : plugkit::IByteChunk(),
-                             mHistory.morphSessionMark());
+                             mHistory.morphSessionMark(), mRecord.preMorphIdentity);
     mHistory.selectIdentity(identity);
   }
   close();

@@ -20,6 +20,8 @@ public:
     // which starts here and falls when pushes drop older entries from a full history.
     int undoDepthAtStart = 0;
     plugkit::IByteChunk preMorphChunk;
+    // The loaded entry and modified mark when the session opened: what Undo past the session and a
+    // session closed with nothing kept show.
     PatchIdentity preMorphIdentity{};
   };
 
@@ -44,7 +46,8 @@ public:
   bool revertsOnClose() const;
   // After the revert: the session's history becomes one step back to that patch.
   void closeReverted();
-  // Nothing to keep: the session's history is dropped.
+  // Nothing to keep: the session's history is dropped and the identity from before it is back,
+  // marked modified when the patch was edited meanwhile.
   void closeDiscarded();
   // The blend was baked into the patch, now known as identity: one undo step over the session.
   void closeBaked(const PatchIdentity& identity);

@@ -149,7 +149,7 @@ public:
   }
   int morphSessionMark() const override { return sessionMark; }
   void holdRedoSteps(bool hold) override { calls.push_back(hold ? "holdRedo" : "releaseRedo"); }
-  void commitFromState(const plugkit::IByteChunk& before, int atDepth) override
+  void commitFromState(const plugkit::IByteChunk& before, int atDepth, const PatchIdentity& /*beforeIdentity*/) override
   {
     calls.push_back("commitFromState " + std::string(before.Size() > 0 ? "state" : "empty") + " " +
                     std::to_string(atDepth));

@@ -189,13 +189,16 @@ TEST(MorphController, TurningOffWithoutMovingNeitherBakesNorRecordsAStep)
   Rig r;
   r.host.withPresetManager = true;
   r.host.depth = 2;
+  r.host.current = {1, "Base", 7, true};
   r.switchMorph(1.0, kEditor);
   r.host.depth = 5;
+  r.host.current = {};
   r.switchMorph(0.0, kEditor);
   r.host.calls.clear();
   r.ctrl.reconcileSession();
-  EXPECT_EQ(r.host.calls,
-            (std::vector<std::string>{"trimUndoTo 2", "captureBaseline", "sessionMark 0", "releaseRedo"}));
+  // The loaded entry from before the session is back, whatever steps inside it made of it.
+  EXPECT_EQ(r.host.calls, (std::vector<std::string>{"trimUndoTo 2", "captureBaseline", "selectIdentity Base modified",
+                                                    "sessionMark 0", "releaseRedo"}));
   EXPECT_TRUE(r.host.edits.empty());
   EXPECT_FALSE(r.ctrl.session().active);
 }

@@ -1,0 +1,292 @@
+// Which preset the strip names after a morph session, as a user meets it in the editor: Undo past a
+// baked session brings back the patch and the identity from before MORPH went on, whatever the
+// session did on the way, and a session that keeps nothing leaves that identity too.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "IGfx/IGfx.h"
+#include "product/editor/layout.h"
+#include "tests/gfx_harness/draw_recorder.h"
+#include "tests/gfx_harness/headless_gfx.h"
+#include "tests/gfx_harness/headless_platform.h"
+#include "tests/gfx_harness/input_driver.h"
+#include "tests/plugin_it/own_instance.h"
+#include "tests/support/morph_pad_probe.h"
+#include "utils/morph/morph_pad_control.h"
+#include "utils/ui/PresetStripControl.h"
+
+namespace vemlor::plugin_it {
+namespace {
+
+using namespace zarvo;
+using morph::MorphPadControl;
+using morph::padProbe;
+using plugkit::gfx::IControl;
+using plugkit::gfx::IRECT;
+using plugkit::gfx::test::HeadlessGfx;
+using plugkit::gfx::test::InputDriver;
+using zarvo::ui::PresetStripControl;
+
+// What the user and the host see of the loaded patch.
+struct Seen
+{
+  std::string strip;      // the preset strip's text
+  PatchIdentity identity; // the preset manager's
+  PatchIdentity reloaded; // a new instance's, from the saved state
+  Patch values;
+};
+
+// The product's editor on the headless backend, morphing off and a factory preset loaded.
+struct MorphEditor : OwnInstance
+{
+  // The editor open on the tab given.
+  bool prepare(int tab = 0)
+  {
+    plug->SetMakeGraphicsFunc([this] {
+      return std::make_unique<HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth, plug->currentUIHeight(), 60,
+                                           plug->takeEditorScale());
+    });
+    if (!startOnAFactoryPresetWithMorphOff(testhost::HostHabit::kPolite))
+      return false;
+    plug->editorUI().currentTab = tab;
+    plug->editorUI().presetStripCollapsed = false;
+    plug->OpenWindow(nullptr);
+    return plug->GetUI() != nullptr;
+  }
+
+  HeadlessGfx& G() { return *static_cast<HeadlessGfx*>(plug->GetUI()); }
+  // Idle ticks and a frame: the layout follows the MORPH switch, the pad's pending selection lands.
+  void settle()
+  {
+    platform.nowMs += 500.0;
+    host.pump(100);
+    G().Tick();
+  }
+  void clickCentre(const IRECT& r)
+  {
+    InputDriver(G()).Click(r.MW(), r.MH());
+    settle();
+  }
+  void drag(float x, float y, float dx, float dy)
+  {
+    InputDriver input(G());
+    input.Press(x, y);
+    input.DragTo(x + dx / 2.f, y + dy / 2.f);
+    input.DragTo(x + dx, y + dy);
+    input.Release(x + dx, y + dy);
+    settle();
+  }
+
+  PresetStripControl& strip()
+  {
+    auto* strip = dynamic_cast<PresetStripControl*>(G().GetControlWithTag(ui::kTagPresetStrip));
+    EXPECT_NE(strip, nullptr);
+    return *strip;
+  }
+  MorphPadControl& pad()
+  {
+    auto* pad = dynamic_cast<MorphPadControl*>(G().GetControlWithTag(ui::kTagMorphPad));
+    EXPECT_NE(pad, nullptr);
+    return *pad;
+  }
+  morph::MorphEngine& engine() { return plug->morphController().engine(); }
+
+  void dragKnob(int param)
+  {
+    const IRECT r = G().GetControlWithParamIdx(param)->GetRECT();
+    drag(r.MW(), r.MH(), 0.f, -40.f);
+  }
+  void switchMorph() { clickCentre(G().GetControlWithParamIdx(par_morph_active)->GetRECT()); }
+  void pressStrip(int zone) { clickCentre(strip().zoneRect(zone)); }
+
+  // The blend cursor dragged across the field.
+  void dragBlendCursor()
+  {
+    float cx = 0.f;
+    float cy = 0.f;
+    padProbe(pad()).markerCenter(cx, cy);
+    const IRECT& r = pad().GetRECT();
+    const double x = plug->GetParam(par_morph_x)->Value();
+    drag(cx, cy, cx < r.MW() ? 60.f : -60.f, cy < r.MH() ? 40.f : -40.f);
+    ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
+  }
+  // An active point other than the teleport point, which the session put under the cursor.
+  int anotherPoint()
+  {
+    const auto& points = engine().editState().points;
+    for (int k = static_cast<int>(points.size()) - 1; k > 0; --k)
+    {
+      if (points[static_cast<size_t>(k)].active)
+        return k;
+    }
+    return -1;
+  }
+  IRECT pointRect(int point)
+  {
+    float cx = 0.f;
+    float cy = 0.f;
+    padProbe(pad()).modeCenter(engine().editState().points[static_cast<size_t>(point)], cx, cy);
+    return IRECT(cx - 1.f, cy - 1.f, cx + 1.f, cy + 1.f);
+  }
+  void dragPoint()
+  {
+    const int point = anotherPoint();
+    ASSERT_GT(point, 0);
+    const IRECT r = pointRect(point);
+    const IRECT& field = pad().GetRECT();
+    const double x = engine().editState().points[static_cast<size_t>(point)].x;
+    drag(r.MW(), r.MH(), r.MW() < field.MW() ? 30.f : -30.f, r.MH() < field.MH() ? 20.f : -20.f);
+    ASSERT_NE(engine().editState().points[static_cast<size_t>(point)].x, x) << "the point moved";
+  }
+  // With the pad in edit mode a point selected, and the strip's next preset loaded into it.
+  void loadPresetIntoAPoint()
+  {
+    if (!engine().editing())
+      clickCentre(padProbe(pad()).editButtonRect());
+    const int point = anotherPoint();
+    ASSERT_GT(point, 0);
+    clickCentre(pointRect(point));
+    ASSERT_EQ(engine().selection(), 1u << point) << "the point is selected";
+    const morph::MorphValues sound = engine().editState().points[static_cast<size_t>(point)].values;
+    pressStrip(PresetStripControl::kNext);
+    ASSERT_NE(engine().editState().points[static_cast<size_t>(point)].values, sound) << "the preset is in the point";
+  }
+
+  Seen seen()
+  {
+    Seen s;
+    const auto [label, prefix] = strip().labelAndPrefix();
+    s.strip = prefix + label;
+    s.identity = presets().patchIdentity();
+    s.values = values();
+    OwnInstance other;
+    if (other.plugin && other.plugin->setState(state()))
+      s.reloaded = other.presets().patchIdentity();
+    return s;
+  }
+
+  plugkit::gfx::test::HeadlessPlatform platform;
+  plugkit::gfx::test::DrawRecorder recorder;
+};
+
+// The patch values with the morph cursor left out: it stays where the session left it.
+Patch withoutCursor(Patch patch)
+{
+  patch[par_morph_x] = 0.0;
+  patch[par_morph_y] = 0.0;
+  return patch;
+}
+
+std::string describe(const PatchIdentity& identity)
+{
+  return std::to_string(identity.kind) + " \"" + identity.name + "\" at " + std::to_string(identity.index) +
+         (identity.modified ? ", modified" : "");
+}
+
+void expectSame(const Seen& actual, const Seen& expected, const char* when)
+{
+  SCOPED_TRACE(when);
+  EXPECT_EQ(actual.strip, expected.strip);
+  EXPECT_EQ(describe(actual.identity), describe(expected.identity));
+  EXPECT_EQ(describe(actual.reloaded), describe(expected.identity)) << "the saved state's identity";
+  const Patch a = withoutCursor(actual.values);
+  const Patch b = withoutCursor(expected.values);
+  // A value may come back through its normalised form, a rounding away.
+  for (size_t i = 0; i < a.size(); ++i)
+    EXPECT_NEAR(a[i], b[i], 1e-9 * std::max(1.0, std::abs(b[i]))) << "parameter " << i;
+}
+
+struct SessionCase
+{
+  const char* name;
+  bool dragPresetFirst;
+  std::function<void(MorphEditor&)> inSession;
+  bool bakes; // else the session closes with nothing kept
+};
+
+TEST(MorphSessionIdentity, UndoPastASessionOrOneThatKeepsNothingShowsThePresetFromBeforeIt)
+{
+  const SessionCase cases[] = {
+    {"a dragged preset, the blend cursor dragged", true, [](MorphEditor& e) { e.dragBlendCursor(); }, true},
+    {"a dragged preset, the blend cursor dragged and a preset loaded into a point", true,
+     [](MorphEditor& e) {
+       e.dragBlendCursor();
+       e.loadPresetIntoAPoint();
+     },
+     true},
+    {"an untouched preset, the blend cursor dragged", false, [](MorphEditor& e) { e.dragBlendCursor(); }, true},
+    {"an untouched preset, a point dragged", false, [](MorphEditor& e) { e.dragPoint(); }, false},
+    {"a dragged preset, a point dragged", true, [](MorphEditor& e) { e.dragPoint(); }, false},
+  };
+  for (const SessionCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_TRUE(e.prepare());
+    if (c.dragPresetFirst)
+      e.dragKnob(par_main_drive);
+    const Seen before = e.seen();
+    ASSERT_EQ(before.identity.kind, 1) << "a factory preset";
+    ASSERT_EQ(before.identity.modified, c.dragPresetFirst);
+    ASSERT_EQ(before.strip.ends_with(" *"), c.dragPresetFirst) << before.strip;
+
+    e.switchMorph();
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    ASSERT_NO_FATAL_FAILURE(c.inSession(e));
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().morphOn());
+    ASSERT_FALSE(e.plug->morphController().session().active);
+
+    if (!c.bakes)
+    {
+      expectSame(e.seen(), before, "the session closed");
+      continue;
+    }
+    const Seen baked = e.seen();
+    ASSERT_NE(withoutCursor(baked.values), withoutCursor(before.values)) << "the bake changed the sound";
+    e.pressStrip(PresetStripControl::kUndo);
+    expectSame(e.seen(), before, "undo");
+    e.pressStrip(PresetStripControl::kRedo);
+    expectSame(e.seen(), baked, "redo");
+  }
+}
+
+// A switch outside the morph field turned during a session that keeps nothing: the edit stays, and so
+// does the mark that the patch differs from its preset.
+TEST(MorphSessionIdentity, ASessionThatKeepsNothingMarksAnEditMadeDuringIt)
+{
+  MorphEditor e;
+  ASSERT_TRUE(e.plugin) << e.error;
+  ASSERT_TRUE(e.prepare(1));
+  const Seen before = e.seen();
+  ASSERT_FALSE(before.identity.modified);
+
+  e.switchMorph();
+  ASSERT_TRUE(e.plug->morphController().morphOn());
+  // The frequencies tab's note switch of the main filter.
+  const double noteOn = e.plug->GetParam(par_main_midi_note_on)->Value();
+  const IControl* noteSwitch = e.G().GetControlWithParamIdx(par_main_midi_note_on);
+  ASSERT_NE(noteSwitch, nullptr);
+  e.clickCentre(noteSwitch->GetRECT());
+  ASSERT_NE(e.plug->GetParam(par_main_midi_note_on)->Value(), noteOn);
+  e.switchMorph();
+  ASSERT_FALSE(e.plug->morphController().session().active);
+
+  const Seen after = e.seen();
+  EXPECT_EQ(after.strip, before.strip + " *");
+  PatchIdentity edited = before.identity;
+  edited.modified = true;
+  EXPECT_EQ(describe(after.identity), describe(edited));
+  EXPECT_EQ(describe(after.reloaded), describe(edited)) << "the saved state's identity";
+  EXPECT_NE(after.values[par_main_midi_note_on], noteOn);
+}
+
+} // namespace
+} // namespace vemlor::plugin_it
