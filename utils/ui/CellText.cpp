@@ -19,11 +19,8 @@ using namespace plugkit::gfx;
 
 namespace {
 
-// How much finer than a pixel a fitted size is tried again when the font's width does not scale
-// exactly with its size.
-constexpr float kSizeNudge = 0.25f;
-// Tries of a smaller size before a candidate counts as not fitting.
-constexpr int kNudges = 8;
+// How close to the largest size that fits a fitted size is found, in pixels.
+constexpr float kSizeTolerance = 0.05f;
 // The renderer puts a text on the pixel grid and rounds its extent outward: a text keeps this far from
 // the ends of its row.
 constexpr float kSnapInset = 1.f;
@@ -34,15 +31,23 @@ float largestSize(std::string_view text, float full, float avail, const TextWidt
   if (text.empty() || avail <= 0.f || full < kMinLegibleTextSize)
     return 0.f;
   const float wFull = width(text, full);
-  if (wFull <= 0.f)
+  if (wFull <= 0.f || wFull <= avail)
     return full;
-  float size = wFull <= avail ? full : full * avail / wFull;
-  for (int i = 0; i < kNudges && size >= kMinLegibleTextSize; ++i, size -= kSizeNudge)
+  float hi = full * avail / wFull;
+  if (hi >= kMinLegibleTextSize && width(text, hi) <= avail)
+    return hi;
+  // A font's advances fall on whole pixels, so its width does not shrink in proportion: the largest
+  // legible size that fits lies between.
+  float lo = kMinLegibleTextSize;
+  if (width(text, lo) > avail)
+    return 0.f;
+  hi = std::max(hi, lo);
+  while (hi - lo > kSizeTolerance)
   {
-    if (width(text, size) <= avail)
-      return size;
+    const float mid = (lo + hi) / 2.f;
+    (width(text, mid) <= avail ? lo : hi) = mid;
   }
-  return 0.f;
+  return lo;
 }
 
 bool acrossRow(const IRECT& keepOut, const IRECT& row)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,19 @@ TEST(CellText, FitsTheFullestCandidateAtTheLargestLegibleSize)
     EXPECT_NEAR(fit.box.W(), halfWidth(fit.text, fit.size), 1e-3f) << c.name;
     EXPECT_EQ(fit.whole, fit.text == gain.front()) << c.name;
   }
+}
+
+// A font whose advances fall on whole pixels is narrower at some sizes than its full size's width in
+// proportion says: the text still takes a legible size that fits, rather than being left out.
+TEST(CellText, FitsAFontWhoseWidthGrowsInWholePixels)
+{
+  const auto wholePixels = [](std::string_view text, float size) {
+    return static_cast<float>(text.size()) * std::round(0.6f * size);
+  };
+  const CellText fit = fitCellText({"-100"}, 16.f, IRECT(0.f, 0.f, 24.f, 20.f), {}, wholePixels);
+  EXPECT_EQ(fit.text, "-100");
+  EXPECT_GE(fit.size, zarvo::ui::kMinLegibleTextSize);
+  EXPECT_LE(wholePixels(fit.text, fit.size), 22.f);
 }
 
 TEST(CellText, KeepsClearOfTheAreasDrawnOverTheCell)

@@ -232,6 +232,7 @@ struct Frame
   std::vector<OffscreenGfx::DrawnText> texts;
   std::vector<IRECT> glyphs;
   std::string display; // the parameter's text for the value
+  double value = 0.;   // the parameter's value
   std::vector<Written> written;
   std::string help;
   // Of each control inside a cutoff block: the value left out and the hover help without it.
@@ -493,6 +494,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             {
               const plugkit::IParam& param = *plug->GetParam(p);
               frame.display = DisplayOf(param);
+              frame.value = param.Value();
               frame.written = writtenIn(frame.display, param.Value());
               // The control's own text may give the value with fewer decimals than the parameter's.
               for (const Written& w : writtenIn(OwnText(*control), param.Value()))
@@ -579,15 +581,28 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             if (full.value() && !shows.value() && !inHelp(frame.display) &&
                 !(!full.numbers.empty() && std::all_of(full.numbers.begin(), full.numbers.end(), inHelp)))
               problems.push_back("the value" + at + " left out, and not in the hover help \"" + frame.help + "\"");
-            // A number whose shortest reading fits the cell at a legible size is shown.
-            if (full.value() && !shows.value() && p >= 0)
+            // A number whose shortest reading fits the cell at a legible size is shown: where the full
+            // column shows the value, or in the value row a named-position knob has once its names are
+            // left out (measured as the knob measures its row).
+            const auto* knob = dynamic_cast<const zarvo::ui::WrapKnobControl*>(control);
+            const bool valueRow = knob && !knob->namesShown() && knob->fit().valueSize > 0.f;
+            if ((full.value() || valueRow) && !shows.value() && p >= 0)
             {
-              const std::string shortest = shortestReading(frame.display, plug->GetParam(p)->Value());
-              IText style = full.valueStyle;
-              style.mSize = zarvo::ui::kMinLegibleTextSize;
-              IRECT box;
-              const float room = WidestFree(cell, cell.T + full.valueTop, cell.T + full.valueBottom, frame.glyphs);
-              if (!shortest.empty() && g.MeasureText(style, shortest.c_str(), box) + 2.f <= room)
+              const std::string shortest = shortestReading(frame.display, frame.value);
+              bool fits = false;
+              if (shortest.empty())
+                fits = false;
+              else if (valueRow)
+                fits = zarvo::ui::nameTextWidth(shortest, zarvo::ui::kMinLegibleTextSize) <= knob->fit().valueRow.W();
+              else
+              {
+                IText style = full.valueStyle;
+                style.mSize = zarvo::ui::kMinLegibleTextSize;
+                IRECT box;
+                const float room = WidestFree(cell, cell.T + full.valueTop, cell.T + full.valueBottom, frame.glyphs);
+                fits = g.MeasureText(style, shortest.c_str(), box) + 2.f <= room;
+              }
+              if (fits)
                 problems.push_back("the value" + at + " left out although \"" + shortest + "\" fits");
             }
             if (full.caption && !shows.caption && !inHelp(caption))
