@@ -21,7 +21,10 @@
 #include "product/Vemlor.h"
 #include "product/editor/layout.h"
 #include "product/params/params.h"
+#include "tests/host/allocation_counter.h"
 #include "tests/support/morph_pad_probe.h"
+#include "tests/support/user_tab_panel_probe.h"
+#include "utils/user_tab/user_tab_panel.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/host/test_host.h"
 // Xlib's macros (None, Bool) last: they clash with names in the headers above.
@@ -259,6 +262,78 @@ void BM_FullEditorFrame(benchmark::State& state)
 BENCHMARK(BM_FullEditorFrame)
   ->ArgsProduct({{1, 2}, {0, 1}})
   ->ArgNames({"scale", "morph_page"})
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(200)
+  ->UseRealTime();
+
+// The user tab crowded with 35 controls in twelve columns, a third of them a quarter or an eighth as
+// wide as the rest, so that most texts are fitted smaller or shorter: every control marked dirty, then
+// one 16 ms turn of the run loop that draws the frame, at screen scale 1 or 2 (940 x 200). Counters:
+// the main thread's CPU time and its heap allocations per frame.
+void BM_CrowdedUserTabFrame(benchmark::State& state)
+{
+  EditorBench b;
+  if (!b.ok() || !b.openUntilFirstFrame(static_cast<float>(state.range(0))) || !b.showMorphPage(false))
+  {
+    state.SkipWithError("no X display, or the editor did not open at its height");
+    return;
+  }
+  b.plug->switchTab(2);
+  auto* panel = dynamic_cast<zarvo::ui::UserTabPanel*>(b.ui()->GetControlWithTag(vemlor::ui::kTagUserTab));
+  if (!panel)
+  {
+    state.SkipWithError("no user tab");
+    return;
+  }
+  using namespace zarvo;
+  constexpr int kQuarter = -8, kEighth = -9;
+  zarvo::ui::UserTabPanelTestProbe(*panel).slots = {
+    {par_preFlt_A_hz, par_preFlt_A_res, par_preFlt_A_detune},
+    {par_preFlt_B_hz, par_preFlt_B_res, par_preFlt_B_detune, kQuarter},
+    {par_preFlt_band_mode, par_neg_band_mix, par_preFlt_processing_order},
+    {par_main_cutoff_hz, par_main_resonance, par_main_detune, kEighth},
+    {par_main_drive, par_main_saturation_type, par_main_pass_type},
+    {par_break_intensity, par_break_character, par_break_param, kQuarter},
+    {par_break_double, par_break_invert_fb, kEighth},
+    {par_damping_release, par_damping_thresh, par_damping_hold},
+    {par_dry_wet, par_main_gain, par_oversampling, kQuarter},
+    {par_main_pt_depth, par_main_pt_tilt, kEighth},
+    {par_morph_x, par_morph_y, par_preFlt_A_pt},
+    {par_preFlt_B_pt, par_main_ub_u, par_main_ub_fb, kQuarter},
+  };
+  panel->rebuild();
+  for (int i = 0; i < 50; ++i)
+  {
+    b.ui()->SetAllControlsDirty();
+    b.host.pump(16);
+  }
+  b.pumpUntil([] { return false; }, 30);
+  double cpu = 0.0;
+  std::size_t allocations = 0;
+  int frames = 0;
+  for (auto _ : state)
+  {
+    b.ui()->SetAllControlsDirty();
+    const int before = b.ui()->NFramesDrawn();
+    const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    vemlor::testhost::beginCountingAllocations();
+    b.host.pump(16);
+    allocations += vemlor::testhost::endCountingAllocations();
+    cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    frames += b.ui()->NFramesDrawn() - before;
+    state.PauseTiming();
+    b.waitForEvents(0);
+    state.ResumeTiming();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["main_thread_cpu_ms"] = 1e3 * cpu / n;
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
+  state.counters["frames_per_iteration"] = static_cast<double>(frames) / n;
+}
+BENCHMARK(BM_CrowdedUserTabFrame)
+  ->Arg(1)
+  ->Arg(2)
+  ->ArgName("scale")
   ->Unit(benchmark::kMillisecond)
   ->Iterations(200)
   ->UseRealTime();

@@ -34,25 +34,25 @@ public:
     if (mouseOver)
       g.FillRect(GetColor(EVColor::HL), mValueBounds, &GetBlend());
     const IText& style = mStyle.valueText;
-    mFit = zarvo::ui::fitCellText(g, style, {text()}, valueRow(), textKeepOuts());
+    const zarvo::ui::CellText& fit = mFit.fit(g, style, text(), valueRow(), textKeepOuts());
     mDrawn = true;
-    zarvo::ui::drawCellText(g, style, mFit, &GetBlend(), &mValueBounds);
+    zarvo::ui::drawCellText(g, style, fit, &GetBlend(), &mValueBounds);
   }
 
   std::string textsInFull() const override
   {
-    if (!mDrawn || mFit.whole)
+    if (!mDrawn || mFit.last().whole)
       return {};
     const plugkit::IParam* param = GetParam();
     return param ? std::string(param->GetName()) + ": " + text() : text();
   }
 
 private:
-  std::string text() const { return GetValue() > 0.5 ? mOn : mOff; }
+  const std::string& text() const { return GetValue() > 0.5 ? mOn : mOff; }
 
   std::string mOff;
   std::string mOn;
-  zarvo::ui::CellText mFit;
+  zarvo::ui::CellTextFitCache mFit;
   bool mDrawn = false;
 };
 

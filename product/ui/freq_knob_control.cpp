@@ -104,6 +104,12 @@ void FreqKnobControl::refreshValueStr()
   SetValueStr(noteText(param->FromNormalized(GetValue())).c_str());
 }
 
+std::optional<double> FreqKnobControl::shownValue() const
+{
+  // A fixed text is no rounding of the frequency.
+  return mDisplayMode == kDisplayFixed ? std::nullopt : CellFitted::shownValue();
+}
+
 void FreqKnobControl::DrawValue(IGfx& g, bool mouseOver)
 {
   if (mHighlighted && mHighlightEnabled && mStyle.showValue)

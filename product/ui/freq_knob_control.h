@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "IGfx/Controls/IVKnobControl.h"
@@ -51,6 +52,9 @@ public:
   static std::string noteName(int note);
   // The nearest note's name, with "+" or "-" when the frequency is more than a cent above or below it.
   static std::string noteText(double hz);
+
+protected:
+  std::optional<double> shownValue() const override;
 
 private:
   bool anchored() const;

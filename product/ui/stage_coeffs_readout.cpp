@@ -81,28 +81,30 @@ void StageCoeffsReadout::Draw(IGfx& g)
 {
   mTextCut = false;
   // Each text whole in its part of the readout, smaller or shorter where it must be, or left out.
-  const auto draw = [&](const IText& style, const std::vector<std::string>& forms, const IRECT& r) {
-    if (forms.empty() || forms.front().empty())
+  const auto draw = [&](size_t at, const IText& style, const std::string& text, const IRECT& r,
+                        std::optional<double> value = std::nullopt) {
+    if (text.empty())
       return;
-    mTextCut = !zarvo::ui::drawFittedCellText(g, style, forms, r, textKeepOuts(), nullptr).whole || mTextCut;
+    mTextCut = !mFits[at].draw(g, style, text, r, textKeepOuts(), nullptr, value).whole || mTextCut;
   };
   if (!mShowRows)
   {
     g.FillRect(mBackground, mRECT);
-    draw(mTitleText, {mTitle}, mRECT);
+    draw(0, mTitleText, mTitle, mRECT);
     return;
   }
   const float h = mRECT.H() / static_cast<float>(mRowCount + 1);
   const IRECT titleRow(mRECT.L, mRECT.T, mRECT.R, mRECT.T + h);
   g.FillRect(mBackground, titleRow);
-  draw(mTitleText, {mTitle}, titleRow);
+  draw(0, mTitleText, mTitle, titleRow);
   const float split = mRECT.L + 0.4f * mRECT.W();
   for (int i = 0; i < mRowCount; ++i)
   {
     const float top = mRECT.T + static_cast<float>(i + 1) * h;
     const Row& row = mRows[static_cast<size_t>(i)];
-    draw(mRowNameText, {row.name}, IRECT(mRECT.L, top, split, top + h));
-    draw(mRowValueText, zarvo::ui::valueTextForms(formatValue(row.value)), IRECT(split, top, mRECT.R, top + h));
+    const auto at = static_cast<size_t>(1 + 2 * i);
+    draw(at, mRowNameText, row.name, IRECT(mRECT.L, top, split, top + h));
+    draw(at + 1, mRowValueText, formatValue(row.value), IRECT(split, top, mRECT.R, top + h), row.value);
   }
 }
 

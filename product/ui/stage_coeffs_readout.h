@@ -7,6 +7,7 @@
 
 #include "IGfx/IControl.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace vemlor::ui {
 
@@ -62,6 +63,8 @@ private:
   std::function<void()> mClickCallback;
   std::string mTitle = "USER BLEND";
   bool mTextCut = false;
+  // The title's, then each row's name and value.
+  std::array<zarvo::ui::CellTextFitCache, 1 + 2 * kMaxRows> mFits;
   plugkit::gfx::IText mTitleText{14.f, plugkit::gfx::DEFAULT_TEXT_FGCOLOR, "Roboto-Regular"};
   plugkit::gfx::IText mRowNameText{14.f, plugkit::gfx::DEFAULT_TEXT_FGCOLOR, "Roboto-Regular"};
   plugkit::gfx::IText mRowValueText{14.f, plugkit::gfx::DEFAULT_TEXT_FGCOLOR, "Roboto-Regular"};

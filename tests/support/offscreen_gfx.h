@@ -63,14 +63,15 @@ public:
     return true;
   }
 
-  // With noteTexts set, every text drawn: where it was asked to go, the box the font gives it and its
-  // size.
+  // With noteTexts set, every text drawn: where it was asked to go, the box the font gives it, its
+  // size and its style.
   struct DrawnText
   {
     std::string text;
     IRECT given;
     IRECT box;
     float size = 0.f;
+    IText style;
   };
   bool noteTexts = false;
   std::vector<DrawnText> drawnTexts;
@@ -80,7 +81,7 @@ public:
     {
       IRECT box = bounds;
       DoMeasureText(text, str, box);
-      drawnTexts.push_back({str ? str : "", bounds, box, text.mSize});
+      drawnTexts.push_back({str ? str : "", bounds, box, text.mSize, text});
     }
     IGfxNanoVG::DoDrawText(text, str, bounds, blend);
   }

@@ -18,7 +18,7 @@ void CCDisplayControl::Draw(plugkit::gfx::IGfx& g)
   mLeftOut = false;
   if (mStr.GetLength() == 0)
     return;
-  mLeftOut = zarvo::ui::drawFittedCellText(g, mTextStyle, {mStr.Get()}, mRECT, textKeepOuts(), &mBlend).text.empty();
+  mLeftOut = mFit.draw(g, mTextStyle, mStr.Get(), mRECT, textKeepOuts(), &mBlend).text.empty();
 }
 
 } // namespace zarvo::midi_cc

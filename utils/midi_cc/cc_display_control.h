@@ -5,6 +5,7 @@
 #include "IGfx/IText.h"
 #include "IPlugin/TextString.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace zarvo::midi_cc {
 
@@ -29,6 +30,7 @@ protected:
 
 private:
   bool mLeftOut = false;
+  zarvo::ui::CellTextFitCache mFit;
 };
 
 } // namespace zarvo::midi_cc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "IGfx/IGfx.h"
 #include "IPlugin/IPluginParameter.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace zarvo::ui {
 
@@ -23,13 +25,13 @@ public:
   void DrawLabel(plugkit::gfx::IGfx& g) override
   {
     mDrawn = true;
-    mLabelFit = {};
     const char* label = this->mLabelStr.Get();
-    if (this->mLabelBounds.H() == 0.f || !this->mStyle.showLabel || !label || !label[0])
+    mLabelShown = this->mLabelBounds.H() != 0.f && this->mStyle.showLabel && label && label[0];
+    if (!mLabelShown)
       return;
     const plugkit::gfx::IText& style = this->mStyle.labelText;
-    mLabelFit = fitCellText(g, style, {label}, labelRow(), textKeepOuts());
-    drawCellText(g, style, mLabelFit, &this->GetBlend(), &this->mLabelBounds);
+    const CellText& fit = mLabelCache.fit(g, style, label, labelRow(), textKeepOuts());
+    drawCellText(g, style, fit, &this->GetBlend(), &this->mLabelBounds);
   }
 
   void DrawValue(plugkit::gfx::IGfx& g, bool mouseOver) override
@@ -39,7 +41,7 @@ public:
     if (mouseOver)
       g.FillRect(plugkit::gfx::COLOR_TRANSLUCENT, this->mValueBounds.Intersect(this->mRECT), &this->GetBlend());
     if (this->mStyle.showValue)
-      drawCellText(g, this->mStyle.valueText, mValueFit, &this->GetBlend(), &this->mValueBounds);
+      drawCellText(g, this->mStyle.valueText, valueFit(), &this->GetBlend(), &this->mValueBounds);
   }
 
   // The caption and value in full, when either was shortened or left out at the last draw; else empty.
@@ -49,8 +51,8 @@ public:
       return {};
     const char* label = this->mLabelStr.Get();
     const char* value = this->mValueStr.Get();
-    const bool labelCut = this->mStyle.showLabel && label && label[0] && !mLabelFit.whole;
-    const bool valueCut = this->mStyle.showValue && value && value[0] && !mValueFit.whole;
+    const bool labelCut = this->mStyle.showLabel && label && label[0] && !labelFit().whole;
+    const bool valueCut = this->mStyle.showValue && value && value[0] && !valueFit().whole;
     if (!labelCut && !valueCut)
       return {};
     const std::string name = label && label[0] ? label : paramName();
@@ -59,8 +61,10 @@ public:
     return name.empty() ? std::string(value) : name + ": " + value;
   }
 
-  const CellText& labelFit() const { return mLabelFit; }
-  const CellText& valueFit() const { return mValueFit; }
+  const CellText& labelFit() const { return mLabelShown ? mLabelCache.last() : kNoCellText; }
+  const CellText& valueFit() const { return mValueShown ? mValueCache.last() : kNoCellText; }
+  // How often the caption and the value text were measured; a test reads it.
+  int textMeasures() const { return mLabelCache.measures() + mValueCache.measures(); }
 
 protected:
   void textKeepOutsChanged() override { this->SetDirty(false); }
@@ -68,11 +72,19 @@ protected:
   // The value text fitted for drawing in style; kept for the hover help.
   const CellText& fitValue(plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style)
   {
-    mValueFit = {};
     const char* value = this->mValueStr.Get();
-    if (this->mStyle.showValue && value && value[0])
-      mValueFit = fitCellText(g, style, valueTextForms(value), valueRow(), textKeepOuts());
-    return mValueFit;
+    mValueShown = this->mStyle.showValue && value && value[0];
+    if (!mValueShown)
+      return kNoCellText;
+    return mValueCache.fit(g, style, value, valueRow(), textKeepOuts(), shownValue());
+  }
+
+  // The plain value the value text was made from, which its shorter forms round; none where the text
+  // shows something else.
+  virtual std::optional<double> shownValue() const
+  {
+    const plugkit::IParam* param = this->GetParam();
+    return param ? std::optional<double>(param->FromNormalized(this->GetValue())) : std::nullopt;
   }
 
   // A caption above or below the widget may use the control's whole width; one beside it, its strip.
@@ -104,8 +116,10 @@ private:
   }
 
   bool mDrawn = false;
-  CellText mLabelFit;
-  CellText mValueFit;
+  bool mLabelShown = false;
+  bool mValueShown = false;
+  CellTextFitCache mLabelCache;
+  CellTextFitCache mValueCache;
 };
 
 } // namespace zarvo::ui

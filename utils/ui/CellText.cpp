@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+
+#include <fmt/format.h>
 
 #include "IGfx/IContainerBase.h"
 #include "IGfx/IControl.h"
@@ -16,11 +19,8 @@ using namespace plugkit::gfx;
 
 namespace {
 
-// How much finer than a pixel a fitted size is tried again when the font's width does not scale
-// exactly with its size.
-constexpr float kSizeNudge = 0.25f;
-// Tries of a smaller size before a candidate counts as not fitting.
-constexpr int kNudges = 8;
+// How close to the largest size that fits a fitted size is found, in pixels.
+constexpr float kSizeTolerance = 0.05f;
 // The renderer puts a text on the pixel grid and rounds its extent outward: a text keeps this far from
 // the ends of its row.
 constexpr float kSnapInset = 1.f;
@@ -31,15 +31,23 @@ float largestSize(std::string_view text, float full, float avail, const TextWidt
   if (text.empty() || avail <= 0.f || full < kMinLegibleTextSize)
     return 0.f;
   const float wFull = width(text, full);
-  if (wFull <= 0.f)
+  if (wFull <= 0.f || wFull <= avail)
     return full;
-  float size = wFull <= avail ? full : full * avail / wFull;
-  for (int i = 0; i < kNudges && size >= kMinLegibleTextSize; ++i, size -= kSizeNudge)
+  float hi = full * avail / wFull;
+  if (hi >= kMinLegibleTextSize && width(text, hi) <= avail)
+    return hi;
+  // A font's advances fall on whole pixels, so its width does not shrink in proportion: the largest
+  // legible size that fits lies between.
+  float lo = kMinLegibleTextSize;
+  if (width(text, lo) > avail)
+    return 0.f;
+  hi = std::max(hi, lo);
+  while (hi - lo > kSizeTolerance)
   {
-    if (width(text, size) <= avail)
-      return size;
+    const float mid = (lo + hi) / 2.f;
+    (width(text, mid) <= avail ? lo : hi) = mid;
   }
-  return 0.f;
+  return lo;
 }
 
 bool acrossRow(const IRECT& keepOut, const IRECT& row)
@@ -168,12 +176,6 @@ std::optional<Number> leadingNumber(std::string_view word)
   return n;
 }
 
-int64_t floorDiv(int64_t a, int64_t b)
-{
-  const int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 int64_t pow10(int n)
 {
   int64_t p = 1;
@@ -182,33 +184,71 @@ int64_t pow10(int n)
   return p;
 }
 
-// The number with k fewer-or-equal decimals, when every value the text can stand for (within half
-// its last digit) rounds to the same one, whichever way a tie goes.
-std::optional<std::string> rounded(const Number& n, int k)
+// The power of ten, with either sign, that the text divides value by to write n: "1.25 kHz" writes
+// 1250 Hz, "46%" writes 0.46, a negated display writes -x. None when n is no rounding of value at any.
+std::optional<double> shownScale(const Number& n, double value)
+{
+  if (!std::isfinite(value))
+    return std::nullopt;
+  const double shown = (n.negative ? -1. : 1.) * static_cast<double>(n.scaled) / static_cast<double>(pow10(n.decimals));
+  const double half = 0.5 / static_cast<double>(pow10(n.decimals));
+  // 1 first: a zero the value rounds to needs no other scale.
+  for (int e = 0; e <= 9; ++e)
+  {
+    for (const int sign : {1, -1})
+    {
+      for (const double f : {std::pow(10., e), std::pow(10., -e)})
+      {
+        const double scale = sign * f;
+        if (std::abs(value / scale - shown) <= half * (1. + 1e-9) + 1e-12)
+          return scale;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+bool readsZero(std::string_view number) { return number.find_first_of("123456789") == std::string_view::npos; }
+
+// Digits from the first non-zero one on: "0.046" has 2, "10" has 2, "2" has 1.
+int significantDigits(std::string_view number)
+{
+  const size_t first = number.find_first_of("123456789");
+  if (first == std::string_view::npos)
+    return 0;
+  int n = 0;
+  for (size_t i = first; i < number.size(); ++i)
+    n += std::isdigit(static_cast<unsigned char>(number[i])) ? 1 : 0;
+  return n;
+}
+
+double numberValue(std::string_view number)
+{
+  if (!number.empty() && number[0] == '+')
+    number.remove_prefix(1);
+  double v = 0.;
+  std::from_chars(number.data(), number.data() + number.size(), v);
+  return v;
+}
+
+// The value written with k decimals, as the text writes it (its scale, its "+"), when that still reads as
+// the value: never zero for a value that is not, and at least two significant digits unless the text's
+// own number has fewer (2.000 may read "2"; 1.500 never "2", 0.46 never ".5").
+std::optional<std::string> rounded(const Number& n, int k, double value, std::optional<double> scale)
 {
   if (k == n.decimals)
     return std::string(n.text);
-  const int64_t signedScaled = n.negative ? -n.scaled : n.scaled;
-  // In tenths of the last digit: the values the text stands for lie in [x - 5, x + 5].
-  const int64_t x = signedScaled * 10;
-  const int64_t m = pow10(n.decimals + 1 - k);
-  // Nearest multiple of m, a tie going down for the lowest value and up for the highest.
-  const int64_t low = -floorDiv(-(2 * (x - 5) - m), 2 * m);
-  const int64_t high = floorDiv(2 * (x + 5) + m, 2 * m);
-  if (low != high)
+  if (!scale)
     return std::nullopt;
-  const int64_t q = low;
-  const int64_t a = q < 0 ? -q : q;
-  std::string digits = std::to_string(a);
-  if (k > 0)
-  {
-    if (digits.size() <= static_cast<size_t>(k))
-      digits.insert(0, static_cast<size_t>(k) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<size_t>(k), ".");
-  }
-  if (q < 0)
-    return "-" + digits;
-  return n.plus ? "+" + digits : digits;
+  std::string digits = fmt::format("{:.{}f}", value / *scale + 0., k);
+  if (readsZero(digits))
+    return value == 0. ? std::optional<std::string>(digits) : std::nullopt;
+  const double shown = numberValue(n.text);
+  if (significantDigits(digits) < 2 && numberValue(digits) != shown)
+    return std::nullopt;
+  if (n.plus && digits[0] != '-')
+    digits.insert(0, "+");
+  return digits;
 }
 
 // "0.71" as ".71" (a sign kept): a shorter form that no one reads as a whole number; empty for a number
@@ -323,8 +363,19 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
 CellText fitCellText(const IGfx& g, const IText& style, const std::vector<std::string>& candidates, const IRECT& row,
                      const std::vector<IRECT>& keepOuts)
 {
-  return fitCellText(candidates, style.mSize, row, keepOuts, measureWith(g, style), style.mAlign,
-                     lineHeightOf(g, style));
+  CellText fit =
+    fitCellText(candidates, style.mSize, row, keepOuts, measureWith(g, style), style.mAlign, lineHeightOf(g, style));
+  if (fit.text.empty())
+    return fit;
+  // The renderer's extent may start a little before the pen (rounding, a glyph's bearing): the text
+  // moves back within its limit.
+  IText sized = style;
+  sized.mSize = fit.size;
+  IRECT drawn = fit.area;
+  g.MeasureText(sized, fit.text.c_str(), drawn);
+  if (drawn.W() <= fit.limit.W())
+    fit.shift = std::max(0.f, fit.limit.L - drawn.L) - std::max(0.f, drawn.R - fit.limit.R);
+  return fit;
 }
 
 CellText drawFittedCellText(IGfx& g, const IText& style, const std::vector<std::string>& candidates, const IRECT& row,
@@ -344,7 +395,7 @@ float lineHeightOf(const IGfx& g, const IText& style)
   return bounds.H() > 0.f ? bounds.H() / 100.f : 1.f;
 }
 
-std::vector<std::string> valueTextForms(std::string_view text)
+std::vector<std::string> valueTextForms(std::string_view text, std::optional<double> value)
 {
   std::vector<std::string> forms{std::string(text)};
   std::vector<std::string_view> words;
@@ -369,6 +420,7 @@ std::vector<std::string> valueTextForms(std::string_view text)
   }
   if (!number)
     return forms;
+  const std::optional<double> scale = value ? shownScale(*number, *value) : std::nullopt;
 
   const std::vector<std::string_view> before(words.begin(), words.begin() + static_cast<long>(at));
   const std::string_view stuck = words[at].substr(number->text.size());
@@ -385,7 +437,7 @@ std::vector<std::string> valueTextForms(std::string_view text)
   const auto withDecimals = [&](const std::vector<std::string_view>& head, bool unit) {
     for (int k = number->decimals; k >= 0; --k)
     {
-      const std::optional<std::string> n = rounded(*number, k);
+      const std::optional<std::string> n = rounded(*number, k, value.value_or(0.), scale);
       if (!n)
         continue;
       for (const std::string& digits : {*n, withoutLeadingZero(*n)})
@@ -424,14 +476,7 @@ void drawCellText(IGfx& g, IText style, const CellText& fit, const IBlend* blend
     return;
   }
   style.mSize = fit.size;
-  // The renderer's extent may start a little before the pen (rounding, a glyph's bearing): the text
-  // moves back within its limit.
-  IRECT drawn = fit.area;
-  g.MeasureText(style, fit.text.c_str(), drawn);
-  float dx = 0.f;
-  if (drawn.W() <= fit.limit.W())
-    dx = std::max(0.f, fit.limit.L - drawn.L) - std::max(0.f, drawn.R - fit.limit.R);
-  g.DrawText(style, fit.text.c_str(), fit.area.GetTranslated(dx, 0.f), blend);
+  g.DrawText(style, fit.text.c_str(), fit.area.GetTranslated(fit.shift, 0.f), blend);
 }
 
 } // namespace zarvo::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,11 @@ struct CellText
   plugkit::gfx::IRECT limit; // what its drawn extent stays within
   bool whole = false;        // the first candidate, unshortened
   bool asIs = false;         // centred, whole, at full size, where it would stand with nothing over it
+  float shift = 0.f;         // across, keeps the renderer's drawn extent within limit (measured with a g)
 };
+
+// No text: what a text left out or not drawn fits as.
+inline const CellText kNoCellText{};
 
 // The first of candidates (fullest first) that fits in row at a size from fullSize down to
 // kMinLegibleTextSize (its line, lineHeight per pixel of size, no taller than the row), at the
@@ -71,16 +76,18 @@ CellText fitCellText(const std::vector<std::string>& candidates, float fullSize,
                      const std::vector<plugkit::gfx::IRECT>& keepOuts, const TextWidth& width,
                      plugkit::gfx::EAlign align = plugkit::gfx::EAlign::Center, float lineHeight = 1.f);
 
-// fitCellText in style: its size, alignment and line height, measured with g's fonts.
+// fitCellText in style: its size, alignment and line height, measured with g's fonts; with its shift.
 CellText fitCellText(const plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style,
                      const std::vector<std::string>& candidates, const plugkit::gfx::IRECT& row,
                      const std::vector<plugkit::gfx::IRECT>& keepOuts);
 
-// The text and its shorter forms that still read as the same value, fullest first: the number with
-// fewer decimals where every value the text can stand for rounds to it, then without the words after
-// it (a unit) or a unit stuck to it ("%", "x"), then without the words before it (a name). A text
-// without exactly one number has no shorter form.
-std::vector<std::string> valueTextForms(std::string_view text);
+// The text and its shorter forms that still read as value (the plain value the text was made from),
+// fullest first: its number rounded from value with fewer decimals, in the text's own scale ("1.2 kHz"
+// for 1249.7 Hz), never reading as zero for a value that is not and keeping two significant digits
+// unless the text's number has fewer; then without the words after it (a unit) or a unit stuck to it
+// ("%", "x"), then without the words before it (a name). Without value, or where the text's number is no
+// rounding of it, the number stays as written. A text without exactly one number has no shorter form.
+std::vector<std::string> valueTextForms(std::string_view text, std::optional<double> value);
 
 // Draws a fitted text in style at its size in its area (in asIsRect instead when given and the text
 // stands as is); nothing when it was left out.

@@ -105,19 +105,20 @@ void FillSliderControl::Draw(IGfx& g)
 
   IRECT bar = mRECT;
   mDrawn = true;
-  mLabelFit = {};
   if (!mLabel.empty())
   {
     const IRECT row(mRECT.L, mRECT.T, mRECT.R, mRECT.MH());
-    mLabelFit = drawFittedCellText(g, mLabelText, {mLabel}, row, textKeepOuts(), &GetBlend());
+    mLabelCache.draw(g, mLabelText, mLabel, row, textKeepOuts(), &GetBlend());
     bar = IRECT(mRECT.L, mRECT.MH(), mRECT.R, mRECT.B);
   }
   mWidget.draw(g, bar, static_cast<float>(GetValue()), "", &GetBlend());
   // A caption alone has no shorter form; a value has those that still read as it.
   const std::string text = barText();
-  const bool value = GetParam() && (mShowDisplayText || mShowNumber);
-  const std::vector<std::string> forms = value ? valueTextForms(text) : std::vector<std::string>{text};
-  mBarFit = text.empty() ? CellText{} : drawFittedCellText(g, mWidget.text, forms, bar, textKeepOuts(), &GetBlend());
+  const IParam* param = GetParam();
+  const std::optional<double> value = param && (mShowDisplayText || mShowNumber)
+                                        ? std::optional<double>(param->FromNormalized(GetValue()))
+                                        : std::nullopt;
+  mBarCache.draw(g, mWidget.text, text, bar, textKeepOuts(), &GetBlend(), value);
 }
 
 std::string FillSliderControl::textsInFull() const
@@ -125,8 +126,8 @@ std::string FillSliderControl::textsInFull() const
   const std::string text = barText();
   if (!mDrawn)
     return {};
-  const bool labelCut = !mLabel.empty() && !mLabelFit.whole;
-  const bool barCut = !text.empty() && !mBarFit.whole;
+  const bool labelCut = !mLabel.empty() && !labelFit().whole;
+  const bool barCut = !text.empty() && !barFit().whole;
   if (!labelCut && !barCut)
     return {};
   std::string name = mLabel;

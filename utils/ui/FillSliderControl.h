@@ -6,6 +6,7 @@
 
 #include "IGfx/IControlBases.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 #include "utils/ui/SliderWidget.h"
 
 namespace zarvo::ui {
@@ -44,8 +45,8 @@ public:
   const SliderWidget& widget() const { return mWidget; }
   std::string textsInFull() const override;
   // The label and bar text as last drawn.
-  const CellText& labelFit() const { return mLabelFit; }
-  const CellText& barFit() const { return mBarFit; }
+  const CellText& labelFit() const { return mLabel.empty() ? kNoCellText : mLabelCache.last(); }
+  const CellText& barFit() const { return mBarCache.last(); }
 
   float fillOrigin() const { return mFillOrigin; }
 
@@ -72,8 +73,8 @@ private:
   bool mFine = false;
   double mStartValue = 0.;
   bool mDrawn = false;
-  CellText mLabelFit;
-  CellText mBarFit;
+  CellTextFitCache mLabelCache;
+  CellTextFitCache mBarCache;
 };
 
 } // namespace zarvo::ui

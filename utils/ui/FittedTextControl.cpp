@@ -12,7 +12,7 @@ void FittedTextControl::Draw(IGfx& g)
   mLeftOut = false;
   if (mStr.GetLength() == 0 || g.GetControlInTextEntry() == this)
     return;
-  mLeftOut = drawFittedCellText(g, mText, {mStr.Get()}, mRECT, textKeepOuts(), &mBlend).text.empty();
+  mLeftOut = mFit.draw(g, mText, mStr.Get(), mRECT, textKeepOuts(), &mBlend).text.empty();
 }
 
 } // namespace zarvo::ui

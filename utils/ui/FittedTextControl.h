@@ -5,6 +5,7 @@
 
 #include "IGfx/Controls/ITextControl.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace zarvo::ui {
 
@@ -23,6 +24,7 @@ protected:
 
 private:
   bool mLeftOut = false;
+  CellTextFitCache mFit;
 };
 
 } // namespace zarvo::ui

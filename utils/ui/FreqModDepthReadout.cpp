@@ -72,11 +72,12 @@ void FreqModDepthReadout::drawRow(IGfx& g, int row, const char* name, long value
   const float share = std::min(1.f, mRECT.W() / (mNameColumn + mGap + kValueRoom));
   const float column = mNameColumn * share;
   const float gap = mGap * share;
-  const auto draw = [&](const IText& style, const char* str, const IRECT& r) {
-    mTextCut = !drawFittedCellText(g, style, {str}, r, textKeepOuts(), &GetBlend()).whole || mTextCut;
+  const auto draw = [&](CellTextFitCache& fit, const IText& style, const char* str, const IRECT& r) {
+    mTextCut = !fit.draw(g, style, str, r, textKeepOuts(), &GetBlend()).whole || mTextCut;
   };
-  draw(mNameText, name, IRECT(mRECT.L, top, mRECT.L + column - gap, top + h));
-  draw(mValueText, text.c_str(), IRECT(mRECT.L + column, top, mRECT.R, top + h));
+  const auto at = static_cast<size_t>(2 * row);
+  draw(mFits[at], mNameText, name, IRECT(mRECT.L, top, mRECT.L + column - gap, top + h));
+  draw(mFits[at + 1], mValueText, text.c_str(), IRECT(mRECT.L + column, top, mRECT.R, top + h));
 }
 
 std::string FreqModDepthReadout::textsInFull() const

@@ -1,10 +1,12 @@
 // Three rows "oct", "semi" and "cent" that spell out a frequency modulation depth given in octaves.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "IGfx/IControl.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace zarvo::ui {
 
@@ -47,6 +49,8 @@ protected:
 
 private:
   mutable bool mTextCut = false;
+  // Each row's name and value.
+  mutable std::array<CellTextFitCache, 6> mFits;
   int mParameter = -1;
   plugkit::gfx::IText mNameText;
   plugkit::gfx::IText mValueText;

@@ -92,13 +92,10 @@ void IntDragControl::Draw(IGfx& g)
   IText valueStyle = mStyle.valueText;
   valueStyle.mFGColor = GetColor(GetMouseIsOver() ? EVColor::X1 : EVColor::FG);
   // Each text whole in its part, smaller or shorter where it must be, or left out.
-  mTextCut = false;
-  const auto draw = [&](const IText& style, const std::vector<std::string>& forms, const IRECT& r) {
-    mTextCut = !drawFittedCellText(g, style, forms, r, textKeepOuts(), &GetBlend()).whole || mTextCut;
-  };
-  draw(valueStyle, valueTextForms(valueText()), valueRect);
+  const double x = GetParam()->FromNormalized(GetValue());
+  mTextCut = !mValueCache.draw(g, valueStyle, valueText(), valueRect, textKeepOuts(), &GetBlend(), x).whole;
   if (labelRect.W() > 0.f && labelRect.H() > 0.f && !mLabel.empty())
-    draw(mStyle.labelText, {mLabel}, labelRect);
+    mTextCut = !mLabelCache.draw(g, mStyle.labelText, mLabel, labelRect, textKeepOuts(), &GetBlend()).whole || mTextCut;
 }
 
 std::string IntDragControl::textsInFull() const

@@ -9,6 +9,7 @@
 #include "IGfx/Controls/IVectorBase.h"
 #include "IGfx/IControlBases.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace zarvo::ui {
 
@@ -44,6 +45,8 @@ protected:
 
 private:
   bool mTextCut = false;
+  CellTextFitCache mValueCache;
+  CellTextFitCache mLabelCache;
   std::string mLabel;
   LabelPos mLabelPos;
   float mLabelFraction;

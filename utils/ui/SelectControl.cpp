@@ -70,6 +70,19 @@ void SelectControl::OnResize()
   SetDirty(false);
 }
 
+CellTextFitCache& SelectControl::optionFit(const IRECT& r)
+{
+  // Each option keeps its segment from one draw to the next; after a new layout the old ones go.
+  for (CellTextFitCache& fit : mOptionFits)
+  {
+    if (fit.row() == r)
+      return fit;
+  }
+  if (mOptionFits.size() >= 2 * static_cast<size_t>(std::max(1, mNumStates)))
+    mOptionFits.clear();
+  return mOptionFits.emplace_back();
+}
+
 int SelectControl::GetButtonForPoint(float x, float y) const
 {
   if (!hasGrid())
@@ -84,7 +97,7 @@ void SelectControl::DrawButtonText(IGfx& g, const IRECT& r, bool, bool, ETabSegm
 {
   if (!str || !str[0])
     return;
-  const CellText fit = drawFittedCellText(g, mStyle.valueText, {str}, r, textKeepOuts(), &GetBlend());
+  const CellText& fit = optionFit(r).draw(g, mStyle.valueText, str, r, textKeepOuts(), &GetBlend());
   mTextLeftOut = mTextLeftOut || fit.text.empty();
 }
 

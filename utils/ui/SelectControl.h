@@ -38,6 +38,9 @@ public:
   plugkit::gfx::IRECT segmentRect(int idx) const;
 
 private:
+  // The cache of the option drawn in r.
+  CellTextFitCache& optionFit(const plugkit::gfx::IRECT& r);
+
   float mFrameThickness = 1.f;
   int mGridColumns = 0;
   int mGridRows = 0;
@@ -45,6 +48,8 @@ private:
   std::vector<plugkit::gfx::IRECT> mGridCells;
   // Whether an option's text was left out at the last draw.
   bool mTextLeftOut = false;
+  // The options' texts as last fitted, one per segment rectangle.
+  std::vector<CellTextFitCache> mOptionFits;
 };
 
 } // namespace zarvo::ui

@@ -1,7 +1,9 @@
 #include "utils/ui/WrapKnobControl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "IGfx/IGfx.h"
 #include "IPlugin/IPluginParameter.h"
@@ -350,10 +352,17 @@ std::string WrapKnobControl::positionText() const
   return name;
 }
 
-RowText WrapKnobControl::valueRowText() const
+const RowText& WrapKnobControl::valueRowText() const
 {
+  static const RowText kNone;
   if (!mFitted || mFit.valueSize <= 0.f)
-    return {};
+    return kNone;
+  // The same value in the same row shows the same text: worked out again only when either changes.
+  if (mRowTextValue == GetValue() && mRowTextSize == mFit.valueSize && mRowTextWidth == mFit.valueRow.W())
+    return mRowText;
+  mRowTextValue = GetValue();
+  mRowTextSize = mFit.valueSize;
+  mRowTextWidth = mFit.valueRow.W();
   const std::string position = positionText();
   std::vector<std::string> texts{position};
   // The parameter's own text may be longer than any name, which is all the row was sized for: it may
@@ -361,10 +370,14 @@ RowText WrapKnobControl::valueRowText() const
   if (std::find(mPositionNames.begin(), mPositionNames.end(), position) == mPositionNames.end())
   {
     const std::string_view first = std::string_view(position).substr(0, position.find(' '));
-    for (std::string& form : valueTextForms(position))
+    // A text that starts with a name (a blend's) keeps it; a bare number shortens like any other.
+    const bool named = !first.empty() && !std::isdigit(static_cast<unsigned char>(first[0])) && first[0] != '-' &&
+                       first[0] != '+' && first[0] != '.';
+    const std::optional<double> value =
+      GetParam() ? std::optional<double>(GetParam()->FromNormalized(GetValue())) : std::nullopt;
+    for (std::string& form : valueTextForms(position, value))
     {
-      // Forms without the leading words would drop the names of a blend.
-      if (form.rfind(first, 0) == 0 && form != position)
+      if ((!named || form.rfind(first, 0) == 0) && form != position)
         texts.push_back(std::move(form));
     }
     // A blend's two names without its share.
@@ -372,12 +385,13 @@ RowText WrapKnobControl::valueRowText() const
     if (blank != std::string::npos && position.find(' ') == blank && position.find('>') < blank)
       texts.push_back(position.substr(0, blank));
   }
-  return fitRowText(texts, mFit.valueSize, mFit.valueRow.W());
+  mRowText = fitRowText(texts, mFit.valueSize, mFit.valueRow.W());
+  return mRowText;
 }
 
 void WrapKnobControl::drawPositionText(IGfx& g) const
 {
-  const RowText row = valueRowText();
+  const RowText& row = valueRowText();
   if (row.text.empty())
     return;
   IText text = mNameText;

@@ -84,7 +84,7 @@ public:
   std::string positionText() const;
   // What a fitted knob's value row shows: the position text as large as the row allows, else a shorter
   // form of it, else nothing.
-  RowText valueRowText() const;
+  const RowText& valueRowText() const;
   // The current position, when a fitted knob shows it nowhere else in full.
   const char* hoveredTooltip() const override;
   plugkit::gfx::IRECT hoveredTooltipRect() const override { return mRECT; }
@@ -121,6 +121,11 @@ private:
   bool mFitted = false;
   WrapKnobFit mFit;
   mutable std::string mTooltip;
+  // The value row's text as last worked out, and the value and row it was for.
+  mutable RowText mRowText;
+  mutable double mRowTextValue = -1.;
+  mutable float mRowTextSize = -1.f;
+  mutable float mRowTextWidth = -1.f;
   std::vector<std::string> mPositionNames;
   float mTickHalfWidth;
   float mFirstAngle;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "IPlugin/IPluginParameter.h"
+#include "product/ui/control_value_knob_control.h"
+#include "tests/gfx_harness/editor_session.h"
 #include "utils/ui/CellText.h"
+#include "utils/ui/CellTextFitCache.h"
 
 namespace ui_widgets_test {
 namespace {
@@ -24,26 +30,37 @@ TEST(CellText, ValueFormsStillReadAsTheValue)
   {
     const char* name;
     const char* text;
+    std::optional<double> value; // the plain value the text was made from
     std::vector<std::string> forms;
   } cases[] = {
-    {"gain", "-1.9 dB", {"-1.9 dB", "-2 dB", "-1.9", "-2"}},
-    {"two decimals, and without the leading zero", "0.26", {"0.26", ".26", "0.3", ".3", "0"}},
-    {"a tie in the text is left unrounded", "1.45", {"1.45", "1"}},
-    {"a rounding that carries", "9.96", {"9.96", "10.0", "10"}},
-    {"negative near zero", "-0.04", {"-0.04", "-.04", "0.0", "0"}},
-    {"frequency", "175.3 Hz", {"175.3 Hz", "175 Hz", "175.3", "175"}},
-    {"a multiplier stays", "1.23 kHz", {"1.23 kHz", "1.2 kHz", "1 kHz", "1.23k", "1.2k", "1k"}},
-    {"a name before the number", "dtn M -100", {"dtn M -100", "-100"}},
-    {"name, number and unit", "H 0.0 ms", {"H 0.0 ms", "H 0 ms", "H 0.0", "H 0", "0.0 ms", "0 ms", "0.0", "0"}},
-    {"a unit stuck to it", "os 1x", {"os 1x", "os 1", "1x", "1"}},
-    {"percent", "50%", {"50%", "50"}},
-    {"a sign kept, a tie skipped", "+0.35", {"+0.35", "+.35", "+0"}},
-    {"two numbers", "A 0.30 B 0.70", {"A 0.30 B 0.70"}},
-    {"no number", "legato", {"legato"}},
-    {"a fraction is no number", "1/8", {"1/8"}},
+    {"gain: never one significant digit", "-1.9 dB", -1.94, {"-1.9 dB", "-1.9"}},
+    {"two decimals, and without the leading zero", "0.46", 0.4604, {"0.46", ".46"}},
+    {"the value decides, not the text's tie", "1.25 kHz", 1249.7, {"1.25 kHz", "1.2 kHz", "1.25k", "1.2k"}},
+    {"above the tie", "1.25 kHz", 1250.4, {"1.25 kHz", "1.3 kHz", "1.25k", "1.3k"}},
+    {"a kilohertz value keeps two digits", "3.54 kHz", 3541.2, {"3.54 kHz", "3.5 kHz", "3.54k", "3.5k"}},
+    {"negative near zero keeps its sign and never reads zero", "-0.48", -0.48, {"-0.48", "-.48"}},
+    {"a non-zero value never reads zero", "0.04", 0.04, {"0.04", ".04"}},
+    {"a value with fewer digits than the text", "2.000", 2.0, {"2.000", "2.00", "2.0", "2"}},
+    {"a half never rounds to one digit", "1.500", 1.5, {"1.500", "1.50", "1.5"}},
+    {"a rounding that carries", "9.96", 9.96, {"9.96", "10.0", "10"}},
+    {"a percent of a fraction", "46%", 0.46, {"46%", "46"}},
+    {"a negated display", "-0.51", 0.51, {"-0.51", "-.51"}},
+    {"frequency", "175.3 Hz", 175.3, {"175.3 Hz", "175 Hz", "175.3", "175"}},
+    {"a name before the number", "dtn M -100", -100., {"dtn M -100", "-100"}},
+    {"name, number and unit at zero",
+     "H 0.0 ms",
+     0.,
+     {"H 0.0 ms", "H 0 ms", "H 0.0", "H 0", "0.0 ms", "0 ms", "0.0", "0"}},
+    {"a number that is no rounding of the value stays as written", "os 1x", 0., {"os 1x", "os 1", "1x", "1"}},
+    {"a blend's share", "TASSYM>TANH 50%", 1.5, {"TASSYM>TANH 50%", "TASSYM>TANH 50", "50%", "50"}},
+    {"without a value the number stays as written", "0.26", std::nullopt, {"0.26", ".26"}},
+    {"a sign kept", "+0.35", 0.35, {"+0.35", "+.35"}},
+    {"two numbers", "A 0.30 B 0.70", 0.3, {"A 0.30 B 0.70"}},
+    {"no number", "legato", 1., {"legato"}},
+    {"a fraction is no number", "1/8", 0.125, {"1/8"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(valueTextForms(c.text), c.forms) << c.name;
+    EXPECT_EQ(valueTextForms(c.text, c.value), c.forms) << c.name;
 }
 
 TEST(CellText, FitsTheFullestCandidateAtTheLargestLegibleSize)
@@ -81,6 +98,19 @@ TEST(CellText, FitsTheFullestCandidateAtTheLargestLegibleSize)
   }
 }
 
+// A font whose advances fall on whole pixels is narrower at some sizes than its full size's width in
+// proportion says: the text still takes a legible size that fits, rather than being left out.
+TEST(CellText, FitsAFontWhoseWidthGrowsInWholePixels)
+{
+  const auto wholePixels = [](std::string_view text, float size) {
+    return static_cast<float>(text.size()) * std::round(0.6f * size);
+  };
+  const CellText fit = fitCellText({"-100"}, 16.f, IRECT(0.f, 0.f, 24.f, 20.f), {}, wholePixels);
+  EXPECT_EQ(fit.text, "-100");
+  EXPECT_GE(fit.size, zarvo::ui::kMinLegibleTextSize);
+  EXPECT_LE(wholePixels(fit.text, fit.size), 22.f);
+}
+
 TEST(CellText, KeepsClearOfTheAreasDrawnOverTheCell)
 {
   const IRECT row(100.f, 0.f, 200.f, 16.f);
@@ -116,6 +146,77 @@ TEST(CellText, KeepsClearOfTheAreasDrawnOverTheCell)
     for (const IRECT& k : c.keepOuts)
       EXPECT_FALSE(fit.box.L < k.R && k.L < fit.box.R && fit.box.T < k.B && k.T < fit.box.B) << c.name;
   }
+}
+
+// A text is measured with the real font only when something its fit depends on changed.
+TEST(CellTextFitCache, MeasuresAgainOnlyWhenTheFitCanChange)
+{
+  plugkit::gfx::test::EditorSession s{1, 300, 200};
+  plugkit::gfx::IGfx& g = s.G();
+  const plugkit::gfx::IText style(16.f, plugkit::gfx::COLOR_BLACK);
+  // Room for "1.2k" at the smallest legible size, not for "1.25k".
+  IRECT box;
+  const float w = g.MeasureText(plugkit::gfx::IText(zarvo::ui::kMinLegibleTextSize, style.mFGColor), "1.2k", box);
+  const IRECT row(0.f, 0.f, w + 2.5f, 20.f);
+  zarvo::ui::CellTextFitCache cache;
+  int expected = 0;
+  const auto fit = [&](const char* step, const plugkit::gfx::IText& st, std::string_view text, const IRECT& r,
+                       const std::vector<IRECT>& keepOuts, std::optional<double> value, bool measures) {
+    cache.fit(g, st, text, r, keepOuts, value);
+    expected += measures ? 1 : 0;
+    EXPECT_EQ(cache.measures(), expected) << step;
+  };
+  fit("first", style, "1.25 kHz", row, {}, 1249.7, true);
+  EXPECT_EQ(cache.last().text, "1.2k");
+  fit("unchanged", style, "1.25 kHz", row, {}, 1249.7, false);
+  fit("the value", style, "1.25 kHz", row, {}, 1250.4, true);
+  EXPECT_EQ(cache.last().text, "1.3k");
+  fit("the text", style, "1.30 kHz", row, {}, 1300., true);
+  fit("the row", style, "1.30 kHz", IRECT(row.L, row.T, row.R + 0.5f, row.B), {}, 1300., true);
+  fit("the keep-outs", style, "1.30 kHz", IRECT(row.L, row.T, row.R + 0.5f, row.B),
+      {IRECT(row.R, 0.f, row.R + 5.f, 18.f)}, 1300., true);
+  plugkit::gfx::IText recoloured = style;
+  recoloured.mFGColor = plugkit::gfx::COLOR_RED;
+  fit("only the colour", recoloured, "1.30 kHz", IRECT(row.L, row.T, row.R + 0.5f, row.B),
+      {IRECT(row.R, 0.f, row.R + 5.f, 18.f)}, 1300., false);
+  plugkit::gfx::IText smaller = style;
+  smaller.mSize = 14.f;
+  fit("the size", smaller, "1.30 kHz", IRECT(row.L, row.T, row.R + 0.5f, row.B), {IRECT(row.R, 0.f, row.R + 5.f, 18.f)},
+      1300., true);
+  g.SetScreenScale(2.f);
+  fit("the scale", smaller, "1.30 kHz", IRECT(row.L, row.T, row.R + 0.5f, row.B),
+      {IRECT(row.R, 0.f, row.R + 5.f, 18.f)}, 1300., true);
+}
+
+// A knob redrawn with nothing changed measures nothing; a new value or new keep-outs are fitted anew.
+TEST(CellTextFitCache, AKnobRedrawnUnchangedMeasuresNothing)
+{
+  plugkit::gfx::test::EditorSession s{1, 300, 200};
+  s.dlg.GetParam(0)->InitDouble("mix", 0.46, 0., 1., 0.001);
+  plugkit::gfx::IVStyle style;
+  style.valueText.mSize = 16.f;
+  // Room for ".46" at the smallest legible size, not for "0.46".
+  IRECT box;
+  plugkit::gfx::IText smallest = style.valueText;
+  smallest.mSize = zarvo::ui::kMinLegibleTextSize;
+  const float w = s.G().MeasureText(smallest, ".46", box) + 2.5f;
+  auto* knob = s.Attach<vemlor::ui::ControlValueKnobControl>(IRECT(0.f, 0.f, w, 60.f), 0, "mix", style);
+  knob->SetValue(s.dlg.GetParam(0)->ToNormalized(0.46));
+  knob->SetDirty(false);
+  knob->Draw(s.G());
+  const int first = knob->textMeasures();
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(knob->valueFit().text, ".46");
+  knob->Draw(s.G());
+  knob->Draw(s.G());
+  EXPECT_EQ(knob->textMeasures(), first);
+  knob->SetValue(s.dlg.GetParam(0)->ToNormalized(0.51));
+  knob->SetDirty(false);
+  knob->Draw(s.G());
+  EXPECT_EQ(knob->textMeasures(), first + 1);
+  knob->setTextKeepOuts({IRECT(w - 1.f, 0.f, w, 60.f)});
+  knob->Draw(s.G());
+  EXPECT_EQ(knob->textMeasures(), first + 3);
 }
 
 } // namespace

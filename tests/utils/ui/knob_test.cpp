@@ -699,6 +699,53 @@ TEST_F(WrapKnob, FittedKnobsStayUsableDownToTheSmallestUserTabCell)
   }
 }
 
+// A fitted knob whose names are left out tells its position in the value row; off a named position its
+// number shortens like any other: to fewer decimals where the value has them, never to one digit that
+// another value would also round to.
+TEST_F(WrapKnob, AFittedKnobsNumberShortensLikeAnyOtherNumber)
+{
+  s.dlg.GetParam(0)->InitDouble("break char", 1., 1., 11., 0.001);
+  const IRECT quarter(0, 0, 24.9f, 79);
+  const IRECT eighth(0, 0, 12.4f, 79);
+  struct Case
+  {
+    const char* name;
+    IRECT cell;
+    double value;
+    const char* shown;
+  } cases[] = {
+    {"quarter, an unnamed position", quarter, 2., "2.00"},
+    {"quarter, a named position", quarter, 3., "3"},
+    {"quarter, another unnamed one", quarter, 10., "10.0"},
+    {"quarter, half way", quarter, 1.5, "1.50"},
+    {"quarter, half way past ten", quarter, 10.5, "10.5"},
+    {"eighth, an unnamed position", eighth, 2., "2"},
+    {"eighth, another", eighth, 8., "8"},
+    {"eighth, ten", eighth, 10., "10"},
+    {"eighth, half way: no one digit that 2 would also show", eighth, 1.5, ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    WrapKnobControl::Factory factory = [&](const IRECT& r) -> IControl* {
+      auto* k = new WrapKnobControl(r, 0, "b char", LabelSize(13.f), kCharacter, 5.f, -156.f, 156.f);
+      k->setWrap(false);
+      k->setSideLabel("b char");
+      return k;
+    };
+    auto* k = static_cast<WrapKnobControl*>(WrapKnobControl::fitted(factory)(c.cell));
+    s.G().AttachControl(k);
+    ASSERT_FALSE(k->namesShown());
+    k->SetValue(s.dlg.GetParam(0)->ToNormalized(c.value));
+    EXPECT_EQ(k->valueRowText().text, c.shown);
+    if (std::string(c.shown).empty())
+    {
+      EXPECT_NE(std::string(k->hoveredTooltip()).find(k->positionText()), std::string::npos) << "the hover help tells";
+    }
+    s.G().RemoveControl(k);
+  }
+}
+
 // A value row takes the fullest text that fits at a legible size, as large as the row allows.
 TEST(WrapKnobRowText, TheFullestTextThatFitsAtALegibleSize)
 {

@@ -2,12 +2,15 @@
 // columns, a quarter or an eighth of them, in normal and edit mode and at values across its range, drawn
 // by the NanoVG backend with the editor's fonts at draw scales 1 and 2. Every text a control draws there
 // lies whole inside its cell, at 9 px or more and clear of the panel's glyphs (the edit pencil, the
-// cell's remove box and, while the cell is hovered, its move glyph); a number in it is one the value
-// rounds to; and where the value or the caption is not drawn whole, the hover help is there to tell it.
-// Contact sheets of the cells are written for review.
+// cell's remove box and, while the cell is hovered, its move glyph); a number in it is the value rounded
+// in the parameter text's own scale, with two significant digits unless the value has fewer, never zero
+// for a value that is not; a number whose shortest such form fits the cell is shown; and where the
+// value or the caption is not drawn whole, the hover help is there to tell it, also for each control of
+// a cutoff block. Contact sheets of the cells are written for review.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "IGfx/Controls/IVectorBase.h"
+#include "IGfx/IContainerBase.h"
 #include "product/Vemlor.h"
 #include "product/editor/layout.h"
 #include "product/ui/hover_help_texts.h"
@@ -27,7 +31,9 @@
 #include "tests/support/contact_sheet.h"
 #include "tests/support/offscreen_gfx.h"
 #include "tests/support/user_tab_panel_probe.h"
+#include "utils/ui/FillSliderControl.h"
 #include "utils/ui/GlyphButtonControl.h"
+#include "utils/ui/IntDragControl.h"
 #include "utils/ui/LegibleText.h"
 #include "utils/ui/WrapKnobControl.h"
 #include "utils/user_tab/user_tab_border_overlay.h"
@@ -100,9 +106,114 @@ bool roundsTo(const Shown& shown, double x)
   return std::abs(shown.value - x) <= half * (1. + 1e-6) + 1e-9;
 }
 
+// Digits from the first non-zero one on: ".46" has 2, "10" has 2, "2.0" has 2, "4" has 1.
+int significantDigits(const std::string& number)
+{
+  const size_t first = number.find_first_of("123456789");
+  if (first == std::string::npos)
+    return 0;
+  return static_cast<int>(std::count_if(number.begin() + static_cast<long>(first), number.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }));
+}
+
+// A number of the parameter's text with what it writes exactly: the value in the text's own scale (a
+// power of ten, either sign: "1.25 kHz" writes 1249.7 Hz), or, for a number in no such scale of the value
+// (a blend's share), the number itself.
+struct Written
+{
+  Shown shown;
+  double exact;
+  bool ofValue = true; // exact is the value in the text's scale, not the number itself
+};
+
+std::vector<Written> writtenIn(const std::string& display, double value)
+{
+  std::vector<Written> out;
+  for (const Shown& n : numbersIn(display))
+  {
+    double exact = n.value;
+    if (n.value != 0. && value != 0.)
+    {
+      const double ratio = n.value / value;
+      const double scaled = value * std::copysign(std::pow(10., std::round(std::log10(std::abs(ratio)))), ratio);
+      if (roundsTo(n, scaled))
+        exact = scaled;
+    }
+    else if (n.value == 0. && roundsTo(n, value))
+      exact = value;
+    out.push_back({n, exact, exact != n.value || roundsTo(n, value)});
+  }
+  // The value as it is, for a control that writes the bare number.
+  out.push_back({{value, 15, ""}, value});
+  return out;
+}
+
+// Whether a shown number reads as the value: a rounding of what the text writes, never zero where that
+// is not, with two significant digits unless the text's own number has fewer.
+bool readsAs(const Shown& n, const std::vector<Written>& written)
+{
+  return std::any_of(written.begin(), written.end(), [&](const Written& w) {
+    if (!roundsTo(n, w.exact))
+      return false;
+    if (n.value == 0. && w.exact != 0. && w.shown.value != 0.)
+      return false;
+    return significantDigits(n.text) >= 2 || n.value == w.shown.value;
+  });
+}
+
+// The shortest form of the text's one number that reads as the value, with a multiplier its unit
+// carries ("1.2k"); empty when the text has no number or its number writes no scale of the value.
+std::string shortestReading(const std::string& display, double value)
+{
+  const std::vector<Shown> numbers = numbersIn(display);
+  if (numbers.size() != 1)
+    return {};
+  const Written w = writtenIn(display, value).front();
+  if (!w.ofValue)
+    return {};
+  std::string digits = w.shown.text;
+  for (int k = 0; k < w.shown.decimals; ++k)
+  {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(k);
+    s << w.exact;
+    const Shown form{std::stod(s.str()), k, s.str()};
+    if (readsAs(form, {w}))
+    {
+      digits = form.text;
+      break;
+    }
+  }
+  const bool negative = digits[0] == '-';
+  if (digits.compare(negative ? 1 : 0, 2, "0.") == 0)
+    digits.erase(negative ? 1 : 0, 1);
+  const size_t after = display.find(' ', display.find(w.shown.text));
+  if (after != std::string::npos && display.size() > after + 2 &&
+      (display[after + 1] == 'k' || display[after + 1] == 'M'))
+    digits += display[after + 1];
+  return digits;
+}
+
 bool overlaps(const IRECT& p, const IRECT& q)
 {
   return p.L + 0.5f < q.R && q.L + 0.5f < p.R && p.T + 0.5f < q.B && q.T + 0.5f < p.B;
+}
+
+// The widest stretch across cell, on the line from top to bottom, that no glyph box covers.
+float WidestFree(const IRECT& cell, float top, float bottom, std::vector<IRECT> glyphs)
+{
+  std::sort(glyphs.begin(), glyphs.end(), [](const IRECT& a, const IRECT& b) { return a.L < b.L; });
+  float widest = 0.f;
+  float x = cell.L;
+  for (const IRECT& glyph : glyphs)
+  {
+    if (glyph.B <= top || glyph.T >= bottom || glyph.R <= cell.L || glyph.L >= cell.R)
+      continue;
+    widest = std::max(widest, glyph.L - x);
+    x = std::max(x, glyph.R);
+  }
+  return std::max(widest, cell.R - x);
 }
 
 bool isIcon(const std::string& text) { return !text.empty() && static_cast<unsigned char>(text[0]) >= 0xF0; }
@@ -121,8 +232,11 @@ struct Frame
   std::vector<OffscreenGfx::DrawnText> texts;
   std::vector<IRECT> glyphs;
   std::string display; // the parameter's text for the value
-  std::vector<double> readings;
+  double value = 0.;   // the parameter's value
+  std::vector<Written> written;
   std::string help;
+  // Of each control inside a cutoff block: the value left out and the hover help without it.
+  std::vector<std::string> childrenUntold;
 };
 
 // What a control shows of its value and caption: the numbers of the texts that change with the value,
@@ -132,6 +246,8 @@ struct Shows
   std::vector<std::string> numbers;
   bool display = false;
   bool caption = false;
+  IText valueStyle;                        // of the text that showed the value
+  float valueTop = 0.f, valueBottom = 0.f; // its line, from the cell's top
   bool value() const { return !numbers.empty() || display; }
 };
 
@@ -220,6 +336,57 @@ protected:
       return values;
     }
     return {0., 0.013, 0.26, 0.4604, 0.5, 0.737, 0.987, 1.};
+  }
+
+  // The value's text as the control writes it in full.
+  static std::string OwnText(const IControl& control)
+  {
+    if (const auto* slider = dynamic_cast<const zarvo::ui::FillSliderControl*>(&control))
+      return slider->barText();
+    if (const auto* knob = dynamic_cast<const zarvo::ui::WrapKnobControl*>(&control))
+      return knob->positionText();
+    if (const auto* box = dynamic_cast<const zarvo::ui::IntDragControl*>(&control))
+      return box->valueText();
+    if (const auto* vector = dynamic_cast<const IVectorBase*>(&control))
+      return vector->GetValueStr();
+    return {};
+  }
+
+  static std::string DisplayOf(const plugkit::IParam& param)
+  {
+    TextString text;
+    param.GetDisplay(param.Value(), false, text);
+    return text.Get();
+  }
+
+  // The controls of a cutoff block whose value is drawn nowhere in full or as a reading of it, and whose
+  // hover help does not give it either.
+  std::vector<std::string> UntoldChildren(IContainerBase& block, const std::vector<OffscreenGfx::DrawnText>& texts)
+  {
+    std::vector<std::string> untold;
+    for (int i = 0; i < block.NChildren(); ++i)
+    {
+      IControl* child = block.GetChild(i);
+      // The controller number and modulation depth readouts name no value of their parameter.
+      if (!child || child->GetParamIdx() < 0 || !dynamic_cast<IVectorBase*>(child))
+        continue;
+      const plugkit::IParam& param = *plug->GetParam(child->GetParamIdx());
+      const std::string display = DisplayOf(param);
+      const std::vector<Written> written = writtenIn(display, param.Value());
+      const bool shown = std::any_of(texts.begin(), texts.end(), [&](const OffscreenGfx::DrawnText& t) {
+        if (!child->GetRECT().GetPadded(0.5f).Contains(t.box))
+          return false;
+        const std::vector<Shown> numbers = numbersIn(t.text);
+        return t.text.find(display) != std::string::npos ||
+               (!numbers.empty() &&
+                std::all_of(numbers.begin(), numbers.end(), [&](const Shown& n) { return readsAs(n, written); }));
+      });
+      const std::string help = vemlor::ui::hoverHelpFor(*child, helpTexts).text;
+      if (!shown && help.find(": " + display) == std::string::npos)
+        untold.push_back(std::string("\"") + param.GetName() + "\" in the block: \"" + display +
+                         "\" left out, and not in its hover help \"" + help + "\"");
+    }
+    return untold;
   }
 
   // Sets the parameter as the host would and lets the editor show it.
@@ -326,15 +493,19 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             if (p >= 0)
             {
               const plugkit::IParam& param = *plug->GetParam(p);
-              TextString text;
-              param.GetDisplay(param.Value(), false, text);
-              frame.display = text.Get();
-              frame.readings.push_back(param.Value());
-              for (const Shown& n : numbersIn(frame.display))
-                frame.readings.push_back(n.value);
+              frame.display = DisplayOf(param);
+              frame.value = param.Value();
+              frame.written = writtenIn(frame.display, param.Value());
+              // The control's own text may give the value with fewer decimals than the parameter's.
+              for (const Written& w : writtenIn(OwnText(*control), param.Value()))
+                frame.written.push_back(w);
             }
             if (!editing)
+            {
               frame.help = vemlor::ui::hoverHelpFor(*control, helpTexts).text;
+              if (auto* block = dynamic_cast<IContainerBase*>(control))
+                frame.childrenUntold = UntoldChildren(*block, frame.texts);
+            }
             frames.push_back(std::move(frame));
           }
           if (editing)
@@ -382,13 +553,20 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
               const std::vector<Shown> numbers = numbersIn(text.text);
               for (const Shown& n : numbers)
               {
-                if (std::none_of(frame.readings.begin(), frame.readings.end(),
-                                 [&](double x) { return roundsTo(n, x); }))
+                if (!readsAs(n, frame.written))
                   problems.push_back(quoted + " reads " + n.text + at);
                 shows.numbers.push_back(n.text);
               }
               shows.display = shows.display || text.text.find(frame.display) != std::string::npos;
+              if (!numbers.empty() || text.text.find(frame.display) != std::string::npos)
+              {
+                shows.valueStyle = text.style;
+                shows.valueTop = text.box.T - cell.T;
+                shows.valueBottom = text.box.B - cell.T;
+              }
             }
+            for (const std::string& untold : frame.childrenUntold)
+              problems.push_back(untold);
             const std::string key = std::to_string(id) + "/" + std::to_string(v);
             if (!editing && width.widthMod == 0 && tested == kColumns / 2)
             {
@@ -400,10 +578,33 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             // What the control shows in a full column and leaves out here, its hover help tells.
             const Shows& full = shownInFull[key];
             const auto inHelp = [&](const std::string& text) { return frame.help.find(text) != std::string::npos; };
-            if (full.value() && !shows.value() &&
-                !(full.numbers.empty() ? inHelp(frame.display)
-                                       : std::all_of(full.numbers.begin(), full.numbers.end(), inHelp)))
+            if (full.value() && !shows.value() && !inHelp(frame.display) &&
+                !(!full.numbers.empty() && std::all_of(full.numbers.begin(), full.numbers.end(), inHelp)))
               problems.push_back("the value" + at + " left out, and not in the hover help \"" + frame.help + "\"");
+            // A number whose shortest reading fits the cell at a legible size is shown: where the full
+            // column shows the value, or in the value row a named-position knob has once its names are
+            // left out (measured as the knob measures its row).
+            const auto* knob = dynamic_cast<const zarvo::ui::WrapKnobControl*>(control);
+            const bool valueRow = knob && !knob->namesShown() && knob->fit().valueSize > 0.f;
+            if ((full.value() || valueRow) && !shows.value() && p >= 0)
+            {
+              const std::string shortest = shortestReading(frame.display, frame.value);
+              bool fits = false;
+              if (shortest.empty())
+                fits = false;
+              else if (valueRow)
+                fits = zarvo::ui::nameTextWidth(shortest, zarvo::ui::kMinLegibleTextSize) <= knob->fit().valueRow.W();
+              else
+              {
+                IText style = full.valueStyle;
+                style.mSize = zarvo::ui::kMinLegibleTextSize;
+                IRECT box;
+                const float room = WidestFree(cell, cell.T + full.valueTop, cell.T + full.valueBottom, frame.glyphs);
+                fits = g.MeasureText(style, shortest.c_str(), box) + 2.f <= room;
+              }
+              if (fits)
+                problems.push_back("the value" + at + " left out although \"" + shortest + "\" fits");
+            }
             if (full.caption && !shows.caption && !inHelp(caption))
               problems.push_back("\"" + caption + "\" left out, and not in the hover help \"" + frame.help + "\"" + at);
           }
