@@ -1,6 +1,7 @@
 #include "utils/ui/GlyphButtonControl.h"
 
 #include "IGfx/IGfx.h"
+#include "utils/ui/GlyphPlate.h"
 
 namespace zarvo::ui {
 
@@ -80,6 +81,8 @@ void GlyphButtonControl::Draw(plugkit::gfx::IGfx& g)
     text.mFGColor.A = kDisabledTextAlpha;
   if (fitLabel)
     text = glyphLabelFitted(g, label, mRECT, text, spacing);
+  if (plated)
+    drawGlyphPlate(g, mRECT, text.mFGColor, &mBlend);
   drawGlyphLabel(g, label, mRECT, text, &mBlend, spacing);
 }
 

@@ -36,6 +36,8 @@ public:
   bool useHoverTextColor = false;
   // Shrinks the label to the button's rectangle, which is also what a click hits.
   bool fitLabel = false;
+  // The label stands on a plate that keeps its contrast, for a button drawn over other controls.
+  bool plated = false;
   // Asked at the first draw and then every 20th draw.
   std::function<bool()> enabledQuery;
   bool enabled = true;

@@ -37,7 +37,18 @@ public:
   // The segment's rectangle as laid out; empty outside the list.
   plugkit::gfx::IRECT segmentRect(int idx) const;
 
+protected:
+  // Laid out again: the grid keeps its options clear of the panel's glyphs.
+  void textKeepOutsChanged() override { OnResize(); }
+
 private:
+  // Equal cells over w.
+  void layOutGrid(const plugkit::gfx::IRECT& w);
+  // The part of a segment that the panel's glyphs leave visible; empty when they cover it.
+  plugkit::gfx::IRECT shownPart(const plugkit::gfx::IRECT& segment) const;
+  // Whether the selected option's text fits its segment; true when there is none to show.
+  bool selectedTextFits(const plugkit::gfx::IGfx& g) const;
+
   float mFrameThickness = 1.f;
   int mGridColumns = 0;
   int mGridRows = 0;
@@ -45,6 +56,8 @@ private:
   std::vector<plugkit::gfx::IRECT> mGridCells;
   // Whether an option's text was left out at the last draw.
   bool mTextLeftOut = false;
+  // No option's text is drawn at this draw.
+  bool mHideOptionTexts = false;
 };
 
 } // namespace zarvo::ui
