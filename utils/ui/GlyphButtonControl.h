@@ -42,6 +42,10 @@ public:
   std::function<bool()> enabledQuery;
   bool enabled = true;
   int32_t enabledPollCountdown = 0;
+
+private:
+  // The label's colour now: hovered, disabled or as styled.
+  plugkit::gfx::IColor textColor() const;
 };
 
 } // namespace zarvo::ui
