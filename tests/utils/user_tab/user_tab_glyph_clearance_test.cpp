@@ -1,5 +1,5 @@
 // Every control of the user tab's picker in the last column of a nine-column tab, as wide as the other
-// columns or a quarter of them, in normal mode (under the edit pencil) and in edit mode (under its
+// columns, a quarter or an eighth of them, in normal mode (under the edit pencil) and in edit mode (under its
 // remove box, and hovered, its move glyph), at values across its range, drawn on the recording
 // backend: no line the control draws runs through its own text; a dial's pointer, ticks and track and a
 // grid's selected option stay clear of the panel's glyphs; a grid shows its selected option's text or
@@ -452,7 +452,7 @@ TEST_F(UserTabGlyphClearance, EveryPickerControlUnderThePencilTheRemoveBoxAndThe
     G().EnableMouseOver(true);
     const std::vector<int> ids = PickerIds();
     ASSERT_GE(ids.size(), 31u);
-    for (const int widthMod : {0, -8})
+    for (const int widthMod : {0, -8, -9})
     {
       for (const bool hovered : editing ? std::vector<bool>{false, true} : std::vector<bool>{false})
       {
@@ -461,7 +461,10 @@ TEST_F(UserTabGlyphClearance, EveryPickerControlUnderThePencilTheRemoveBoxAndThe
           const zarvo::ui::ControlDesc* desc = zarvo::ui::findControl(pass->registry, id);
           ASSERT_NE(desc, nullptr);
           const std::string what = std::to_string(id) + " \"" + desc->label + "\" " +
-                                   (widthMod == 0 ? "full" : "quarter") + " width, " +
+                                   (widthMod == 0    ? "full"
+                                    : widthMod == -8 ? "quarter"
+                                                     : "eighth") +
+                                   " width, " +
                                    (editing ? (hovered ? "edit mode, hovered" : "edit mode") : "normal mode");
           SCOPED_TRACE(what);
           std::vector<Slot> slots(kColumns, Slot{-1});
