@@ -2,12 +2,12 @@
 #pragma once
 
 #include "IGfx/Controls/IVKnobControl.h"
-#include "utils/ui/CellFitted.h"
+#include "utils/ui/CellKnob.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class ControlValueKnobControl : public zarvo::ui::CellFitted<plugkit::gfx::IVKnobControl>
+class ControlValueKnobControl : public zarvo::ui::CellKnob
 {
 public:
   ControlValueKnobControl(const plugkit::gfx::IRECT& bounds, int paramIdx, const char* label,

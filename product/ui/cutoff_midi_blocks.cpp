@@ -10,6 +10,7 @@
 #include "IGfx/IGfxEditorDelegate.h"
 #include "utils/midi_cc/cc_display_control.h"
 #include "utils/ui/CellFitted.h"
+#include "utils/ui/CellKnob.h"
 #include "utils/ui/FittedTextControl.h"
 #include "utils/ui/FreqModDepthReadout.h"
 #include "utils/ui/IntDragControl.h"
@@ -141,8 +142,8 @@ void createChildren(IContainerBase* c, CutoffBlockKind kind, const NoteModePIds&
     break;
   case CutoffBlockKind::Glide:
     addChild(c, label(r, "glide"));
-    addChild(c, makeLearnable<zarvo::ui::CellFitted<IVKnobControl>>(mediator, r, static_cast<int>(p.glideMs), "",
-                                                                    glideKnobStyle(style2)));
+    addChild(c,
+             makeLearnable<zarvo::ui::CellKnob>(mediator, r, static_cast<int>(p.glideMs), "", glideKnobStyle(style2)));
     addChild(c,
              makeLearnable<BlockToggle>(mediator, r, static_cast<int>(p.glideAlways), "", style3, "legato", "always"));
     break;

@@ -21,7 +21,7 @@ double NoteNumber(double hz) { return 12. * std::log2(hz / 440.) + 69.; }
 
 FreqKnobControl::FreqKnobControl(const IRECT& bounds, int paramIdx, int anchoredParamIdx, const char* label,
                                  const IVStyle& style)
-  : CellFitted(bounds, paramIdx, label, style, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, 4., 2.f)
+  : CellKnob(bounds, paramIdx, label, style, false, false, -135.f, 135.f, -135.f, EDirection::Vertical, 4., 2.f)
   , mNoteAnchorParam(anchoredParamIdx)
 {
   mFineGearingFactor = 40.;
@@ -129,7 +129,7 @@ void FreqKnobControl::DrawValue(IGfx& g, bool mouseOver)
     zarvo::ui::drawCellText(g, text, fit, &GetBlend());
     return;
   }
-  CellFitted::DrawValue(g, mouseOver);
+  CellKnob::DrawValue(g, mouseOver);
 }
 
 void FreqKnobControl::snapToNote()

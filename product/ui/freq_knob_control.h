@@ -7,12 +7,12 @@
 #include <string>
 
 #include "IGfx/Controls/IVKnobControl.h"
-#include "utils/ui/CellFitted.h"
+#include "utils/ui/CellKnob.h"
 
 namespace vemlor::ui {
 
 // Main thread only.
-class FreqKnobControl : public zarvo::ui::CellFitted<plugkit::gfx::IVKnobControl>
+class FreqKnobControl : public zarvo::ui::CellKnob
 {
 public:
   enum DisplayMode : int32_t

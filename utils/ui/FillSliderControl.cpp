@@ -111,14 +111,50 @@ void FillSliderControl::Draw(IGfx& g)
     mLabelCache.draw(g, mLabelText, mLabel, row, textKeepOuts(), &GetBlend());
     bar = IRECT(mRECT.L, mRECT.MH(), mRECT.R, mRECT.B);
   }
-  mWidget.draw(g, bar, static_cast<float>(GetValue()), "", &GetBlend());
   // A caption alone has no shorter form; a value has those that still read as it.
   const std::string text = barText();
   const IParam* param = GetParam();
   const std::optional<double> value = param && (mShowDisplayText || mShowNumber)
                                         ? std::optional<double>(param->FromNormalized(GetValue()))
                                         : std::nullopt;
-  mBarCache.draw(g, mWidget.text, text, bar, textKeepOuts(), &GetBlend(), value);
+  const CellText& fit = mBarCache.fit(g, mWidget.text, text, bar, textKeepOuts(), value);
+  const IRECT gap = fillGap(g, bar);
+  mWidget.draw(g, bar, static_cast<float>(GetValue()), "", &GetBlend(), gap.Empty() ? nullptr : &gap);
+  drawCellText(g, mWidget.text, fit, &GetBlend(), &bar);
+}
+
+IRECT FillSliderControl::fillGap(const IGfx& g, const IRECT& bar) const
+{
+  const CellText& fit = mBarCache.last();
+  if (fit.text.empty())
+    return IRECT();
+  const float v = std::clamp(static_cast<float>(GetValue()), 0.f, 1.f);
+  const float lo = std::min(v, mWidget.fillOrigin);
+  const float hi = std::max(v, mWidget.fillOrigin);
+  if (hi <= lo)
+    return IRECT();
+  // The text's line: as wide as the fitted text, as tall as its font's line, centred in its area.
+  IText style = mWidget.text;
+  style.mSize = fit.size;
+  IRECT measured = fit.area;
+  g.MeasureText(style, fit.text.c_str(), measured);
+  const IRECT& box = fit.box;
+  const IRECT line(box.L, fit.area.MH() - measured.H() / 2.f, box.R, fit.area.MH() + measured.H() / 2.f);
+  // A fill narrower than the text, both its edges within the text's extent, would run through it as a
+  // line: it leaves the text's line out.
+  if (mDirection == EDirection::Horizontal)
+  {
+    const float l = bar.L + lo * bar.W();
+    const float r = bar.L + hi * bar.W();
+    if (l <= box.L || r >= box.R)
+      return IRECT();
+    return IRECT(l, std::max(bar.T, line.T), r, std::min(bar.B, line.B));
+  }
+  const float t = bar.B - hi * bar.H();
+  const float b = bar.B - lo * bar.H();
+  if (t <= line.T || b >= line.B)
+    return IRECT();
+  return IRECT(std::max(bar.L, box.L), t, std::min(bar.R, box.R), b);
 }
 
 std::string FillSliderControl::textsInFull() const

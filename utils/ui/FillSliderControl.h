@@ -54,6 +54,10 @@ protected:
   void textKeepOutsChanged() override { SetDirty(false); }
 
 private:
+  // The part of the fill the bar's text as last fitted leaves out: where a fill narrower than the text
+  // would run through it; empty elsewhere.
+  plugkit::gfx::IRECT fillGap(const plugkit::gfx::IGfx& g, const plugkit::gfx::IRECT& bar) const;
+
   SliderWidget mWidget;
   plugkit::gfx::IColor mTrackColor;
   plugkit::gfx::IColor mFillColor;

@@ -1,6 +1,7 @@
 #include "utils/ui/GlyphButtonControl.h"
 
 #include "IGfx/IGfx.h"
+#include "utils/ui/GlyphPlate.h"
 
 namespace zarvo::ui {
 
@@ -59,6 +60,9 @@ void GlyphButtonControl::Draw(plugkit::gfx::IGfx& g)
     }
   }
 
+  // Under the hover and press fills, so that they still show.
+  if (plated)
+    drawGlyphPlate(g, mRECT, textColor(), &mBlend);
   const IColor& bg = GetColor(EVColor::BG);
   if (bg.A > 0)
     g.FillRect(bg, mRECT, &mBlend);
@@ -74,13 +78,20 @@ void GlyphButtonControl::Draw(plugkit::gfx::IGfx& g)
     g.DrawRect(frame, mRECT, &mBlend, 1.f);
 
   IText text = mStyle.valueText;
-  if (GetMouseIsOver() && useHoverTextColor && enabled)
-    text.mFGColor = hoverTextColor;
-  else if (!enabled)
-    text.mFGColor.A = kDisabledTextAlpha;
+  text.mFGColor = textColor();
   if (fitLabel)
     text = glyphLabelFitted(g, label, mRECT, text, spacing);
   drawGlyphLabel(g, label, mRECT, text, &mBlend, spacing);
+}
+
+IColor GlyphButtonControl::textColor() const
+{
+  IColor color = mStyle.valueText.mFGColor;
+  if (GetMouseIsOver() && useHoverTextColor && enabled)
+    color = hoverTextColor;
+  else if (!enabled)
+    color.A = kDisabledTextAlpha;
+  return color;
 }
 
 bool GlyphButtonControl::IsDirty() { return enabledQuery ? true : IControl::IsDirty(); }

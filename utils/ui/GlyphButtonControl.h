@@ -36,10 +36,16 @@ public:
   bool useHoverTextColor = false;
   // Shrinks the label to the button's rectangle, which is also what a click hits.
   bool fitLabel = false;
+  // The label stands on a plate that keeps its contrast, for a button drawn over other controls.
+  bool plated = false;
   // Asked at the first draw and then every 20th draw.
   std::function<bool()> enabledQuery;
   bool enabled = true;
   int32_t enabledPollCountdown = 0;
+
+private:
+  // The label's colour now: hovered, disabled or as styled.
+  plugkit::gfx::IColor textColor() const;
 };
 
 } // namespace zarvo::ui

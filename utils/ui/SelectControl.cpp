@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "IGfx/IGfx.h"
+#include "utils/ui/KeepClear.h"
 
 namespace zarvo::ui {
 
@@ -27,14 +28,18 @@ IRECT SelectControl::segmentRect(int idx) const
   return idx >= 0 && idx < static_cast<int>(mGridCells.size()) ? mGridCells[static_cast<size_t>(idx)] : IRECT();
 }
 
+IRECT SelectControl::shownPart(const IRECT& segment) const { return largestClearRect(segment, textKeepOuts()); }
+
 void SelectControl::DrawButton(IGfx& g, const IRECT& r, bool pressed, bool mouseOver, ETabSegment, bool disabled)
 {
   const float a = disabled ? 0.35f : 1.f;
-  if (mouseOver || (pressed && !mNoSelectionFill))
+  // The fill marks the option in the part of the segment that the panel's glyphs leave visible.
+  const IRECT shown = shownPart(r);
+  if ((mouseOver || (pressed && !mNoSelectionFill)) && !shown.Empty())
   {
     IColor fill = GetColor(pressed ? EVColor::PR : EVColor::HL);
     fill.A = static_cast<int>(255.f * a);
-    g.FillRect(fill, r);
+    g.FillRect(fill, shown);
   }
   IColor frame = GetColor(EVColor::X1);
   if (frame.A > 0)
@@ -56,6 +61,24 @@ void SelectControl::OnResize()
   IVTabSwitchControl::OnResize();
   const IRECT w = MakeRects(mRECT, false);
   SetTargetRECT(w);
+  layOutGrid(w);
+  // Where the panel's glyphs leave a segment too little room to show it is chosen, the grid moves into
+  // the free part of its area.
+  const bool cramped = std::any_of(mGridCells.begin(), mGridCells.end(), [this](const IRECT& cell) {
+    const IRECT shown = shownPart(cell);
+    return shown.W() < cell.W() / 2.f || shown.H() < cell.H() / 2.f;
+  });
+  if (cramped)
+  {
+    const IRECT free = largestClearRect(w, textKeepOuts());
+    if (!free.Empty())
+      layOutGrid(free);
+  }
+  SetDirty(false);
+}
+
+void SelectControl::layOutGrid(const IRECT& w)
+{
   const float cw = w.W() / static_cast<float>(mGridColumns);
   const float ch = w.H() / static_cast<float>(mGridRows);
   mGridCells.clear();
@@ -67,7 +90,6 @@ void SelectControl::OnResize()
     const float t = w.T + static_cast<float>(row) * ch;
     mGridCells.emplace_back(l, t, l + cw, t + ch);
   }
-  SetDirty(false);
 }
 
 CellTextFitCache& SelectControl::optionFit(const IRECT& r)
@@ -97,8 +119,25 @@ void SelectControl::DrawButtonText(IGfx& g, const IRECT& r, bool, bool, ETabSegm
 {
   if (!str || !str[0])
     return;
-  const CellText& fit = optionFit(r).draw(g, mStyle.valueText, str, r, textKeepOuts(), &GetBlend());
+  if (mHideOptionTexts)
+  {
+    mTextLeftOut = true;
+    return;
+  }
+  const IRECT shown = shownPart(r);
+  const CellText& fit = optionFit(shown).draw(g, mStyle.valueText, str, shown, textKeepOuts(), &GetBlend());
   mTextLeftOut = mTextLeftOut || fit.text.empty();
+}
+
+bool SelectControl::selectedTextFits(const IGfx& g)
+{
+  const int selected = GetSelectedIdx();
+  const char* str = GetTabLabel(selected);
+  const IRECT r = segmentRect(selected);
+  if (!str || !str[0] || r.Empty())
+    return true;
+  const IRECT shown = shownPart(r);
+  return !optionFit(shown).fit(g, mStyle.valueText, str, shown, textKeepOuts()).text.empty();
 }
 
 std::string SelectControl::textsInFull() const
@@ -116,6 +155,8 @@ std::string SelectControl::textsInFull() const
 void SelectControl::DrawWidget(IGfx& g)
 {
   mTextLeftOut = false;
+  // The other options' texts beside an unlabelled choice would read as the choice.
+  mHideOptionTexts = !selectedTextFits(g);
   if (!hasGrid())
   {
     IVTabSwitchControl::DrawWidget(g);

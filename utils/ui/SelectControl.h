@@ -37,9 +37,19 @@ public:
   // The segment's rectangle as laid out; empty outside the list.
   plugkit::gfx::IRECT segmentRect(int idx) const;
 
+protected:
+  // Laid out again: the grid keeps its options clear of the panel's glyphs.
+  void textKeepOutsChanged() override { OnResize(); }
+
 private:
   // The cache of the option drawn in r.
   CellTextFitCache& optionFit(const plugkit::gfx::IRECT& r);
+  // Equal cells over w.
+  void layOutGrid(const plugkit::gfx::IRECT& w);
+  // The part of a segment that the panel's glyphs leave visible; empty when they cover it.
+  plugkit::gfx::IRECT shownPart(const plugkit::gfx::IRECT& segment) const;
+  // Whether the selected option's text fits its segment; true when there is none to show.
+  bool selectedTextFits(const plugkit::gfx::IGfx& g);
 
   float mFrameThickness = 1.f;
   int mGridColumns = 0;
@@ -50,6 +60,8 @@ private:
   bool mTextLeftOut = false;
   // The options' texts as last fitted, one per segment rectangle.
   std::vector<CellTextFitCache> mOptionFits;
+  // No option's text is drawn at this draw.
+  bool mHideOptionTexts = false;
 };
 
 } // namespace zarvo::ui

@@ -24,9 +24,10 @@ struct SliderWidget
   float fillOrigin = 0.f;
   plugkit::gfx::EDirection direction = plugkit::gfx::EDirection::Horizontal;
 
-  // Main thread. Vertical bars fill from the bottom; value is clamped to 0..1.
+  // Main thread. Vertical bars fill from the bottom; value is clamped to 0..1. The fill leaves gap out
+  // when one is given (the track shows there).
   void draw(plugkit::gfx::IGfx& g, const plugkit::gfx::IRECT& r, float value, const std::string& text,
-            const plugkit::gfx::IBlend* blend) const;
+            const plugkit::gfx::IBlend* blend, const plugkit::gfx::IRECT* gap = nullptr) const;
 };
 
 } // namespace zarvo::ui

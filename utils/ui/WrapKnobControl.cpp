@@ -7,6 +7,7 @@
 
 #include "IGfx/IGfx.h"
 #include "IPlugin/IPluginParameter.h"
+#include "utils/ui/KeepClear.h"
 #include "utils/ui/WrapKnobFit.h"
 
 namespace zarvo::ui {
@@ -115,6 +116,24 @@ void WrapKnobControl::fitIntoRect()
   in.tickThickness = mTickThickness;
   in.keepOuts = textKeepOuts();
   mFit = fitWrapKnob(in);
+  // The ticks reach past the dial's track by half their thickness less half the track's.
+  const float reach = std::max(0.f, (mTickThickness - mTrackSize) / 2.f) + 1.f;
+  const auto dialClear = [&] {
+    const IRECT& d = mFit.dial;
+    return discClear(d.MW(), d.MH(), std::min(d.W(), d.H()) / 2.f + reach, in.keepOuts);
+  };
+  if (!dialClear())
+  {
+    // The whole knob moves into the part of its cell that the panel's glyphs leave free.
+    const IRECT free = largestClearRect(mRECT, in.keepOuts);
+    if (!free.Empty())
+    {
+      in.cell = free;
+      mFit = fitWrapKnob(in);
+    }
+    if (!dialClear())
+      mFit.dial = clearDialSquare(mFit.dial, reach, in.keepOuts);
+  }
   mWidgetBounds = mFit.dial;
   mKnobW = mFit.dial.W();
   mKnobH = mFit.dial.H();

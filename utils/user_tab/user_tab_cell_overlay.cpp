@@ -7,6 +7,7 @@
 #include "IGfx/IGfx.h"
 #include "utils/ui/CellText.h"
 #include "utils/ui/GlyphLabel.h"
+#include "utils/ui/GlyphPlate.h"
 #include "utils/user_tab/user_tab_geometry.h"
 
 namespace zarvo::ui {
@@ -174,12 +175,14 @@ void UserTabPanel::CellOverlay::Draw(IGfx& g)
   const IColor accent = mPanel.accentColor();
   g.DrawRect(IColor(80, accent.R, accent.G, accent.B), mRECT, &mBlend, 1.f);
   const IColor highlight = mPanel.glyphHighlight();
+  // Each glyph on a plate of its own: it lies over the cell's control, whatever its colours.
   if (moveGlyphShown())
   {
     const IRECT move = moveBox();
     IText text = mPanel.glyphStyle().valueText;
     text.mFGColor = highlight;
     text = glyphLabelFitted(g, mPanel.moveGlyph, move, text, mPanel.glyphScale);
+    drawGlyphPlate(g, moveGlyphBox(), highlight, &mBlend);
     drawGlyphLabel(g, mPanel.moveGlyph, move, text, &mBlend, mPanel.glyphScale);
   }
   // A pixel inside the box, off the cell's outline.
@@ -189,6 +192,7 @@ void UserTabPanel::CellOverlay::Draw(IGfx& g)
     IText text = mPanel.buttonStyle().valueText;
     text.mFGColor = mOverRemove ? highlight : accent;
     text = glyphLabelFitted(g, mPanel.removeGlyph, remove, text, 0.f);
+    drawGlyphPlate(g, remove, text.mFGColor, &mBlend);
     drawGlyphLabel(g, mPanel.removeGlyph, remove, text, &mBlend, 0.f);
   }
 }

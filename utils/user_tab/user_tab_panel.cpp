@@ -401,6 +401,9 @@ IControl* UserTabPanel::makeLockBtn(const IRECT& rect)
   IControl* b = makeButton(
     rect, mUnlocked ? unlockedGlyph : lockedGlyph, mUnlocked ? "lock" : "edit", mStyle, [this] { toggleLock(); }, true);
   b->SetTooltip((mUnlocked ? lockTipUnlocked : lockTipLocked).c_str());
+  // It lies over the top cell of the last column.
+  if (auto* glyph = dynamic_cast<GlyphButtonControl*>(b))
+    glyph->plated = true;
   return b;
 }
 
