@@ -3,7 +3,8 @@
 // folder; a cancel or a missing chooser completes the prompt empty, and only a missing one, for
 // colours too, is told through the platform notice. A chooser that prints without end is ended
 // while the editor draws on, a path counts only from a chooser that exits with status 0, a folder on
-// PATH hides no chooser, and closing the editor reaps one.
+// PATH hides no chooser, and closing the editor reaps one. All of it in host loops of each habit,
+// where a press opens a prompt too.
 #include "tests/editor_view/view_session.h"
 
 #include "IGfx/Platforms/X11/ChooserColor.h"
@@ -30,7 +31,8 @@ struct Answer
   bool onMainThread = false;
 };
 
-class EditorViewPrompt : public ::testing::Test
+// Every prompt test runs in a host loop of each habit (see RunLoopHabit).
+class EditorViewPrompt : public ::testing::TestWithParam<testhost::RunLoopHabit>
 {
 protected:
   void SetUp() override
@@ -51,6 +53,8 @@ protected:
   {
     if (!savedPath.empty())
       setenv("PATH", savedPath.c_str(), 1);
+    // Nothing was added to or taken from the host's tables while it called a descriptor handler.
+    EXPECT_EQ(s.host.runLoop().changesWhileWalking(), std::vector<std::string>{});
   }
 
   void prompt(const char* pathList)
@@ -72,13 +76,13 @@ protected:
   }
 
   std::vector<std::string> notices; // what the platform told; outlives the editor that tells it
-  testhost::RunLoopHabit habit = testhost::RunLoopHabit::kTolerant;
+  testhost::RunLoopHabit habit = GetParam();
   ViewSession s;
   std::string dir, fifo, savedPath;
   std::optional<Answer> answer;
 };
 
-TEST_F(EditorViewPrompt, ChosenFileArrivesOnTheMainThreadWhileTheEditorKeepsDrawing)
+TEST_P(EditorViewPrompt, ChosenFileArrivesOnTheMainThreadWhileTheEditorKeepsDrawing)
 {
   prompt((std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str());
   // The chooser is open: the editor still draws what changes.
@@ -94,7 +98,7 @@ TEST_F(EditorViewPrompt, ChosenFileArrivesOnTheMainThreadWhileTheEditorKeepsDraw
   EXPECT_TRUE(answer->onMainThread);
 }
 
-TEST_F(EditorViewPrompt, CancelAndMissingChooserCompleteEmpty)
+TEST_P(EditorViewPrompt, CancelAndMissingChooserCompleteEmpty)
 {
   prompt((std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str());
   ASSERT_TRUE(reply("cancel"));
@@ -118,7 +122,7 @@ enum class PromptKind
   Color
 };
 
-TEST_F(EditorViewPrompt, WithoutAChooserEveryPromptIsToldThroughThePlatformNotice)
+TEST_P(EditorViewPrompt, WithoutAChooserEveryPromptIsToldThroughThePlatformNotice)
 {
   s.ui()->SetPlatformNoticeFunc([this](const char* text) { notices.emplace_back(text); });
   setenv("PATH", dir.c_str(), 1); // neither zenity nor kdialog there
@@ -158,7 +162,7 @@ TEST_F(EditorViewPrompt, WithoutAChooserEveryPromptIsToldThroughThePlatformNotic
   }
 }
 
-TEST_F(EditorViewPrompt, ACancelledChooserTellsNothing)
+TEST_P(EditorViewPrompt, ACancelledChooserTellsNothing)
 {
   s.ui()->SetPlatformNoticeFunc([this](const char* text) { notices.emplace_back(text); });
   setenv("PATH", (std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str(), 1);
@@ -182,7 +186,7 @@ TEST_F(EditorViewPrompt, ACancelledChooserTellsNothing)
   EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(EditorViewPrompt, AChooserThatPrintsWithoutEndIsEndedWhileTheEditorDrawsOn)
+TEST_P(EditorViewPrompt, AChooserThatPrintsWithoutEndIsEndedWhileTheEditorDrawsOn)
 {
   const std::string bin = dir + "/bin";
   std::filesystem::create_directories(bin);
@@ -208,7 +212,7 @@ TEST_F(EditorViewPrompt, AChooserThatPrintsWithoutEndIsEndedWhileTheEditorDrawsO
   EXPECT_EQ(answer->fileName, dir + "/next.fxp");
 }
 
-TEST_F(EditorViewPrompt, APathCountsOnlyFromAChooserThatExitsWithStatusZero)
+TEST_P(EditorViewPrompt, APathCountsOnlyFromAChooserThatExitsWithStatusZero)
 {
   const std::string bin = dir + "/bin";
   std::filesystem::create_directories(bin);
@@ -244,7 +248,7 @@ TEST_F(EditorViewPrompt, APathCountsOnlyFromAChooserThatExitsWithStatusZero)
   }
 }
 
-TEST_F(EditorViewPrompt, AFolderNamedLikeAChooserOnPathHidesNoChooserBehindIt)
+TEST_P(EditorViewPrompt, AFolderNamedLikeAChooserOnPathHidesNoChooserBehindIt)
 {
   const std::string first = dir + "/first", bin = dir + "/bin";
   std::filesystem::create_directories(first + "/zenity");
@@ -257,7 +261,7 @@ TEST_F(EditorViewPrompt, AFolderNamedLikeAChooserOnPathHidesNoChooserBehindIt)
   EXPECT_TRUE(notices.empty()) << "a chooser was found";
 }
 
-TEST_F(EditorViewPrompt, ClosingTheEditorReapsAnOpenChooser)
+TEST_P(EditorViewPrompt, ClosingTheEditorReapsAnOpenChooser)
 {
   const std::string bin = dir + "/bin";
   std::filesystem::create_directories(bin);
@@ -270,7 +274,7 @@ TEST_F(EditorViewPrompt, ClosingTheEditorReapsAnOpenChooser)
   EXPECT_FALSE(answer.has_value());
 }
 
-TEST_F(EditorViewPrompt, MessageBoxAnswersThroughItsCompletionWithoutHoldingTheMainThread)
+TEST_P(EditorViewPrompt, MessageBoxAnswersThroughItsCompletionWithoutHoldingTheMainThread)
 {
   using plugkit::gfx::EMsgBoxResult;
   using plugkit::gfx::EMsgBoxType;
@@ -330,12 +334,11 @@ public:
 
 // The host's loop as qtractor's (it walks its handlers while it calls them) or Ardour's (it drops a
 // watch after one call when its descriptor shows hang-up): every prompt, every way a chooser ends.
-class EditorViewPromptInHostLoop : public EditorViewPrompt, public ::testing::WithParamInterface<testhost::RunLoopHabit>
+class EditorViewPromptInHostLoop : public EditorViewPrompt
 {
 protected:
   EditorViewPromptInHostLoop()
   {
-    habit = GetParam();
     s.plug->extraLayout = [this](plugkit::gfx::IGfx* g) {
       g->AttachControl(button = new PromptButton(plugkit::gfx::IRECT(300.f, 20.f, 400.f, 120.f)));
     };
@@ -458,18 +461,22 @@ TEST_P(EditorViewPromptInHostLoop, APromptOpenedByAPressIsAnsweredEachTime)
   EXPECT_EQ(walkChanges(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewPromptInHostLoop,
-                         ::testing::Values(testhost::RunLoopHabit::kTolerant, testhost::RunLoopHabit::kWalksHandlersLive,
-                                           testhost::RunLoopHabit::kDropsHungUpWatches),
-                         [](const ::testing::TestParamInfo<testhost::RunLoopHabit>& info) {
-                           switch (info.param)
-                           {
-                           case testhost::RunLoopHabit::kWalksHandlersLive: return "walking_handlers_live";
-                           case testhost::RunLoopHabit::kDropsHungUpWatches: return "dropping_hung_up_watches";
-                           case testhost::RunLoopHabit::kTolerant: break;
-                           }
-                           return "tolerant";
-                         });
+std::string HabitName(const ::testing::TestParamInfo<testhost::RunLoopHabit>& info)
+{
+  switch (info.param)
+  {
+  case testhost::RunLoopHabit::kWalksHandlersLive: return "walking_handlers_live";
+  case testhost::RunLoopHabit::kDropsHungUpWatches: return "dropping_hung_up_watches";
+  case testhost::RunLoopHabit::kTolerant: break;
+  }
+  return "tolerant";
+}
+
+const auto kHabits = ::testing::Values(testhost::RunLoopHabit::kTolerant, testhost::RunLoopHabit::kWalksHandlersLive,
+                                       testhost::RunLoopHabit::kDropsHungUpWatches);
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewPrompt, kHabits, HabitName);
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewPromptInHostLoop, kHabits, HabitName);
 
 } // namespace
 } // namespace vemlor::viewtest
