@@ -192,14 +192,15 @@ TEST_P(EditorViewPrompt, AChooserThatPrintsWithoutEndIsEndedWhileTheEditorDrawsO
   std::filesystem::create_directories(bin);
   x11test::WriteProgram(bin + "/zenity",
                         "echo $$ > " + dir + "/pid\nwhile :; do printf '%s\\n' " + dir + "/mine.fxp; done");
+  s.plug->Knob()->SetDirty(false);
+  const int frames = s.ui()->NFramesDrawn();
   prompt(bin.c_str());
   int pid = 0;
-  ASSERT_TRUE(s.pumpUntil([&] { return (pid = x11test::ReadPid(dir + "/pid")) > 0; }));
-  const int frames = s.ui()->NFramesDrawn();
   ASSERT_TRUE(s.pumpUntil([&] {
     s.plug->Knob()->SetDirty(false); // something to draw on every frame
-    return answer.has_value();
+    return answer.has_value() && (pid = x11test::ReadPid(dir + "/pid")) > 0;
   }));
+  // A frame reads no more than the bound: the frame that ended the chooser was drawn as well.
   EXPECT_GE(s.ui()->NFramesDrawn() - frames, 1) << "the editor drew while the chooser printed";
   EXPECT_EQ(answer->fileName, "");
   EXPECT_EQ(answer->path, "");
