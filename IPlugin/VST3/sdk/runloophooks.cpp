@@ -41,6 +41,17 @@ struct Change
 // Main thread only, like every run-loop callback.
 struct Changes
 {
+  ~Changes()
+  {
+    // Unloaded with changes still waiting: the host may be gone already, so nothing is released.
+    for (Change& c : pending)
+    {
+      c.loop.take();
+      c.timer.take();
+      c.watch.take();
+    }
+  }
+
   int depth = 0; // nesting of our callbacks under way
   std::vector<Change> pending;
   struct Resting
@@ -53,9 +64,8 @@ struct Changes
 
 Changes& State()
 {
-  // Never destroyed: a timer or watch that outlives static destruction still stops safely.
-  static Changes* state = new Changes;
-  return *state;
+  static Changes state;
+  return state;
 }
 
 void Remove(const Change& c)
