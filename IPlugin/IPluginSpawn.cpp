@@ -126,6 +126,18 @@ bool ChildProcess::ReadAvailable(std::string& into)
   return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
+bool ChildProcess::ReadWaiting(std::string& into, size_t limit)
+{
+  for (;;)
+  {
+    const size_t before = into.size();
+    if (!ReadAvailable(into))
+      return false;
+    if (into.size() == before || into.size() > limit)
+      return true;
+  }
+}
+
 int ChildProcess::TryWait()
 {
   if (mPid > 0)

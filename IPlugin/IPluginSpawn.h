@@ -22,7 +22,7 @@ public:
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts argv[0] found on PATH with argv as its arguments, standard input and error on /dev/null,
+  // Starts argv[0] (found on PATH unless it holds a slash) with argv as its arguments, standard input and error on /dev/null,
   // and standard output to a non-blocking pipe when captureOutput. Every other descriptor of this
   // process is closed in the child, which leads a process group of its own. False (errno-style code
   // in Error()) when it could not be started.
@@ -39,6 +39,9 @@ public:
   // Appends what the pipe holds now, at most kReadChunk bytes; false once the program closed its
   // output (or on a read error).
   bool ReadAvailable(std::string& into);
+  // Appends all the pipe holds now, stopping once into is longer than limit; false once the program
+  // closed its output (or on a read error).
+  bool ReadWaiting(std::string& into, size_t limit);
 
   // Reaps the program if it has exited, without waiting: -1 while it runs, else its exit status
   // (128 + signal when killed), also on later calls.

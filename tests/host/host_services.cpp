@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vemlor::testhost {
 
@@ -87,10 +88,17 @@ tresult PLUGIN_API RunLoop::queryInterface(const TUID iid, void** obj)
   return answer<Linux::IRunLoop>(this, iid, obj);
 }
 
+void RunLoop::noteChange(const char* what)
+{
+  if (habit == RunLoopHabit::kWalksHandlersLive && callingDescriptor)
+    walkChanges.emplace_back(what);
+}
+
 tresult PLUGIN_API RunLoop::registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd)
 {
   if (handler == nullptr || fd < 0)
     return kInvalidArgument;
+  noteChange("register watch");
   handler->addRef();
   handlers.push_back({handler, fd, nextSerial++});
   return kResultTrue;
@@ -98,6 +106,7 @@ tresult PLUGIN_API RunLoop::registerEventHandler(Linux::IEventHandler* handler, 
 
 tresult PLUGIN_API RunLoop::unregisterEventHandler(Linux::IEventHandler* handler)
 {
+  noteChange("unregister watch");
   auto gone = std::stable_partition(handlers.begin(), handlers.end(),
                                     [handler](const Handler& h) { return h.handler != handler; });
   if (gone == handlers.end())
@@ -112,6 +121,7 @@ tresult PLUGIN_API RunLoop::registerTimer(Linux::ITimerHandler* handler, Linux::
 {
   if (handler == nullptr || milliseconds == 0)
     return kInvalidArgument;
+  noteChange("register timer");
   handler->addRef();
   timers.push_back({handler, milliseconds, 0, nextSerial++});
   return kResultTrue;
@@ -119,6 +129,7 @@ tresult PLUGIN_API RunLoop::registerTimer(Linux::ITimerHandler* handler, Linux::
 
 tresult PLUGIN_API RunLoop::unregisterTimer(Linux::ITimerHandler* handler)
 {
+  noteChange("unregister timer");
   auto gone =
     std::stable_partition(timers.begin(), timers.end(), [handler](const Timer& t) { return t.handler != handler; });
   if (gone == timers.end())
@@ -141,7 +152,7 @@ int RunLoop::pump(uint64 elapsedMs)
 {
   int calls = 0;
   // Callbacks may change the lists: work from a snapshot, holding a reference to each handler, and
-  // skip any entry unregistered by an earlier callback of this pump.
+  // skip any entry unregistered by an earlier callback of this pump (unless the habit is not to).
   std::vector<Timer> dueTimers;
   for (auto& t : timers)
   {
@@ -152,17 +163,20 @@ int RunLoop::pump(uint64 elapsedMs)
       dueTimers.push_back(t);
     }
   }
-  for (auto& t : dueTimers)
-    t.handler->addRef();
+  const bool walksLive = habit == RunLoopHabit::kWalksHandlersLive;
+  if (!walksLive)
+    for (auto& t : dueTimers)
+      t.handler->addRef();
   for (auto& t : dueTimers)
   {
     bool live = std::any_of(timers.begin(), timers.end(), [&](const Timer& x) { return x.serial == t.serial; });
-    if (live)
+    if (live || walksLive)
     {
       t.handler->onTimer();
       ++calls;
     }
-    t.handler->release();
+    if (!walksLive)
+      t.handler->release();
   }
 
   std::vector<pollfd> fds;
@@ -170,19 +184,28 @@ int RunLoop::pump(uint64 elapsedMs)
     fds.push_back({h.fd, POLLIN, 0});
   if (!fds.empty() && poll(fds.data(), fds.size(), 0) > 0)
   {
-    std::vector<Handler> ready;
+    std::vector<std::pair<Handler, short>> ready;
     for (size_t i = 0; i < fds.size(); ++i)
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-        ready.push_back(handlers[i]);
-    for (auto& h : ready)
-      h.handler->addRef();
-    for (auto& h : ready)
+        ready.push_back({handlers[i], fds[i].revents});
+    for (auto& entry : ready)
+      entry.first.handler->addRef();
+    for (auto& entry : ready)
     {
-      bool live = std::any_of(handlers.begin(), handlers.end(), [&](const Handler& x) { return x.serial == h.serial; });
-      if (live)
+      const Handler& h = entry.first;
+      const auto isThis = [&h](const Handler& x) { return x.serial == h.serial; };
+      if (std::any_of(handlers.begin(), handlers.end(), isThis))
       {
+        const bool outer = std::exchange(callingDescriptor, true);
         h.handler->onFDIsSet(h.fd);
+        callingDescriptor = outer;
         ++calls;
+        const auto still = std::find_if(handlers.begin(), handlers.end(), isThis);
+        if (habit == RunLoopHabit::kDropsHungUpWatches && (entry.second & POLLHUP) != 0 && still != handlers.end())
+        {
+          still->handler->release();
+          handlers.erase(still);
+        }
       }
       h.handler->release();
     }

@@ -33,12 +33,31 @@ protected:
   std::atomic<uint32> refs{1};
 };
 
+// How a host's loop calls the handlers it holds: hosts differ, and a plug-in must live with each.
+enum class RunLoopHabit
+{
+  // Works from a snapshot and takes any change at any time.
+  kTolerant,
+  // As qtractor: walks its descriptor handlers live while calling them, so a handler registered or
+  // removed inside a descriptor callback breaks the walk (each such change is recorded); and it
+  // calls every timer of a list taken before the timer callbacks, one removed meanwhile too,
+  // without holding a reference to it.
+  kWalksHandlersLive,
+  // As a glib loop (Ardour): after calling a watch whose descriptor also shows hang-up, removes it.
+  kDropsHungUpWatches,
+};
+
 // Timers and file-descriptor handlers registered by the plug-in, run only by pump() on the main
 // thread against a clock the caller advances. A handler may unregister itself or others while called.
 class RunLoop : public HostObject<Steinberg::Linux::IRunLoop>
 {
 public:
   ~RunLoop();
+
+  RunLoopHabit habit = RunLoopHabit::kTolerant;
+  // Under kWalksHandlersLive: each registration or removal made inside a descriptor callback, as
+  // "register timer", "unregister watch" and so on.
+  const std::vector<std::string>& changesWhileWalking() const { return walkChanges; }
 
   // Advances the clock by elapsedMs, then fires each timer whose interval has passed (once, however
   // many intervals passed) and each handler whose descriptor is readable. Returns the callbacks made.
@@ -75,9 +94,13 @@ private:
     Steinberg::Linux::FileDescriptor fd;
     uint64 serial;
   };
+  void noteChange(const char* what);
+
   std::vector<Timer> timers;
   std::vector<Handler> handlers;
   uint64 nextSerial = 1;
+  bool callingDescriptor = false;
+  std::vector<std::string> walkChanges;
 };
 
 // One recorded call of the plug-in into the component handler.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -12,25 +13,31 @@ namespace plugkit::gfx {
 
 namespace {
 
-bool IsExecutableOnPath(const std::string& name)
+// Every executable file called name on PATH, in PATH's order.
+void AppendExecutablesOnPath(const std::string& name, std::vector<std::string>& into)
 {
   const char* path = std::getenv("PATH");
   if (path == nullptr)
-    return false;
+    return;
   std::stringstream dirs(path);
   std::string dir;
   while (std::getline(dirs, dir, ':'))
   {
     if (dir.empty())
       continue;
-    // A folder of that name passes the access check but runs nothing: the search goes on, as the
-    // spawn's own search does.
+    // A folder of that name passes the access check but runs nothing.
     const std::string candidate = dir + "/" + name;
     struct stat info;
-    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
-      return true;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0 &&
+        std::find(into.begin(), into.end(), candidate) == into.end())
+      into.push_back(candidate);
   }
-  return false;
+}
+
+std::string FileName(const std::string& program)
+{
+  const size_t slash = program.rfind('/');
+  return slash == std::string::npos ? program : program.substr(slash + 1);
 }
 
 std::vector<std::string> Patterns(const std::string& extensions)
@@ -69,7 +76,7 @@ std::string StartPath(const ChooserRequest& request)
 std::vector<std::string> MessageArguments(const std::string& program, const ChooserRequest& request)
 {
   std::vector<std::string> args{program};
-  if (program == "kdialog")
+  if (FileName(program) == "kdialog")
   {
     // kdialog answers 0 for its first button, 1 for "No" and 2 for cancel or a closed box.
     switch (request.buttons)
@@ -122,12 +129,18 @@ const char* ExternalChooser::NoChooserMessage(EChooserKind kind)
   return kNoChooserMessage;
 }
 
+std::vector<std::string> ExternalChooser::FindPrograms()
+{
+  std::vector<std::string> programs;
+  for (const char* name : {"zenity", "kdialog"})
+    AppendExecutablesOnPath(name, programs);
+  return programs;
+}
+
 std::string ExternalChooser::FindProgram()
 {
-  for (const char* name : {"zenity", "kdialog"})
-    if (IsExecutableOnPath(name))
-      return name;
-  return {};
+  const std::vector<std::string> programs = FindPrograms();
+  return programs.empty() ? std::string() : programs.front();
 }
 
 std::vector<std::string> ExternalChooser::Arguments(const std::string& program, const ChooserRequest& request)
@@ -137,9 +150,10 @@ std::vector<std::string> ExternalChooser::Arguments(const std::string& program, 
   if (request.kind == EChooserKind::Message)
     return MessageArguments(program, request);
   std::vector<std::string> args{program};
+  const bool kdialog = FileName(program) == "kdialog";
   if (request.kind == EChooserKind::Color)
   {
-    if (program == "kdialog")
+    if (kdialog)
     {
       args.push_back("--getcolor");
       if (!request.color.empty())
@@ -157,7 +171,7 @@ std::vector<std::string> ExternalChooser::Arguments(const std::string& program, 
     }
     return args;
   }
-  if (program == "kdialog")
+  if (kdialog)
   {
     switch (request.kind)
     {
@@ -191,74 +205,82 @@ std::vector<std::string> ExternalChooser::Arguments(const std::string& program, 
 bool ExternalChooser::Start(const ChooserRequest& request, Completion completion)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (IsOpen() || mLoop == nullptr || !completion)
+  if (IsOpen() || !completion)
     return false;
   mCompletion = std::move(completion);
   mKind = request.kind;
   mOutput.clear();
-  mReading = true;
-  mExitPollsLeft = kExitPolls;
-  mProgram = FindProgram();
-  if (!mProgram.empty() && mProcess.Start(Arguments(mProgram, request), true))
+  mStatus = -1;
+  mPollsLeft = kExitPolls;
+  mStarted = false;
+  // The program the search found is the one run: one that cannot be (a script without "#!", a
+  // broken link) leaves the next in line.
+  for (const std::string& program : FindPrograms())
   {
-    // A loop that takes no descriptors still runs timers: read the pipe from one instead.
-    if (!mWatch.Start(mLoop, mProcess.OutputFD(), [this](int) { OnOutput(); }) &&
-        !mPoll.Start(mLoop, kPollIntervalMs, [this] { OnOutput(); }))
+    mProgram = FileName(program);
+    if (mProcess.Start(Arguments(program, request), true))
     {
-      mProcess.Terminate();
-      mCompletion = nullptr;
-      return false;
-    }
-    return true;
-  }
-  {
-    // Answer from the loop, as a chooser would: the caller never sees its completion inside Start.
-    if (!mDeferred.Start(mLoop, 1, [this] {
-          ChooserAnswer answer;
-          answer.message = NoChooserMessage(mKind);
-          Complete(std::move(answer));
-        }))
-    {
-      mCompletion = nullptr;
-      return false;
+      mStarted = true;
+      break;
     }
   }
+  mReading = mStarted;
   return true;
 }
 
-void ExternalChooser::OnOutput()
+void ExternalChooser::Poll()
 {
-  if (mReading)
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (!IsOpen())
+    return;
+  if (!mStarted)
   {
-    // One bounded read per call: a chooser that prints without end neither holds the main thread
-    // nor grows the answer past the limit.
-    const bool open = mProcess.ReadAvailable(mOutput);
-    if (mOutput.size() > kOutputLimit)
-    {
-      EndUnanswered();
-      return;
-    }
-    if (open)
-      return; // more to come
-    mReading = false;
-    mWatch.Stop();
+    ChooserAnswer answer;
+    answer.message = NoChooserMessage(mKind);
+    Complete(std::move(answer));
+    return;
   }
-  OnOutputClosed();
-}
-
-void ExternalChooser::OnOutputClosed()
-{
-  // The answer is told by how the chooser exits, which can lag a moment behind its closed output:
-  // wait for it from a timer rather than block.
-  const int status = mProcess.TryWait();
-  if (status < 0)
+  // All that is waiting, not one piece a call: a host may never call again once the chooser has
+  // gone. Bounded, so a chooser that prints without end costs one poll of reading at most.
+  if (mReading)
+    mReading = mProcess.ReadWaiting(mOutput, kOutputLimit);
+  if (mOutput.size() > kOutputLimit)
   {
-    if (--mExitPollsLeft < 0 || (!mPoll.IsRunning() && !mPoll.Start(mLoop, kPollIntervalMs, [this] { OnOutput(); })))
+    EndUnanswered();
+    return;
+  }
+  if (mStatus < 0)
+  {
+    mStatus = mProcess.TryWait();
+    if (mStatus >= 0)
+      mPollsLeft = kExitPolls;
+  }
+  if (mStatus < 0)
+  {
+    // Running: the user is choosing, unless it closed its output and stays on.
+    if (!mReading && --mPollsLeft < 0)
       EndUnanswered();
     return;
   }
+  if (!Settled())
+  {
+    // A child of the chooser holds its output open without finishing the line: give up on it.
+    if (--mPollsLeft >= 0)
+      return;
+    mOutput.clear();
+  }
   mProcess.Release();
-  Complete(Answer(status));
+  Complete(Answer(mStatus));
+}
+
+bool ExternalChooser::Settled() const
+{
+  if (!mReading)
+    return true;
+  const bool line = mOutput.find('\n') != std::string::npos;
+  if (mKind == EChooserKind::Message) // only zenity's extra button tells its answer by a line
+    return mStatus == 0 || mProgram == "kdialog" || line;
+  return mStatus != 0 || line;
 }
 
 ChooserAnswer ExternalChooser::Answer(int status) const
@@ -295,9 +317,6 @@ void ExternalChooser::EndUnanswered()
 
 void ExternalChooser::Complete(ChooserAnswer answer)
 {
-  mWatch.Stop();
-  mPoll.Stop();
-  mDeferred.Stop();
   Completion completion = std::move(mCompletion);
   mCompletion = nullptr;
   if (completion)
@@ -306,9 +325,6 @@ void ExternalChooser::Complete(ChooserAnswer answer)
 
 void ExternalChooser::Cancel()
 {
-  mWatch.Stop();
-  mPoll.Stop();
-  mDeferred.Stop();
   mProcess.Terminate();
   mCompletion = nullptr;
 }

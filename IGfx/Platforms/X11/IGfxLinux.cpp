@@ -52,7 +52,12 @@ public:
     : mOwner(owner)
   {}
 
-  void OnFrameTimer() override { mOwner.OnFrameTimer(); }
+  void OnFrameTimer() override
+  {
+    mOwner.OnFrameTimer();
+    // Last in the tick: an answer's completion may close the editor.
+    mOwner.PollChoosers();
+  }
   void OnExpose() override { mOwner.OnExpose(); }
   void OnWindowResized(int, int) override
   {
@@ -147,8 +152,8 @@ void* IGfxLinux::OpenWindow(void* parent)
     mWindow.Window().Resize(Trunc(screenScale * static_cast<float>(WindowWidth())),
                             Trunc(screenScale * static_cast<float>(WindowHeight())));
   }
-  mChooser = std::make_unique<ExternalChooser>(mWindow.RunLoop());
-  mMessageBox = std::make_unique<ExternalChooser>(mWindow.RunLoop());
+  mChooser = std::make_unique<ExternalChooser>();
+  mMessageBox = std::make_unique<ExternalChooser>();
 
   SetOpening(true);
   ActivateGLContext();
@@ -272,6 +277,15 @@ void IGfxLinux::OnFrameTimer()
 }
 
 bool IGfxLinux::PresentsChangedPixelsOnly() const { return mWindow.IsOpen() && mWindow.Window().CanPresentRegions(); }
+
+void IGfxLinux::PollChoosers()
+{
+  // Either completion may close the editor, and the choosers with it.
+  if (mChooser)
+    mChooser->Poll();
+  if (mMessageBox)
+    mMessageBox->Poll();
+}
 
 void IGfxLinux::OnExpose()
 {

@@ -90,6 +90,8 @@ private:
   friend class WindowListener;
 
   void OnFrameTimer();
+  // The open choosers' answers, looked for once a frame.
+  void PollChoosers();
   void OnExpose();
   void OnWindowLost();
   // Copies the last drawn frame to the window and presents it; the context must be current.

@@ -5,14 +5,164 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace plugkit {
 
 using namespace Steinberg;
 
 namespace {
+
+// How long a removed handler object outlives its removal: a host may call it from a list it took
+// before the removal.
+constexpr uint64_t kRestMs = 1000;
+
+uint64_t NowMs()
+{
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A registration or removal asked for inside a callback, for the next tick.
+struct Change
+{
+  bool add = true;
+  IPtr<Linux::IRunLoop> loop;
+  IPtr<Linux::ITimerHandler> timer; // one of timer and watch
+  IPtr<Linux::IEventHandler> watch;
+  int fd = -1;            // what watch watches
+  bool closeFd = false;   // a removal closes fd once the host no longer watches it
+  uint32 intervalMs = 0;
+};
+
+// Main thread only, like every run-loop callback.
+struct Changes
+{
+  ~Changes()
+  {
+    // Unloaded with changes still waiting: the host may be gone already, so nothing is released.
+    for (Change& c : pending)
+    {
+      c.loop.take();
+      c.timer.take();
+      c.watch.take();
+    }
+  }
+
+  int depth = 0; // nesting of our callbacks under way
+  std::vector<Change> pending;
+  struct Resting
+  {
+    IPtr<FUnknown> handler;
+    uint64_t sinceMs;
+  };
+  std::vector<Resting> resting;
+};
+
+Changes& State()
+{
+  static Changes state;
+  return state;
+}
+
+void Remove(const Change& c)
+{
+  if (c.timer)
+    c.loop->unregisterTimer(c.timer);
+  else
+    c.loop->unregisterEventHandler(c.watch);
+  if (c.closeFd && c.fd >= 0)
+    close(c.fd);
+}
+
+// duringWalk: the host may still be walking a list it took before these removals.
+void Apply(bool duringWalk)
+{
+  Changes& s = State();
+  const uint64_t now = NowMs();
+  std::vector<Change> changes = std::move(s.pending);
+  s.pending.clear();
+  for (Change& c : changes)
+  {
+    if (!c.add)
+    {
+      Remove(c);
+      s.resting.push_back({c.timer ? IPtr<FUnknown>(c.timer.get()) : IPtr<FUnknown>(c.watch.get()), now});
+    }
+    else if (c.timer)
+      c.loop->registerTimer(c.timer, c.intervalMs);
+    else
+      c.loop->registerEventHandler(c.watch, c.fd);
+  }
+  if (!duringWalk)
+    s.resting.clear();
+  else
+    s.resting.erase(std::remove_if(s.resting.begin(), s.resting.end(),
+                                   [now](const Changes::Resting& r) { return now - r.sinceMs >= kRestMs; }),
+                    s.resting.end());
+}
+
+// Inside one of our callbacks the change waits; outside, the older ones go first.
+bool Add(Change c)
+{
+  Changes& s = State();
+  if (s.depth > 0)
+  {
+    s.pending.push_back(std::move(c));
+    return true;
+  }
+  Apply(false);
+  if (c.timer)
+    return c.loop->registerTimer(c.timer, c.intervalMs) == kResultTrue;
+  return c.loop->registerEventHandler(c.watch, c.fd) == kResultTrue;
+}
+
+void Drop(Change c)
+{
+  Changes& s = State();
+  c.add = false;
+  const auto waiting = std::find_if(s.pending.begin(), s.pending.end(), [&c](const Change& p) {
+    return p.add && ((c.timer && p.timer.get() == c.timer.get()) || (c.watch && p.watch.get() == c.watch.get()));
+  });
+  if (waiting != s.pending.end())
+  {
+    // The host never heard of it.
+    s.pending.erase(waiting);
+    if (c.closeFd && c.fd >= 0)
+      close(c.fd);
+    return;
+  }
+  if (s.depth > 0)
+  {
+    s.pending.push_back(std::move(c));
+    return;
+  }
+  Apply(false);
+  Remove(c);
+}
+
+class CallScope
+{
+public:
+  explicit CallScope(bool tick)
+    : mTick(tick)
+  {
+    ++State().depth;
+  }
+  ~CallScope()
+  {
+    if (--State().depth == 0 && mTick)
+      Apply(true);
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+private:
+  bool mTick;
+};
 
 // The object the host holds: forwards to a callback until cut off. Hosts may keep a reference a
 // little past unregistering, so the callback is dropped rather than the object.
@@ -42,12 +192,13 @@ public:
   }
 
 protected:
-  // The callback may stop its owner, which cuts this object off and drops the host's reference:
-  // keep both the object and the callable alive until the call returns.
+  // The callback may stop its owner, which cuts this object off: keep both the object and the
+  // callable alive until the call returns. After a tick, the changes asked for meanwhile are made.
   template <typename... Args>
-  void Call(Args... args)
+  void Call(bool tick, Args... args)
   {
     IPtr<Forwarder> keep(this);
+    CallScope scope(tick);
     if (Fn fn = mFn)
       fn(args...);
   }
@@ -59,33 +210,26 @@ private:
   std::atomic<uint32> mRefs{1};
 };
 
-// Takes a forwarder off its loop. Both members are cleared first, so a stop nested in the
-// unregistering finds nothing to stop.
-template <typename Handler, typename Unregister>
-void Detach(IPtr<Linux::IRunLoop>& loop, IPtr<Handler>& handler, Unregister unregister)
-{
-  if (!handler)
-    return;
-  const IPtr<Handler> cut = std::exchange(handler, nullptr);
-  const IPtr<Linux::IRunLoop> from = std::exchange(loop, nullptr);
-  cut->CutOff();
-  std::invoke(unregister, from.get(), cut.get());
-}
-
 } // namespace
 
 class RunLoopTimer::Handler final : public Forwarder<Linux::ITimerHandler, std::function<void()>>
 {
 public:
   using Forwarder::Forwarder;
-  void PLUGIN_API onTimer() override { Call(); }
+  void PLUGIN_API onTimer() override { Call(true); }
 };
 
 class RunLoopWatch::Handler final : public Forwarder<Linux::IEventHandler, std::function<void(int)>>
 {
 public:
-  using Forwarder::Forwarder;
-  void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override { Call(static_cast<int>(fd)); }
+  Handler(std::function<void(int)> fn, bool clock)
+    : Forwarder(std::move(fn))
+    , mClock(clock)
+  {}
+  void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override { Call(mClock, static_cast<int>(fd)); }
+
+private:
+  bool mClock;
 };
 
 // A monotonic clock descriptor that turns readable every interval after a first delay, watched on
@@ -111,11 +255,17 @@ public:
     const itimerspec times{after(std::max<uint32_t>(intervalMs, 1)), after(std::max<uint32_t>(delayMs, 1))};
     if (timerfd_settime(mFd, 0, &times, nullptr) != 0)
       return false;
-    return mWatch.Start(loop, mFd, [fn = std::move(fn)](int fd) {
-      uint64_t expirations = 0;
-      if (read(fd, &expirations, sizeof expirations) == sizeof expirations)
-        fn(); // once, however many intervals passed
-    });
+    const bool started = mWatch.Start(
+      loop, mFd,
+      [fn = std::move(fn)](int fd) {
+        uint64_t expirations = 0;
+        if (read(fd, &expirations, sizeof expirations) == sizeof expirations)
+          fn(); // once, however many intervals passed
+      },
+      RunLoopWatch::kClock | RunLoopWatch::kOwnsDescriptor);
+    if (started)
+      mFd = -1; // the watch closes it once the host lets go of it
+    return started;
   }
 
 private:
@@ -134,7 +284,11 @@ bool RunLoopTimer::Start(Linux::IRunLoop* loop, uint32_t intervalMs, std::functi
     return false;
   mFn = std::move(fn);
   auto handler = owned(new Handler([this] { OnHostTimer(); }));
-  if (loop->registerTimer(handler, intervalMs) == kResultTrue)
+  Change c;
+  c.loop = loop;
+  c.timer = handler.get();
+  c.intervalMs = intervalMs;
+  if (Add(std::move(c)))
   {
     mLoop = loop;
     mHandler = handler;
@@ -172,26 +326,49 @@ void RunLoopTimer::Stop()
 {
   StopStandIn();
   mFn = nullptr;
-  Detach(mLoop, mHandler, &Linux::IRunLoop::unregisterTimer);
+  if (!mHandler)
+    return;
+  // Both members cleared first, so a stop nested in the removal finds nothing to stop.
+  Change c;
+  c.timer = std::exchange(mHandler, nullptr);
+  c.loop = std::exchange(mLoop, nullptr);
+  static_cast<Handler*>(c.timer.get())->CutOff();
+  Drop(std::move(c));
 }
 
 RunLoopWatch::RunLoopWatch() = default;
 
 RunLoopWatch::~RunLoopWatch() { Stop(); }
 
-bool RunLoopWatch::Start(Linux::IRunLoop* loop, int fd, std::function<void(int)> fn)
+bool RunLoopWatch::Start(Linux::IRunLoop* loop, int fd, std::function<void(int)> fn, unsigned flags)
 {
   Stop();
   if (loop == nullptr || fd < 0)
     return false;
-  auto handler = owned(new Handler(std::move(fn)));
-  if (loop->registerEventHandler(handler, fd) != kResultTrue)
+  auto handler = owned(new Handler(std::move(fn), (flags & kClock) != 0));
+  Change c;
+  c.loop = loop;
+  c.watch = handler.get();
+  c.fd = fd;
+  if (!Add(std::move(c)))
     return false;
   mLoop = loop;
   mHandler = handler;
+  mOwnedFd = (flags & kOwnsDescriptor) != 0 ? fd : -1;
   return true;
 }
 
-void RunLoopWatch::Stop() { Detach(mLoop, mHandler, &Linux::IRunLoop::unregisterEventHandler); }
+void RunLoopWatch::Stop()
+{
+  if (!mHandler)
+    return;
+  Change c;
+  c.watch = std::exchange(mHandler, nullptr);
+  c.loop = std::exchange(mLoop, nullptr);
+  c.fd = std::exchange(mOwnedFd, -1);
+  c.closeFd = c.fd >= 0;
+  static_cast<Handler*>(c.watch.get())->CutOff();
+  Drop(std::move(c));
+}
 
 } // namespace plugkit

@@ -10,6 +10,11 @@
 
 namespace plugkit {
 
+// Hosts walk their handler tables while they call the handlers, and some break when a handler is
+// added or removed during that walk. So a registration or removal asked for inside one of the
+// callbacks below reaches the host only after the next timer tick of ours has returned; meanwhile a
+// stopped handler ignores its calls. Outside callbacks both happen at once.
+
 // Main thread. Calls fn every intervalMs while registered. The callback may destroy this object.
 // Some hosts accept timers on their loop but never call them back (their own timer service is not
 // running), while they do serve descriptors. So a clock descriptor on the same loop stands in
@@ -26,7 +31,8 @@ public:
   RunLoopTimer(const RunLoopTimer&) = delete;
   RunLoopTimer& operator=(const RunLoopTimer&) = delete;
 
-  // False when there is no loop or it takes neither the timer nor the stand-in.
+  // False when there is no loop or it takes neither the timer nor the stand-in. Inside a callback
+  // the registration waits for the next tick and is taken as accepted.
   bool Start(Steinberg::Linux::IRunLoop* loop, uint32_t intervalMs, std::function<void()> fn,
              uint32_t standInDelayMs = kStandInDelayMs);
   void Stop();
@@ -51,12 +57,21 @@ private:
 class RunLoopWatch
 {
 public:
+  enum Flags : unsigned
+  {
+    // The descriptor is a clock standing in for a timer: its calls are ticks.
+    kClock = 1,
+    // Start hands the descriptor over: it is closed once the host no longer watches it.
+    kOwnsDescriptor = 2,
+  };
+
   RunLoopWatch();
   ~RunLoopWatch();
   RunLoopWatch(const RunLoopWatch&) = delete;
   RunLoopWatch& operator=(const RunLoopWatch&) = delete;
 
-  bool Start(Steinberg::Linux::IRunLoop* loop, int fd, std::function<void(int)> fn);
+  // False, and fd left with the caller, when there is no loop or it refuses the watch.
+  bool Start(Steinberg::Linux::IRunLoop* loop, int fd, std::function<void(int)> fn, unsigned flags = 0);
   void Stop();
   bool IsRunning() const { return mHandler != nullptr; }
 
@@ -64,6 +79,7 @@ private:
   class Handler;
   Steinberg::IPtr<Steinberg::Linux::IRunLoop> mLoop;
   Steinberg::IPtr<Handler> mHandler;
+  int mOwnedFd = -1;
 };
 
 } // namespace plugkit

@@ -5,11 +5,13 @@
 
 #include "IGfx/Platforms/X11/ExternalChooser.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace vemlor::x11test {
@@ -33,7 +35,11 @@ protected:
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", bin.c_str(), 1);
-    ASSERT_TRUE(frameTimer.Start(&host.runLoop(), 16, [this] { ++frames; }));
+    ASSERT_TRUE(frameTimer.Start(&host.runLoop(), 16, [this] {
+      ++frames;
+      if (chooser)
+        chooser->Poll();
+    }));
   }
 
   void TearDown() override
@@ -61,9 +67,9 @@ protected:
            fifo + then;
   }
 
-  bool start(ExternalChooser& chooser)
+  bool start()
   {
-    return chooser.Start({EChooserKind::OpenFile, "", dir, "", "fxp", "", "", {}},
+    return chooser->Start({EChooserKind::OpenFile, "", dir, "", "fxp", "", "", {}},
                          [this](const ChooserAnswer& a) { got = a; });
   }
 
@@ -83,6 +89,8 @@ protected:
   }
 
   testhost::Host host;
+  // Polled by the frame tick, as the editor polls its own.
+  std::unique_ptr<ExternalChooser> chooser = std::make_unique<ExternalChooser>();
   RunLoopTimer frameTimer;
   int frames = 0;
   std::string dir, bin, fifo, savedPath;
@@ -106,15 +114,14 @@ TEST_P(ChooserExit, DecidesWhetherThePrintedPathIsAnAnswer)
   writeZenity(closesItsOutputAndWaits("\n"
                                       "[ \"$how\" = kill ] && kill -KILL $$\n"
                                       "exit \"$how\""));
-  ExternalChooser chooser(&host.runLoop());
-  ASSERT_TRUE(start(chooser));
+  ASSERT_TRUE(start());
   const int pid = chooserPid();
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir + "/closed"); }));
   for (int i = 0; i < 10; ++i)
     host.runLoop().pump(16);
   EXPECT_FALSE(got.has_value()) << "a chooser still running has not answered";
-  EXPECT_TRUE(chooser.IsOpen());
+  EXPECT_TRUE(chooser->IsOpen());
 
   ASSERT_TRUE(tell(GetParam().how));
   ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
@@ -134,14 +141,13 @@ INSTANTIATE_TEST_SUITE_P(Exits, ChooserExit,
 TEST_F(HostileChooser, OneThatClosesItsOutputButNeverExitsIsEndedAndCancelled)
 {
   writeZenity(closesItsOutputAndWaits());
-  ExternalChooser chooser(&host.runLoop());
-  ASSERT_TRUE(start(chooser));
+  ASSERT_TRUE(start());
   const int pid = chooserPid();
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(dir + "/closed"); }));
   int polls = 0;
   for (; polls < 2 * ExternalChooser::kExitPolls && !got; ++polls)
-    host.runLoop().pump(ExternalChooser::kPollIntervalMs);
+    host.runLoop().pump(16);
   ASSERT_TRUE(got.has_value());
   EXPECT_GE(polls, ExternalChooser::kExitPolls - 1) << "it had its time to exit";
   EXPECT_TRUE(got->cancelled);
@@ -149,21 +155,61 @@ TEST_F(HostileChooser, OneThatClosesItsOutputButNeverExitsIsEndedAndCancelled)
   EXPECT_TRUE(Reaped(pid));
 }
 
+// The chooser exits while a helper of its own keeps its output open: a complete line counts at once,
+// an unfinished one is given up on after a bounded wait.
+TEST_F(HostileChooser, OneWhoseHelperHoldsItsOutputIsAnsweredByItsExit)
+{
+  const struct
+  {
+    const char* name;
+    const char* printed;
+    bool answered;
+  } cases[] = {{"complete_line", "/home/u/x.fxp\\n", true}, {"unfinished_line", "/home/u/x.fxp", false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir + "/pid");
+    writeZenity(std::string("printf '") + c.printed + "'\n/bin/sleep 600 & echo $! > " + dir + "/helper\nexit 0");
+    got.reset();
+    ASSERT_TRUE(start());
+    const int pid = chooserPid();
+    ASSERT_GT(pid, 0);
+    int helper = 0;
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value() || (helper = ReadPid(dir + "/helper")) > 0; }));
+    int polls = 0;
+    const bool answered = pumpUntil([&] {
+      ++polls;
+      return got.has_value();
+    });
+    if (helper <= 0)
+      helper = ReadPid(dir + "/helper");
+    if (helper > 0)
+      kill(helper, SIGKILL);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(got->cancelled, !c.answered);
+    EXPECT_EQ(got->path, c.answered ? "/home/u/x.fxp" : "");
+    if (!c.answered)
+    {
+      EXPECT_GE(polls, ExternalChooser::kExitPolls - 1) << "it had its time to finish the line";
+    }
+    EXPECT_TRUE(Reaped(pid));
+    EXPECT_FALSE(chooser->IsOpen());
+  }
+}
+
 TEST_F(HostileChooser, OneThatPrintsWithoutEndIsEndedWhileFramesKeepTicking)
 {
   writeZenity("while :; do printf '%s\\n' /home/u/x.fxp; done");
-  ExternalChooser chooser(&host.runLoop());
-  ASSERT_TRUE(start(chooser));
+  ASSERT_TRUE(start());
   const int pid = chooserPid();
   ASSERT_GT(pid, 0);
   const int framesBefore = frames;
   ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
-  // Each turn of the loop read one bounded chunk, so the frames went on until the limit was passed.
-  EXPECT_GE(frames - framesBefore,
-            static_cast<int>(ExternalChooser::kOutputLimit / plugkit::ChildProcess::kReadChunk) - 1);
+  // A tick reads no further than the limit, so frames went on while it printed.
+  EXPECT_GT(frames, framesBefore);
   EXPECT_TRUE(got->cancelled);
   EXPECT_TRUE(got->path.empty());
-  EXPECT_FALSE(chooser.IsOpen());
+  EXPECT_FALSE(chooser->IsOpen());
   EXPECT_TRUE(Reaped(pid));
   EXPECT_EQ(host.runLoop().timerCount(), 1) << "only the frame timer is left";
   EXPECT_EQ(host.runLoop().eventHandlerCount(), 0);
@@ -171,34 +217,54 @@ TEST_F(HostileChooser, OneThatPrintsWithoutEndIsEndedWhileFramesKeepTicking)
 
 TEST_F(HostileChooser, WhatIsNoProgramOnPathDoesNotHideTheNextChooser)
 {
+  enum class Broken
+  {
+    Folder,
+    NotExecutable,
+    SymlinkLoop,
+    ScriptWithoutInterpreter
+  };
   const struct
   {
     const char* name;
-    bool folder; // else a file without execute permission
-  } cases[] = {{"folder", true}, {"not_executable", false}};
+    Broken broken;
+    const char* working; // the chooser later on PATH
+    const char* option;  // the first argument it is given for a file to open
+  } cases[] = {{"folder", Broken::Folder, "kdialog", "--getopenfilename"},
+               {"not_executable", Broken::NotExecutable, "kdialog", "--getopenfilename"},
+               {"symlink_loop", Broken::SymlinkLoop, "zenity", "--file-selection"},
+               {"script_without_interpreter", Broken::ScriptWithoutInterpreter, "zenity", "--file-selection"}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    const std::string first = dir + "/" + c.name;
+    const std::string first = dir + "/" + c.name, zenity = first + "/zenity";
     std::filesystem::create_directories(first);
-    if (c.folder)
-      std::filesystem::create_directories(first + "/zenity");
-    else
-      std::ofstream(first + "/zenity") << "#!/bin/sh\nexit 0\n";
-    WriteProgram(bin + "/kdialog", "printf '%s\\n' \"$@\" > " + dir + "/args\nprintf '%s\\n' /home/u/k.fxp");
+    switch (c.broken)
+    {
+    case Broken::Folder: std::filesystem::create_directories(zenity); break;
+    case Broken::NotExecutable: std::ofstream(zenity) << "#!/bin/sh\nexit 0\n"; break;
+    case Broken::SymlinkLoop: std::filesystem::create_symlink(zenity, zenity); break;
+    case Broken::ScriptWithoutInterpreter:
+      std::ofstream(zenity) << "printf '%s\\n' /home/u/wrong.fxp\n";
+      std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+      break;
+    }
+    std::filesystem::remove(bin + "/zenity");
+    std::filesystem::remove(bin + "/kdialog");
+    WriteProgram(bin + "/" + c.working,
+                 "printf '%s\\n' \"$@\" > " + dir + "/args\nprintf '%s\\n' /home/u/k.fxp");
     setenv("PATH", (first + ":" + bin).c_str(), 1);
 
-    EXPECT_EQ(ExternalChooser::FindProgram(), "kdialog");
     got.reset();
-    ExternalChooser chooser(&host.runLoop());
-    ASSERT_TRUE(start(chooser));
+    ASSERT_TRUE(start());
     ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(got->cancelled);
     EXPECT_EQ(got->path, "/home/u/k.fxp");
+    EXPECT_TRUE(got->message.empty()) << "a chooser was found";
     std::ifstream args(dir + "/args");
     std::string option;
     std::getline(args, option);
-    EXPECT_EQ(option, "--getopenfilename");
+    EXPECT_EQ(option, c.option);
   }
 }
 
@@ -215,12 +281,11 @@ TEST_F(HostileChooser, OneEndedWithItsOwnerIsReapedAtOnce)
     std::filesystem::remove(dir + "/pid");
     writeZenity("read how < " + fifo, c.prologue);
     int pid = 0;
-    {
-      ExternalChooser chooser(&host.runLoop());
-      ASSERT_TRUE(start(chooser));
-      pid = chooserPid();
-      ASSERT_GT(pid, 0);
-    }
+    chooser = std::make_unique<ExternalChooser>();
+    ASSERT_TRUE(start());
+    pid = chooserPid();
+    ASSERT_GT(pid, 0);
+    chooser.reset();
     // No pump and no later collection: it is gone when its owner is.
     EXPECT_TRUE(Reaped(pid));
     EXPECT_FALSE(got.has_value());

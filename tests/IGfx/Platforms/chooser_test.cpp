@@ -1,5 +1,5 @@
 // File and folder choosers as external programs: argument vectors, answers and cancels arriving
-// through the run loop while frames keep ticking, and no chooser at all.
+// from the frame tick while frames keep ticking, and no chooser at all.
 #include "tests/IGfx/Platforms/x11_test_support.h"
 
 #include "IGfx/Platforms/X11/ExternalChooser.h"
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -107,7 +108,11 @@ protected:
     setenv("PATH", (std::string(VEMLOR_FAKE_BIN) + ":" + savedPath).c_str(), 1);
     setenv("VEMLOR_FAKE_CHOOSER_FIFO", fifo.c_str(), 1);
     setenv("VEMLOR_FAKE_CHOOSER_ARGS", argsFile.c_str(), 1);
-    ASSERT_TRUE(frameTimer.Start(&host.runLoop(), 16, [this] { ++frames; }));
+    ASSERT_TRUE(frameTimer.Start(&host.runLoop(), 16, [this] {
+      ++frames;
+      if (chooser)
+        chooser->Poll();
+    }));
   }
 
   void TearDown() override
@@ -133,6 +138,8 @@ protected:
   }
 
   testhost::Host host;
+  // Polled by the frame tick, as the editor polls its own.
+  std::unique_ptr<ExternalChooser> chooser = std::make_unique<ExternalChooser>();
   RunLoopTimer frameTimer;
   int frames = 0;
   std::string dir, fifo, argsFile, savedPath;
@@ -151,16 +158,15 @@ class ChooserAnswers : public FakeChooser, public ::testing::WithParamInterface<
 
 TEST_P(ChooserAnswers, ArriveFromTheRunLoopWhileFramesKeepTicking)
 {
-  ExternalChooser chooser(&host.runLoop());
   std::optional<ChooserAnswer> got;
   ChooserRequest request{EChooserKind::OpenFile, "Load preset", dir, "", "fxp", "", "", {}};
-  ASSERT_TRUE(chooser.Start(request, [&](const ChooserAnswer& a) { got = a; }));
-  EXPECT_FALSE(chooser.Start(request, [](const ChooserAnswer&) {})) << "one chooser at a time";
+  ASSERT_TRUE(chooser->Start(request, [&](const ChooserAnswer& a) { got = a; }));
+  EXPECT_FALSE(chooser->Start(request, [](const ChooserAnswer&) {})) << "one chooser at a time";
 
   // The user takes a while: the editor goes on drawing and hears nothing yet.
   ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(argsFile) && frames >= 30; }));
   EXPECT_FALSE(got.has_value());
-  EXPECT_TRUE(chooser.IsOpen());
+  EXPECT_TRUE(chooser->IsOpen());
   EXPECT_NE(recordedArgs().find("--file-selection\n--title=Load preset\n"), std::string::npos) << recordedArgs();
 
   const int framesBefore = frames;
@@ -170,7 +176,7 @@ TEST_P(ChooserAnswers, ArriveFromTheRunLoopWhileFramesKeepTicking)
   EXPECT_EQ(got->cancelled, GetParam().cancelled);
   EXPECT_EQ(got->path, GetParam().path);
   EXPECT_TRUE(got->message.empty());
-  EXPECT_FALSE(chooser.IsOpen());
+  EXPECT_FALSE(chooser->IsOpen());
   EXPECT_EQ(host.runLoop().eventHandlerCount(), 0);
 }
 
@@ -190,10 +196,9 @@ TEST_F(FakeChooser, AMessageBoxAnswersWithTheButtonPressed)
   } cases[] = {{"", 0}, {"extra:No", 1}, {"cancel", -1}};
   for (const auto& c : cases)
   {
-    ExternalChooser box(&host.runLoop());
     std::optional<ChooserAnswer> got;
     ChooserRequest request{EChooserKind::Message, "Caption", "", "", "", "", "Text", EMessageButtons::YesNoCancel};
-    ASSERT_TRUE(box.Start(request, [&](const ChooserAnswer& a) { got = a; })) << c.written;
+    ASSERT_TRUE(chooser->Start(request, [&](const ChooserAnswer& a) { got = a; })) << c.written;
     ASSERT_TRUE(answer(c.written)) << c.written;
     ASSERT_TRUE(pumpUntil([&] { return got.has_value(); })) << c.written;
     EXPECT_EQ(got->button, c.button) << c.written;
@@ -212,15 +217,17 @@ TEST_F(FakeChooser, ARunLoopWithoutDescriptorHandlersStillGetsTheAnswer)
       return Steinberg::kNotImplemented;
     }
   } loop;
-  ExternalChooser chooser(&loop);
+  RunLoopTimer tick;
+  ASSERT_TRUE(tick.Start(&loop, 16, [this] { chooser->Poll(); }));
   std::optional<ChooserAnswer> got;
   ASSERT_TRUE(
-    chooser.Start({EChooserKind::OpenFile, "", dir, "", "", "", "", {}}, [&](const ChooserAnswer& a) { got = a; }));
+    chooser->Start({EChooserKind::OpenFile, "", dir, "", "", "", "", {}}, [&](const ChooserAnswer& a) { got = a; }));
   ASSERT_TRUE(PumpUntil(loop, [&] { return std::filesystem::exists(argsFile); }, {}));
-  ASSERT_TRUE(answer("/home/u/x.fxp"));
+  ASSERT_TRUE(WriteWhenRead(fifo, "/home/u/x.fxp", [&](const auto& done) { return PumpUntil(loop, done, {}); }));
   ASSERT_TRUE(PumpUntil(loop, [&] { return got.has_value(); }, {}));
   EXPECT_EQ(got->path, "/home/u/x.fxp");
-  EXPECT_EQ(loop.timerCount(), 0);
+  EXPECT_EQ(loop.timerCount(), 1) << "only the tick";
+  EXPECT_EQ(loop.eventHandlerCount(), 0);
 }
 
 TEST_F(FakeChooser, WithoutAnyChooserTheRequestCompletesAsCancelledWithAMessage)
@@ -240,9 +247,8 @@ TEST_F(FakeChooser, WithoutAnyChooserTheRequestCompletesAsCancelledWithAMessage)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.message);
-    ExternalChooser chooser(&host.runLoop());
     std::optional<ChooserAnswer> got;
-    ASSERT_TRUE(chooser.Start({c.kind, "", "", "", "", "", "", {}}, [&](const ChooserAnswer& a) { got = a; }));
+    ASSERT_TRUE(chooser->Start({c.kind, "", "", "", "", "", "", {}}, [&](const ChooserAnswer& a) { got = a; }));
     EXPECT_FALSE(got.has_value()) << "the answer comes from the run loop, never inside the request";
     ASSERT_TRUE(pumpUntil([&] { return got.has_value(); }));
     EXPECT_TRUE(got->cancelled);
@@ -255,12 +261,10 @@ TEST_F(FakeChooser, WithoutAnyChooserTheRequestCompletesAsCancelledWithAMessage)
 TEST_F(FakeChooser, ClosingTheEditorWithAChooserOpenEndsItWithoutAnAnswer)
 {
   bool called = false;
-  {
-    ExternalChooser chooser(&host.runLoop());
-    ASSERT_TRUE(chooser.Start({EChooserKind::OpenFile, "", dir, "", "", "", "", {}},
-                              [&](const ChooserAnswer&) { called = true; }));
-    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(argsFile); }));
-  }
+  ASSERT_TRUE(chooser->Start({EChooserKind::OpenFile, "", dir, "", "", "", "", {}},
+                             [&](const ChooserAnswer&) { called = true; }));
+  ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(argsFile); }));
+  chooser.reset();
   EXPECT_EQ(host.runLoop().eventHandlerCount(), 0);
   ASSERT_TRUE(pumpUntil([&] { return plugkit::ChildProcess::ReapFinished() == 0; }));
   host.pump(16);

@@ -1,5 +1,6 @@
 // Timers and descriptor watches on the host's run loop: registration, callbacks that end their own
-// registration or owner, and calls a host makes after unregistering.
+// registration or owner, changes asked for inside callbacks reaching the host only after a tick, and
+// calls a host makes after unregistering.
 #include "tests/IGfx/Platforms/x11_test_support.h"
 
 #include "IPlugin/VST3/sdk/runloophooks.h"
@@ -76,8 +77,70 @@ TEST(RunLoopHooks, AWatchSeesItsDescriptorReadableAndClosed)
   close(fds[1]);
   host.pump(1);
   EXPECT_TRUE(closed);
+  // Stopped inside a descriptor callback: the host lets go of it after the next tick of ours.
+  RunLoopTimer tick;
+  ASSERT_TRUE(tick.Start(&host.runLoop(), 16, [] {}));
+  host.pump(16);
   EXPECT_EQ(host.runLoop().eventHandlerCount(), 0);
   close(fds[0]);
+}
+
+// As qtractor: the host walks its descriptor handlers while it calls them, so nothing may be added
+// to or taken from its tables inside such a call; its timer walk calls from a list it took before.
+TEST(RunLoopHooks, ChangesInsideADescriptorCallbackReachTheHostAfterTheNextTick)
+{
+  testhost::Host host;
+  host.runLoop().habit = testhost::RunLoopHabit::kWalksHandlersLive;
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  RunLoopWatch other, self;
+  RunLoopTimer tick, started;
+  int otherCalls = 0, selfCalls = 0, startedCalls = 0, ticks = 0;
+  ASSERT_TRUE(tick.Start(&host.runLoop(), 16, [&] { ++ticks; }));
+  host.pump(16); // the host's timer is heard from: its stand-in goes
+  ASSERT_TRUE(self.Start(&host.runLoop(), fds[0], [&](int) {
+    ++selfCalls;
+    other.Stop();
+    self.Stop();
+    ASSERT_TRUE(started.Start(&host.runLoop(), 16, [&] { ++startedCalls; }));
+  }));
+  ASSERT_TRUE(other.Start(&host.runLoop(), fds[0], [&](int) { ++otherCalls; }));
+  ASSERT_EQ(host.runLoop().eventHandlerCount(), 2);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  host.pump(0); // the timers are not due: only the descriptors are served
+  EXPECT_EQ(selfCalls, 1);
+  EXPECT_EQ(otherCalls, 0) << "a watch stopped earlier in the walk ignores its call";
+  EXPECT_EQ(host.runLoop().changesWhileWalking(), std::vector<std::string>{});
+  EXPECT_EQ(host.runLoop().eventHandlerCount(), 2);
+  EXPECT_EQ(host.runLoop().timerCount(), 1);
+  EXPECT_TRUE(started.IsRunning());
+
+  host.pump(16); // our tick: the changes are made after it
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(host.runLoop().eventHandlerCount(), 1) << "the started timer's stand-in";
+  EXPECT_EQ(host.runLoop().timerCount(), 2);
+  EXPECT_EQ(selfCalls, 1);
+  EXPECT_EQ(otherCalls, 0);
+  host.pump(16);
+  EXPECT_EQ(startedCalls, 1);
+  EXPECT_TRUE(host.runLoop().changesWhileWalking().empty());
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A timer stopped by another's tick is removed after that tick, while the host's walk still holds it.
+TEST(RunLoopHooks, ATimerStoppedByAnotherTickOutlivesTheHostsWalk)
+{
+  testhost::Host host;
+  host.runLoop().habit = testhost::RunLoopHabit::kWalksHandlersLive;
+  auto second = std::make_unique<RunLoopTimer>();
+  int secondCalls = 0;
+  RunLoopTimer first;
+  ASSERT_TRUE(first.Start(&host.runLoop(), 16, [&] { second.reset(); }));
+  ASSERT_TRUE(second->Start(&host.runLoop(), 16, [&] { ++secondCalls; }));
+  host.pump(16); // the walk calls the second timer after the first has removed it
+  EXPECT_EQ(secondCalls, 0);
+  EXPECT_EQ(host.runLoop().timerCount(), 1);
 }
 
 // A host whose loop takes timers but never calls them back, while it serves descriptors.
