@@ -326,7 +326,8 @@ public:
   void OnMouseDown(float, float, const plugkit::gfx::IMouseMod&) override
   {
     TextString folder;
-    GetUI()->PromptForDirectory(folder, [this](const TextString&, const TextString& p) { answers.emplace_back(p.Get()); });
+    GetUI()->PromptForDirectory(folder,
+                                [this](const TextString&, const TextString& p) { answers.emplace_back(p.Get()); });
   }
   // Presses in quick succession are each a press of the button.
   void OnMouseDblClick(float x, float y, const plugkit::gfx::IMouseMod& mod) override { OnMouseDown(x, y, mod); }
@@ -421,17 +422,14 @@ TEST_P(EditorViewPromptInHostLoop, EveryPromptIsAnsweredAndTheNextOneOpens)
     case Prompt::Save: s.ui()->PromptForFile(name, folder, EFileAction::Save, "fxp", done); break;
     case Prompt::Folder: s.ui()->PromptForDirectory(folder, done); break;
     case Prompt::Colour:
-      ASSERT_TRUE(s.ui()->PromptForColor(color, "", [&](const plugkit::gfx::IColor& picked) {
-        got = plugkit::gfx::ChooserColorText(picked);
-      }));
+      ASSERT_TRUE(s.ui()->PromptForColor(
+        color, "", [&](const plugkit::gfx::IColor& picked) { got = plugkit::gfx::ChooserColorText(picked); }));
       break;
     case Prompt::MessageBox:
-      s.ui()->ShowMessageBox("Replace?", "Save", plugkit::gfx::EMsgBoxType::YesNoCancel,
-                             [&](plugkit::gfx::EMsgBoxResult r) {
-                               got = r == plugkit::gfx::EMsgBoxResult::Yes  ? "Yes"
-                                     : r == plugkit::gfx::EMsgBoxResult::No ? "No"
-                                                                            : "";
-                             });
+      s.ui()->ShowMessageBox(
+        "Replace?", "Save", plugkit::gfx::EMsgBoxType::YesNoCancel, [&](plugkit::gfx::EMsgBoxResult r) {
+          got = r == plugkit::gfx::EMsgBoxResult::Yes ? "Yes" : r == plugkit::gfx::EMsgBoxResult::No ? "No" : "";
+        });
       break;
     }
     int pid = 0;
@@ -454,7 +452,9 @@ TEST_P(EditorViewPromptInHostLoop, APromptOpenedByAPressIsAnsweredEachTime)
     const std::string folder = dir + "/folder" + std::to_string(press);
     std::filesystem::remove(dir + "/pid");
     writeChooser(bin, "printf '%s\\n' " + folder);
-    ASSERT_EQ(x11test::RunXdotool({"mousemove", "--window", "%w", "350", "70", "mousedown", "1", "mouseup", "1"}, s.childWindow()), 0);
+    ASSERT_EQ(x11test::RunXdotool({"mousemove", "--window", "%w", "350", "70", "mousedown", "1", "mouseup", "1"},
+                                  s.childWindow()),
+              0);
     ASSERT_TRUE(s.pumpUntil([&] { return button->answers.size() == static_cast<size_t>(press + 1); }));
     EXPECT_EQ(button->answers.back(), folder);
     EXPECT_TRUE(x11test::Reaped(x11test::ReadPid(dir + "/pid")));

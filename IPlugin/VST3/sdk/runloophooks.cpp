@@ -33,8 +33,8 @@ struct Change
   IPtr<Linux::IRunLoop> loop;
   IPtr<Linux::ITimerHandler> timer; // one of timer and watch
   IPtr<Linux::IEventHandler> watch;
-  int fd = -1;            // what watch watches
-  bool closeFd = false;   // a removal closes fd once the host no longer watches it
+  int fd = -1;          // what watch watches
+  bool closeFd = false; // a removal closes fd once the host no longer watches it
   uint32 intervalMs = 0;
 };
 

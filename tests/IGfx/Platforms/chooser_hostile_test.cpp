@@ -70,7 +70,7 @@ protected:
   bool start()
   {
     return chooser->Start({EChooserKind::OpenFile, "", dir, "", "fxp", "", "", {}},
-                         [this](const ChooserAnswer& a) { got = a; });
+                          [this](const ChooserAnswer& a) { got = a; });
   }
 
   bool pumpUntil(const std::function<bool()>& done) { return PumpUntil(host.runLoop(), done, {}); }
@@ -251,8 +251,7 @@ TEST_F(HostileChooser, WhatIsNoProgramOnPathDoesNotHideTheNextChooser)
     }
     std::filesystem::remove(bin + "/zenity");
     std::filesystem::remove(bin + "/kdialog");
-    WriteProgram(bin + "/" + c.working,
-                 "printf '%s\\n' \"$@\" > " + dir + "/args\nprintf '%s\\n' /home/u/k.fxp");
+    WriteProgram(bin + "/" + c.working, "printf '%s\\n' \"$@\" > " + dir + "/args\nprintf '%s\\n' /home/u/k.fxp");
     setenv("PATH", (first + ":" + bin).c_str(), 1);
 
     got.reset();

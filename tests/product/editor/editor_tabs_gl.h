@@ -16,7 +16,7 @@
 #include "product/ui/plugin_control_registry.h"
 #include "product/ui/theme.h"
 #include "product/ui/tooltip_bubble_control.h"
-#include "tests/product/ui/catalogue_session.h"
+#include "tests/product/editor/editor_tabs_layout.h"
 #include "tests/support/gl_required.h"
 #include "tests/support/offscreen_gfx.h"
 
@@ -62,17 +62,7 @@ protected:
     EXPECT_TRUE(g.LoadFont("Roboto-Regular", (std::string(VEMLOR_ROBOTO_DIR) + "/Roboto-Regular.ttf").c_str()));
     g.AttachBubbleControl(new vemlor::ui::TooltipBubbleControl);
     g.AttachPanelBackground(IPattern(vemlor::ui::colDarkGray));
-    const vemlor::ui::test::CatalogueLook look;
-    pass = std::make_unique<vemlor::ui::LayoutPass>(vemlor::ui::LayoutPass{
-      plug->editorModel(), g, vemlor::ui::EditorStyles{look.style1, look.style2, look.style3}, 940.f, 200.f,
-      IRECT(0, 0, 940, 200), IRECT(152, 20, 910, 180),
-      vemlor::ui::buildControlRegistry(plug->ccMediator(), look.style1, look.style2, look.style3, look.transparent,
-                                       look.highlightGray, look.accent, look.modArc, look.darkGray)});
-    vemlor::ui::attachFrequenciesTab(*pass);
-    vemlor::ui::attachUserTab(*pass);
-    vemlor::ui::attachHelpAndAbout(*pass);
-    vemlor::ui::applyInitialVisibility(*pass);
-    vemlor::ui::finishLayout(*pass);
+    pass = vemlor::ui::test::layOutEditorTabs(*plug, g);
     return g;
   }
 

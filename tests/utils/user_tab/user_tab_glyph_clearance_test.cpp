@@ -26,7 +26,7 @@
 #include "product/ui/theme.h"
 #include "tests/gfx_harness/headless_gfx.h"
 #include "tests/gfx_harness/input_driver.h"
-#include "tests/product/ui/catalogue_session.h"
+#include "tests/product/editor/editor_tabs_layout.h"
 #include "tests/support/user_tab_panel_probe.h"
 #include "utils/ui/GlyphButtonControl.h"
 #include "utils/ui/SelectControl.h"
@@ -270,17 +270,7 @@ protected:
     plug->OpenWindow(nullptr);
     IGfx& g = *plug->GetUI();
     g.AttachPanelBackground(IPattern(vemlor::ui::colDarkGray));
-    const vemlor::ui::test::CatalogueLook look;
-    pass = std::make_unique<vemlor::ui::LayoutPass>(vemlor::ui::LayoutPass{
-      plug->editorModel(), g, vemlor::ui::EditorStyles{look.style1, look.style2, look.style3}, 940.f, 200.f,
-      IRECT(0, 0, 940, 200), IRECT(152, 20, 910, 180),
-      vemlor::ui::buildControlRegistry(plug->ccMediator(), look.style1, look.style2, look.style3, look.transparent,
-                                       look.highlightGray, look.accent, look.modArc, look.darkGray)});
-    vemlor::ui::attachFrequenciesTab(*pass);
-    vemlor::ui::attachUserTab(*pass);
-    vemlor::ui::attachHelpAndAbout(*pass);
-    vemlor::ui::applyInitialVisibility(*pass);
-    vemlor::ui::finishLayout(*pass);
+    pass = vemlor::ui::test::layOutEditorTabs(*plug, g);
     auto* panel = dynamic_cast<UserTabPanel*>(g.GetControlWithTag(vemlor::ui::kTagUserTab));
     EXPECT_NE(panel, nullptr);
     return *panel;
@@ -288,21 +278,7 @@ protected:
 
   NotingGfx& G() { return static_cast<NotingGfx&>(*plug->GetUI()); }
 
-  std::vector<int> PickerIds() const
-  {
-    std::vector<int> ids;
-    std::function<void(const zarvo::ui::ControlRegistry::Node&)> walk = [&](const auto& node) {
-      for (const auto& child : node.children)
-      {
-        if (child.isGroup && child.group)
-          walk(*child.group);
-        else if (!child.isGroup && child.id >= 0)
-          ids.push_back(child.id);
-      }
-    };
-    walk(pass->registry.root);
-    return ids;
-  }
+  std::vector<int> PickerIds() const { return vemlor::ui::test::pickerIds(pass->registry); }
 
   static bool Furniture(IControl* c)
   {

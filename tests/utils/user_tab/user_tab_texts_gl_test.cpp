@@ -272,21 +272,7 @@ protected:
   ClockedOffscreenGfx& G() { return static_cast<ClockedOffscreenGfx&>(*plug->GetUI()); }
 
   // The picker's controls, in the order of its menu.
-  std::vector<int> PickerIds() const
-  {
-    std::vector<int> ids;
-    std::function<void(const zarvo::ui::ControlRegistry::Node&)> walk = [&](const auto& node) {
-      for (const auto& child : node.children)
-      {
-        if (child.isGroup && child.group)
-          walk(*child.group);
-        else if (!child.isGroup && child.id >= 0)
-          ids.push_back(child.id);
-      }
-    };
-    walk(pass->registry.root);
-    return ids;
-  }
+  std::vector<int> PickerIds() const { return vemlor::ui::test::pickerIds(pass->registry); }
 
   // The control the panel made for the cell: the child that is none of the panel's own furniture.
   static IControl* ControlIn(UserTabPanel& panel, const IRECT& cell)
