@@ -1,0 +1,139 @@
+# Host start / editor open for the harness. Source after lib.sh.
+# Each start_* sets HOSTPID (the host process itself) and writes OUT/host.status when the host ends
+# (exit code, 128+N for signal N).
+
+# start_qtractor OUT BUNDLE_DIR [SESSION]
+start_qtractor() {
+  local out="$1" bdir="$2" session="${3:-$QTSH/vemlor-session.qtr}"
+  mkdir -p "$out/home/.config/rncbc.org"
+  cat > "$out/home/.config/rncbc.org/Qtractor.conf" <<CONF
+[AutoSave]
+Enabled=false
+
+[Default]
+PluginType=4
+SessionBackup=false
+
+[Plugins]
+OpenEditor=true
+QueryEditorType=false
+CONF
+  local n; n="$(tr -dc 0-9 <<< "$DISPLAY")"
+  export JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER="hq$n-$$" VST3_PATH="$bdir"
+  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 > "$out/jackd.log" 2>&1 &
+  echo "jackd $!" >> "$out/pids"
+  for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
+  ( LD_PRELOAD="$QTB/fakeseq.so" "$QTB/qtractor-src/build/src/qtractor" "$session" > "$out/host.log" 2>&1 &
+    echo $! > "$out/host.pid"; wait $!; echo $? > "$out/host.status" ) &
+  for _ in $(seq 50); do [ -s "$out/host.pid" ] && break; sleep 0.1; done
+  HOSTPID=$(cat "$out/host.pid"); echo "qtractor $HOSTPID" >> "$out/pids"
+  for _ in $(seq 100); do xdotool search --onlyvisible --class qtractor > /dev/null 2>&1 && break; sleep 0.2; done
+  sleep 2
+}
+
+# open_editor_qtractor: sets EDX EDY (client-area origin of Vemlor's editor), EDWIN
+open_editor_qtractor() {
+  local main="" w
+  for w in $(xdotool search --onlyvisible --class qtractor 2> /dev/null); do
+    case "$(xdotool getwindowname "$w")" in
+      *" - Track"*) ;;
+      *Qtractor) main=$w ;;
+    esac
+  done
+  [ -n "$main" ] || { echo "no qtractor main window" >&2; return 1; }
+  xdotool windowactivate --sync "$main" > /dev/null 2>&1
+  xdotool windowsize "$main" 1400 900; xdotool windowmove "$main" 0 0; sleep 0.7
+  EDWIN=$(xdotool search --onlyvisible --name "^Vemlor - Track" 2> /dev/null | head -1)
+  if [ -z "$EDWIN" ]; then
+    xdotool mousemove 185 180 click --repeat 2 1
+    for _ in $(seq 50); do EDWIN=$(xdotool search --onlyvisible --name "^Vemlor - Track" 2> /dev/null | head -1); [ -n "$EDWIN" ] && break; sleep 0.2; done
+  fi
+  [ -n "$EDWIN" ] || { echo "no Vemlor editor window" >&2; return 1; }
+  xdotool windowmove "$EDWIN" 0 60; sleep 0.5
+  xdotool windowactivate "$EDWIN" > /dev/null 2>&1; sleep 0.3
+  view_origin "$EDWIN"
+}
+
+# win_origin WIN: EDX EDY = the window's absolute client-area origin (xwininfo; xdotool's
+# getwindowgeometry adds openbox's title bar twice)
+win_origin() {
+  local info; info=$(xwininfo -id "$1")
+  EDX=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
+  EDY=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
+  EDW=$(awk '/Width:/ {print $2}' <<< "$info"); EDH=$(awk '/Height:/ {print $2}' <<< "$info")
+}
+
+ardour_fpu_flags() {
+  local f=$((0x0F))
+  grep -qw avx /proc/cpuinfo && f=$((f | 0x10))
+  grep -qw fma /proc/cpuinfo && f=$((f | 0x40))
+  echo "$f"
+}
+
+# start_ardour OUT BUNDLE_DIR: private config, bundle in ~/.vst3, scanner cache, a Lua-made session,
+# then the Ardour 7 GUI on it with the dummy backend.
+start_ardour() {
+  local out="$1" bdir="$2" cfg="$XDG_CONFIG_HOME/ardour7"
+  mkdir -p "$cfg" "$HOME/.vst3"
+  # Ardour's own config after choosing "None (Dummy)" once in Audio/MIDI Setup (engine state kept)
+  sed "s#@HOME@#$HOME#g" "$(dirname "${BASH_SOURCE[0]}")/ardour-config.template" > "$cfg/config"
+  : > "$cfg/.a7"
+  export ARDOUR_FPU_FLAGS=$(ardour_fpu_flags)
+  cp -a "$bdir/Vemlor.vst3" "$HOME/.vst3/"
+  local so="$HOME/.vst3/Vemlor.vst3/Contents/x86_64-linux/Vemlor.so"
+  touch -d '-10 seconds' "$so"
+  LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner --force --verbose "$HOME/.vst3/Vemlor.vst3" > "$out/scanner.log" 2>&1
+  find "$XDG_CACHE_HOME/ardour7/vst" -name '*.v3i' -exec touch {} + 2> /dev/null
+  mkdir -p "$out/sessions"
+  SESSION_DIR="$out/sessions/vemlor" SESSION_NAME=vemlor timeout 60 /usr/bin/ardour7-lua "$(dirname "${BASH_SOURCE[0]}")/ardour-make-session.lua" > "$out/make-session.log" 2>&1
+  grep -q harness-session-ok "$out/make-session.log" || { echo "session not made, see $out/make-session.log" >&2; return 1; }
+  ( /usr/bin/ardour -n -a "$out/sessions/vemlor" > "$out/host.log" 2>&1 &
+    w=$!; echo $w > "$out/wrapper.pid"; wait $w; echo $? > "$out/host.status" ) &
+  # the wrapper script execs the real binary, so the pid stays
+  for _ in $(seq 50); do [ -s "$out/wrapper.pid" ] && break; sleep 0.1; done
+  HOSTPID=$(cat "$out/wrapper.pid"); echo "$HOSTPID" > "$out/host.pid"; echo "ardour $HOSTPID" >> "$out/pids"
+  # wait for the editor window of the session
+  # dismiss start-up notices (e.g. "Engine I/O device has changed") until the session window shows
+  local w name
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name "vemlor - Ardour" > /dev/null 2>&1 && break
+    for w in $(xdotool search --onlyvisible --pid "$HOSTPID" 2> /dev/null); do
+      name=$(xdotool getwindowname "$w")
+      case "$name" in *Ardour*|Audio/MIDI*) ;; *) xdotool windowactivate "$w" 2> /dev/null; xdotool key --window "$w" Return; echo "dismissed window '$name'" >> "$out/startup.log" ;; esac
+    done
+    sleep 0.4
+  done
+  xdotool search --onlyvisible --name "vemlor - Ardour" > /dev/null 2>&1 || return 1
+  ARDMAIN=$(xdotool search --onlyvisible --name "vemlor - Ardour" | head -1)
+  xdotool windowsize "$ARDMAIN" 1400 900; xdotool windowmove "$ARDMAIN" 0 0
+  sleep 3
+}
+
+# view_origin WIN: EDX EDY EDW EDH = absolute origin and size of the plug-in's own view window
+# (the deepest window 940 px wide under WIN)
+view_origin() {
+  local line
+  line=$(xwininfo -tree -id "$1" | awk '/ 940x[0-9]+\+/ {l=$0} END {print l}')
+  if [ -z "$line" ]; then win_origin "$1"; return; fi
+  # "... 940x620+0+0  +1+54"
+  EDW=940
+  EDH=$(sed -E 's/.* 940x([0-9]+)\+.*/\1/' <<< "$line")
+  local abs; abs=$(awk '{print $NF}' <<< "$line")
+  EDX=$(cut -d+ -f2 <<< "$abs"); EDY=$(cut -d+ -f3 <<< "$abs")
+}
+
+# open_editor_ardour: the Mixer, then a double click on the track's Vemlor processor entry
+open_editor_ardour() {
+  EDWIN=$(xdotool search --onlyvisible --name "^Vemlor track: Vemlor" 2> /dev/null | head -1)
+  if [ -z "$EDWIN" ]; then
+    xdotool windowactivate --sync "$ARDMAIN" > /dev/null 2>&1
+    # the "Mix" button (top right of the 1400x900 main window)
+    xdotool mousemove 1379 92 click 1; sleep 2
+    xdotool mousemove 346 235 click --repeat 2 --delay 80 1
+    for _ in $(seq 50); do EDWIN=$(xdotool search --onlyvisible --name "^Vemlor track: Vemlor" 2> /dev/null | head -1); [ -n "$EDWIN" ] && break; sleep 0.2; done
+  fi
+  [ -n "$EDWIN" ] || { echo "no Vemlor plug-in window in Ardour" >&2; return 1; }
+  xdotool windowmove "$EDWIN" 0 0; sleep 0.5
+  xdotool windowactivate "$EDWIN" > /dev/null 2>&1; sleep 0.3
+  view_origin "$EDWIN"
+}
