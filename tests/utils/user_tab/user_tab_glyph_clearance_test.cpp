@@ -159,23 +159,7 @@ private:
 
 constexpr size_t kColumns = 9;
 
-// The control at the top of the column, spacers under it, as the picker's text table lays it out.
-Slot columnOf(int id, float size, int widthMod)
-{
-  Slot slot{id};
-  float rest = 1.f - size;
-  for (const auto& [spacer, share] : {std::pair{-3, 0.5f}, std::pair{-2, 0.25f}, std::pair{-1, 0.125f}})
-  {
-    while (rest >= share - 1e-4f)
-    {
-      slot.push_back(spacer);
-      rest -= share;
-    }
-  }
-  if (widthMod != 0)
-    slot.push_back(widthMod);
-  return slot;
-}
+Slot columnOf(int id, float size, int widthMod) { return zarvo::ui::userTabColumnOf(id, size, widthMod); }
 
 bool overlaps(const IRECT& p, const IRECT& q)
 {

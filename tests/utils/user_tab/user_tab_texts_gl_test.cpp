@@ -59,24 +59,7 @@ struct ColumnWidth
 constexpr ColumnWidth kWidths[] = {{"full", 0}, {"quarter", -8}, {"eighth", -9}};
 constexpr size_t kColumns = 9;
 
-// The control at the top of the column, horizontal spacers under it, so that its cell has about its
-// share of the column's height.
-Slot columnOf(int id, float size, int widthMod)
-{
-  Slot slot{id};
-  float rest = 1.f - size;
-  for (const auto& [spacer, share] : {std::pair{-3, 0.5f}, std::pair{-2, 0.25f}, std::pair{-1, 0.125f}})
-  {
-    while (rest >= share - 1e-4f)
-    {
-      slot.push_back(spacer);
-      rest -= share;
-    }
-  }
-  if (widthMod != 0)
-    slot.push_back(widthMod);
-  return slot;
-}
+Slot columnOf(int id, float size, int widthMod) { return zarvo::ui::userTabColumnOf(id, size, widthMod); }
 
 // A number as a text shows it: its value and how many decimals it has.
 struct Shown
