@@ -430,21 +430,23 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
 
 IPluginVST3::BypassWord IPluginVST3::CurrentBypassWord() const
 {
-  // A host that reloads on a restart reads the state before its next block: the switch it made just
-  // before is what it shows, and what the processor will play.
-  const bool switchUnheard =
-    mHostBypassSwitch.made && LastBlockCarryingBypass(mHostBypassSwitch.on) <= mHostBypassSwitch.carriedBefore;
-  const bool bypassed = switchUnheard ? mHostBypassSwitch.on : GetBypassed();
+  // Blocks only carry bypass values the host showed when it gathered them. So a switch has either not
+  // reached the processor yet (a host that reloads on a restart reads the state before its next
+  // block), or the newest block that carried a bypass value carried the switch and the processor
+  // plays it. Either way the word is the switch; the processor's own flag is not read for it, since
+  // a block gathered before the switch may be changing it right now.
+  const bool bypassed = mHostBypassSwitch.value_or(GetBypassed());
   return {bypassed ? uint8{1} : uint8{0}, 0, 0, 0};
 }
 
-void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = {true, on, BypassBlocksTaken()}; }
+void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = on; }
 
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
-  // The bypass the host shows counts too: where it is not the word (a block carried the switch, then
-  // a later one another bypass), the load brings the host's bypass back to the state's.
+  // The bypass the host shows counts too: where it is not the word (blocks brought the processor
+  // another bypass than the host's parameter holds), the load brings the host's bypass back to the
+  // state's.
   const BypassWord bypass = CurrentBypassWord();
   if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
       shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
@@ -506,7 +508,7 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
   // What plays matches what the host shows: a host that shows the restored bypass never resends it.
   // The state's word replaces any switch the host made before.
   SetBypassed(bypass > 0);
-  mHostBypassSwitch = {};
+  mHostBypassSwitch.reset();
   int stale = UpdateParams(*this, static_cast<double>(bypass));
   OnRestoreState();
   stale += std::exchange(mStaleInHostState, -1) + UpdateParams(*this);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "IGfx/IGfxEditorDelegate.h"
@@ -168,9 +169,8 @@ private:
   bool IsEchoOfEditInFlight(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) const;
   // The bypass word that follows the chunk in the component state, little-endian.
   using BypassWord = std::array<Steinberg::uint8, 4>;
-  // Main thread: the host's latest bypass switch. That is the processor's bypass, unless the host
-  // switched through the controller and no block has carried the switched value since: then the switch.
-  // A block carrying the other value (gathered before the switch) does not count.
+  // Main thread: the host's latest bypass switch through the controller; without one since the last
+  // restore, the processor's bypass.
   BypassWord CurrentBypassWord() const;
   // Main thread: the host switched bypass through the controller.
   void NoteHostBypassSwitch(bool on);
@@ -186,15 +186,8 @@ private:
   // Raised when the plug-in's values changed before the host gave its handler (a starter patch set
   // in the constructor); hosts that show only the declared defaults re-read them.
   bool mParamValuesUnannounced = false;
-  // The host's last bypass switch through the controller, with the number of the last block that had
-  // carried a bypass value to the processor when it was made (main thread).
-  struct HostBypassSwitch
-  {
-    bool made = false;
-    bool on = false;
-    uint64_t carriedBefore = 0;
-  };
-  HostBypassSwitch mHostBypassSwitch;
+  // The host's last bypass switch through the controller since the last restore (main thread).
+  std::optional<bool> mHostBypassSwitch;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.
   int mStaleInHostState = -1;
   // The edit being reported through performEdit while that call lasts (paramIdx -1: none): its

@@ -144,10 +144,6 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
       const bool bypassed = value > 0.5;
       if (bypassed != GetBypassed())
         SetBypassed(bypassed);
-      // Numbered before the value is published: a switch noted while this block runs does not count it.
-      const uint64_t block = mBypassBlocksTaken.load(std::memory_order_relaxed) + 1;
-      mBypassBlocksTaken.store(block, std::memory_order_release);
-      mLastBlockCarrying[bypassed ? 1 : 0].store(block, std::memory_order_release);
     }
     else if (id < static_cast<ParamID>(mPlug.NParams()))
     {

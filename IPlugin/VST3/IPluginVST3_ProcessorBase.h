@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "IPlugin/IPluginAPIBase.h"
@@ -45,14 +44,6 @@ public:
   void SetProcessing(bool processing);
   // Main thread.
   void SetActive(bool active);
-
-  // Any thread: blocks that carry a bypass value are numbered from 1 as they reach the processor. The
-  // number of the last such block, and of the last one that carried `bypassed` (0: none yet).
-  uint64_t BypassBlocksTaken() const { return mBypassBlocksTaken.load(std::memory_order_acquire); }
-  uint64_t LastBlockCarryingBypass(bool bypassed) const
-  {
-    return mLastBlockCarrying[bypassed ? 1 : 0].load(std::memory_order_acquire);
-  }
 
   // What the host knows of each parameter; values it sends with a block count as heard.
   IPluginVST3HostValues& HostValues() { return mHostValues; }
@@ -97,10 +88,6 @@ private:
   Steinberg::Vst::ProcessContext mProcessContext{};
   IMidiQueueBase<IMidiMsg> mMidiOutputQueue;
   bool mSidechainActive = false;
-  // Written by the audio thread, read by the main thread: a switch the host made through the
-  // controller has reached the processor once a later block carried the switched value, and only then.
-  std::atomic<uint64_t> mBypassBlocksTaken{0};
-  std::array<std::atomic<uint64_t>, 2> mLastBlockCarrying{}; // by value: off, on
   // System-exclusive records sent in the current block; each event points into one until process returns.
   std::array<SysExData, IPluginAPIBase::kSysExQueueSize> mSysExOut{};
 };

@@ -1,11 +1,13 @@
 // Hosts as they really behave, through the test host: an editor edit stays the editor's when the
 // host echoes it back, a host that writes back the state it has just read keeps the undo history,
-// a restored bypass plays as the host shows it, a bypass switch outlives a reload until a block
-// carries the switched value (also for a host that sends its bypass every block), and the history's steps are real ones whatever the host does (no step of what undo
-// keeps, no redo across a morph session).
+// a restored bypass plays as the host shows it, the state holds the host's latest bypass switch
+// until and after a block carries it (also while blocks gathered before it still play, and for a
+// host that sends its bypass every block), and the history's steps are real ones whatever the host
+// does (no step of what undo keeps, no redo across a morph session).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -520,9 +522,72 @@ TEST_P(UnderHabit, TheLatestBypassSwitchOutlivesABlockGatheredBeforeIt)
   }
 }
 
+// A host whose audio thread lags behind: each block carries the bypass the host showed when it
+// gathered the block, and blocks play later, in the order gathered. Steps: '1' and '0' the user
+// switches bypass on and off, 'g' the host gathers a block, 'p' the oldest waiting block plays.
+struct LaggingBlocksCase
+{
+  const char* name;
+  double from; // the bypass the processor plays before the steps
+  const char* steps;
+};
+
+constexpr LaggingBlocksCase kLaggingBlocks[] = {
+  {"on, off, on within one block", 0.0, "1g0g1pp"},
+  {"off, on, off within one block", 1.0, "0g1g0pp"},
+  {"on, off, on, off within one block", 0.0, "1g0g1g0ppp"},
+  {"on, off with a block gathered before both", 0.0, "g1g0pp"},
+};
+
+// Every state read between the steps holds the latest switch: a block gathered before a switch and
+// played after it (here one carrying another bypass, played after one carrying the switched value)
+// does not take the switch back. Once a block gathered after the last switch has played, the
+// processor plays it too.
+TEST(HostHabits, EveryStateReadWhileGatheredBlocksWaitHoldsTheLatestBypassSwitch)
+{
+  for (const LaggingBlocksCase& c : kLaggingBlocks)
+  {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ASSERT_TRUE(s.plugin) << s.error;
+    ASSERT_TRUE(prepareBypassed(s, HostHabit::kPolite, c.from));
+    const auto shown = [&s] { return s.plugin->controller()->getParamNormalized(kBypassId); };
+    const auto play = [&s](double carried) {
+      s.plugin->addParameterChange(kBypassId, 0, carried);
+      return s.plugin->process(kBlockSize).clean();
+    };
+    std::deque<double> gathered;
+    for (const char* step = c.steps; *step != '\0'; ++step)
+    {
+      SCOPED_TRACE(testing::Message() << "after step " << step - c.steps + 1 << " of " << c.steps);
+      if (*step == 'g')
+      {
+        gathered.push_back(shown());
+      }
+      else if (*step == 'p')
+      {
+        ASSERT_FALSE(gathered.empty());
+        ASSERT_TRUE(play(gathered.front()));
+        gathered.pop_front();
+      }
+      else
+      {
+        ASSERT_EQ(s.plugin->switchBypass(*step == '1' ? 1.0 : 0.0), Steinberg::kResultOk);
+      }
+      const std::vector<uint8_t> state = s.state();
+      ASSERT_GE(state.size(), 4u);
+      EXPECT_EQ(state[state.size() - 4], shown() > 0.5 ? 1 : 0) << "the saved bypass word";
+    }
+    ASSERT_TRUE(play(shown()));
+    EXPECT_EQ(playsBypassed(*s.plugin), shown() > 0.5) << "what plays";
+  }
+}
+
 // The same host with its audio thread running on its own, switching back and forth through the
 // controller as fast as it can: every state read right after a switch holds that switch, whether a
-// block gathered before it is running, has just ended or none has run since.
+// block gathered before it is running, has just ended or none has run since. The order of blocks
+// and switches is left to the threads here, so this only shows that real threads break nothing (no
+// sanitizer report, every block clean); the orders that matter are fixed in the test above.
 TEST(HostHabits, EveryStateReadRightAfterABypassSwitchHoldsItWhileBlocksRun)
 {
   Session s;
