@@ -264,16 +264,19 @@ void IGfx::OnMouseDown(const std::vector<IMouseInfo>& points)
   }
   for (const IMouseInfo& p : points)
   {
+    const bool midPress = mPressEdits.contains(p.ms.touchID);
     IControl* control = GetMouseControl(p.x, p.y, true, false, p.ms.touchID);
     if (!control)
       continue;
     const int valIdx = std::max(control->GetValIdxForPos(p.x, p.y), 0);
     const int paramIdx = control->GetParamIdx(valIdx);
-    if (p.ms.R && paramIdx >= 0)
+    if (p.ms.R && (paramIdx >= 0 || midPress))
     {
-      // The host's menu for the parameter; the control is neither pressed nor edited.
+      // The host's menu for the parameter; the control is neither pressed nor edited. A right click
+      // during a press on a control without one only ends that press, as on any control.
       ReleaseMouseCapture();
-      PopupHostContextMenuForParam(control, paramIdx, p.x, p.y);
+      if (paramIdx >= 0)
+        PopupHostContextMenuForParam(control, paramIdx, p.x, p.y);
       return;
     }
     mPressEdits[p.ms.touchID] = PressEdits{control, BeginEdits(control)};

@@ -97,12 +97,7 @@ public:
     {
       // A gesture the disabling interrupted ends here without a commit: a later unrelated drag must
       // not pick it up.
-      if (mAuthoringDepth)
-      {
-        mAuthoringDepth = false;
-        this->SetValue(mGestureStartValue, 0);
-        this->SetDirty(false);
-      }
+      endDepthGesture();
       return;
     }
     if (mDotPressed)
@@ -121,12 +116,20 @@ public:
       static_assert(sizeof payload == 8);
       if (auto* dlg = this->GetDelegate())
         dlg->SendArbitraryMsgFromUI(kMsgTagDepth, -1, sizeof payload, &payload);
-      this->SetValue(mGestureStartValue, 0);
-      this->SetDirty(false);
-      mAuthoringDepth = false;
+      endDepthGesture();
       return;
     }
     T::OnMouseUp(x, y, mod);
+  }
+
+  // No release will come: the depth gesture ends uncommitted and the dot is no longer drawn pressed,
+  // so the next press is an ordinary one.
+  void OnPressLost() override
+  {
+    if (std::exchange(mDotPressed, false))
+      this->SetDirty(false);
+    endDepthGesture();
+    T::OnPressLost();
   }
 
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override
@@ -352,6 +355,16 @@ public:
   }
 
   //---Helpers of the operations above
+  // Ends a depth gesture in progress without sending anything: the control shows the value it had
+  // when the gesture began instead of the preview.
+  void endDepthGesture()
+  {
+    if (!std::exchange(mAuthoringDepth, false))
+      return;
+    this->SetValue(mGestureStartValue, 0);
+    this->SetDirty(false);
+  }
+
   // Runs whenever learning or the depth arming changes: a pending learn or an armed depth blinks the
   // dot (250 ms on, 250 ms off, on the control's animation clock).
   void updateBlink()
@@ -401,6 +414,7 @@ public:
   bool isLearning() const { return mLearning; }
   bool isBlinking() const { return mBlinking; }
   bool isDepthArmed() const { return mDepthArmed; }
+  bool isDotPressed() const { return mDotPressed; }
   bool isModulatable() const { return mModulatable; }
   bool showsPitchDepth() const { return mShowPitchDepth; }
   double rangeMin() const { return mMin; }

@@ -1,5 +1,7 @@
 #include "utils/ui/GlyphButtonControl.h"
 
+#include <utility>
+
 #include "IGfx/IGfx.h"
 #include "utils/ui/GlyphPlate.h"
 
@@ -47,6 +49,13 @@ void GlyphButtonControl::OnMouseUp(float x, float y, const IMouseMod&)
   SetDirty(false);
   if (enabled && action && mRECT.Contains(x, y))
     action(this);
+}
+
+void GlyphButtonControl::OnPressLost()
+{
+  IControl::OnPressLost();
+  if (std::exchange(pressed, false))
+    SetDirty(false);
 }
 
 void GlyphButtonControl::Draw(plugkit::gfx::IGfx& g)

@@ -22,6 +22,8 @@ public:
 
   void OnMouseDown(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
+  // No release will come: the button is no longer drawn pressed and does not act.
+  void OnPressLost() override;
   void Draw(plugkit::gfx::IGfx& g) override;
   // Always true while an enabled query is set, so that the button polls on every frame.
   bool IsDirty() override;

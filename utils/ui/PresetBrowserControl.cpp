@@ -1,6 +1,7 @@
 #include "utils/ui/PresetBrowserControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "IGfx/IGfx.h"
 #include "utils/ui/PresetStripControl.h"
@@ -444,12 +445,18 @@ void PresetBrowserControl::OnMouseDrag(float, float y, float, float, const IMous
   SetDirty(false);
 }
 
-void PresetBrowserControl::OnMouseUp(float, float, const IMouseMod&)
+void PresetBrowserControl::OnMouseUp(float, float, const IMouseMod&) { endThumbDrag(); }
+
+void PresetBrowserControl::OnPressLost()
 {
-  if (!draggingThumb)
-    return;
-  draggingThumb = false;
-  SetDirty(false);
+  IControl::OnPressLost();
+  endThumbDrag();
+}
+
+void PresetBrowserControl::endThumbDrag()
+{
+  if (std::exchange(draggingThumb, false))
+    SetDirty(false);
 }
 
 void PresetBrowserControl::OnMouseWheel(float, float, const IMouseMod&, float d)

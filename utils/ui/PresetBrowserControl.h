@@ -95,6 +95,8 @@ public:
   void OnMouseDown(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const plugkit::gfx::IMouseMod& mod) override;
+  // A thumb drag ends where it stands.
+  void OnPressLost() override;
   void OnMouseWheel(float x, float y, const plugkit::gfx::IMouseMod& mod, float d) override;
   bool OnKeyDown(float x, float y, const plugkit::IKeyPress& key) override;
   void OnMouseOver(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
@@ -124,6 +126,7 @@ private:
   friend struct PresetBrowserTestProbe;
 
   void buildTree();
+  void endThumbDrag();
   void revealCurrent();
   bool expandToEntry(int node, int listIndex);
   void emitNode(int node, int depth, float& y);

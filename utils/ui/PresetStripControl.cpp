@@ -49,6 +49,9 @@ PresetStripControl::PresetStripControl(const IRECT& bounds, PresetLibrary& libra
 {
   SetTooltip("");
   AttachIControl(this, "");
+  // A double click presses like a click (previous and next step twice), and its release un-presses
+  // the zone as a click's does.
+  SetDblAsSingleClick(true);
 }
 
 PresetStripControl::~PresetStripControl() = default;
@@ -182,8 +185,11 @@ void PresetStripControl::OnMouseDown(float x, float y, const IMouseMod&) { press
 
 void PresetStripControl::OnMouseUp(float, float, const IMouseMod&) { setPressed(kNone); }
 
-// A double click steps twice on previous and next; a second dialog is refused while one is open.
-void PresetStripControl::OnMouseDblClick(float x, float y, const IMouseMod&) { press(x, y); }
+void PresetStripControl::OnPressLost()
+{
+  IControl::OnPressLost();
+  setPressed(kNone);
+}
 
 void PresetStripControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {

@@ -48,7 +48,8 @@ public:
 
   void OnMouseDown(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
-  void OnMouseDblClick(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
+  // No release will come: the pressed zone is no longer drawn pressed.
+  void OnPressLost() override;
   void OnMouseOver(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseOut() override;
   void Draw(plugkit::gfx::IGfx& g) override;

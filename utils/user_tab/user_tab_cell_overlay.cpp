@@ -137,6 +137,14 @@ void UserTabPanel::CellOverlay::OnMouseUp(float x, float y, const IMouseMod& mod
     mPanel.removeEntry(mColumn, mIndex);
 }
 
+void UserTabPanel::CellOverlay::OnPressLost()
+{
+  IControl::OnPressLost();
+  mPressedRemove = false;
+  if (std::exchange(mDragging, false))
+    mPanel.cancelCellDrag();
+}
+
 void UserTabPanel::CellOverlay::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
   IControl::OnMouseOver(x, y, mod);

@@ -26,6 +26,8 @@ public:
   void OnMouseDown(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const plugkit::gfx::IMouseMod& mod) override;
+  // A drag in progress ends without a drop, a press on the remove box without removing.
+  void OnPressLost() override;
   void OnMouseOver(float x, float y, const plugkit::gfx::IMouseMod& mod) override;
   void OnMouseOut() override;
   void OnDrop(const char* path) override;

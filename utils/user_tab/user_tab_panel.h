@@ -238,6 +238,8 @@ private:
   void beginCellDrag(int column, int index, const IRECT& rect, bool wholeColumn);
   void updateCellDrag(float x, float y, const plugkit::gfx::IMouseMod& mods);
   void endCellDrag(float x, float y, const plugkit::gfx::IMouseMod& mods);
+  // Ends the drag without a drop: the layout stays and the drop mark goes.
+  void cancelCellDrag();
   // The first column whose rectangle spans x (edges included), -1 when none does.
   int columnAtX(float x) const;
   void setHovered(CellOverlay* overlay, const IRECT& rect);

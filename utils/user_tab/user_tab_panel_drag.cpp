@@ -102,13 +102,12 @@ void UserTabPanel::endCellDrag(float x, float y, const IMouseMod& mods)
 {
   updateCellDrag(x, y, mods);
   const DragState drag = mDrag;
-  mDrag = DragState();
   if (!drag.active || !drag.valid)
   {
-    if (mGraphics)
-      mGraphics->SetAllControlsDirty();
+    cancelCellDrag();
     return;
   }
+  mDrag = DragState();
   const std::vector<Slot> before = mSlots;
   if (drag.drop == DropKind::column)
     moveColumnTo(drag.fromColumn, drag.targetPosition);
@@ -126,6 +125,13 @@ void UserTabPanel::endCellDrag(float x, float y, const IMouseMod& mods)
   }
   mHistory.push_back(before);
   slotsChanged();
+}
+
+void UserTabPanel::cancelCellDrag()
+{
+  mDrag = DragState();
+  if (mGraphics)
+    mGraphics->SetAllControlsDirty();
 }
 
 bool UserTabPanel::dropMark(DropMark& mark) const

@@ -292,6 +292,51 @@ TEST_F(PresetBrowser, ThumbIsAtLeast24HighAndStopsAtBothEnds)
   EXPECT_TRUE(lib.calls.size() == 1u); // only the rescan at opening
 }
 
+TEST_F(PresetBrowser, AThumbDragWhosePressIsLostEndsWhereItStands)
+{
+  struct Loss
+  {
+    const char* name;
+    void (*lose)(EditorSession&, float x, float y);
+  };
+  const Loss losses[] = {
+    {"a right click mid-drag",
+     [](EditorSession& es, float x, float y) {
+       es.Input().Press(x, y, plugkit::gfx::test::InputDriver::Right());
+       es.Input().Release(x, y, plugkit::gfx::test::InputDriver::Right());
+     }},
+    {"the window system", [](EditorSession& es, float, float) { es.G().LosePressInProgress(); }},
+  };
+  for (const Loss& loss : losses)
+  {
+    SCOPED_TRACE(loss.name);
+    lib.factoryNames = numbered(30);
+    lib.userNames = numbered(30);
+    make();
+    openAndDraw();
+    const IRECT thumb = browser->thumbRect();
+    s->Input().Press(thumb.MW(), thumb.T + 5.f);
+    s->Input().DragTo(thumb.MW(), thumb.T + 45.f);
+    ASSERT_GT(probe().scrollY, 0.f);
+
+    loss.lose(*s, thumb.MW(), thumb.T + 45.f);
+    EXPECT_FALSE(probe().draggingThumb);
+    s->Input().Release(thumb.MW(), thumb.T + 45.f);
+    // The next press folds a folder; its drag does not move the list.
+    int header = 0;
+    while (header < static_cast<int>(probe().rows.size()) && !probe().rows[static_cast<size_t>(header)].header)
+      ++header;
+    ASSERT_LT(header, static_cast<int>(probe().rows.size()));
+    probe().scrollY = 0.f;
+    const float x = browser->geometry().list.L + 20.f, y = rowMiddle(header);
+    s->Input().Press(x, y);
+    s->Input().DragTo(x, y + 60.f);
+    s->Input().Release(x, y + 60.f);
+    EXPECT_EQ(probe().scrollY, 0.f) << "the drag moved the list";
+    EXPECT_TRUE(browser->opened());
+  }
+}
+
 TEST_F(PresetBrowser, WheelStepScrolls20PixelsAndUpIsPositive)
 {
   lib.factoryNames = numbered(100);

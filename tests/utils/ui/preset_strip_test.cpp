@@ -180,6 +180,9 @@ TEST_F(PresetStrip, StepsEvenWhileLockedNotWithAnEmptyListAndTwiceOnADoubleClick
   s.Input().Click(next.MW(), next.MH());
   s.Input().DoubleClick(next.MW(), next.MH());
   EXPECT_EQ(lib.calls, (std::vector<std::string>{"navigateTo 2", "navigateTo 3"}));
+  // The double click's release reaches the strip: the zone is not left drawn pressed.
+  s.Input().Release(next.MW(), next.MH());
+  EXPECT_EQ(strip->pressedZone, PresetStripControl::kNone);
 
   FakePresetLibrary empty;
   auto* bare = s.Attach<PresetStripControl>(IRECT(100, 50, 700, 70), empty, stripStyle());
