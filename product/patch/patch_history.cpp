@@ -39,8 +39,6 @@ void PresetPatchHistory::setMorphSessionMark(int depth) { mManager->setUndoFloor
 // The undo floor: a bounded push that drops the oldest entry lowers it.
 int PresetPatchHistory::morphSessionMark() const { return mManager ? mManager->undoFloor() : 0; }
 
-bool PresetPatchHistory::editedSinceSessionMark() const { return mManager && mManager->editedSinceUndoFloorSet(); }
-
 void PresetPatchHistory::holdRedoSteps(bool hold) { mManager->holdRedoSteps(hold); }
 
 void PresetPatchHistory::commitFromState(const plugkit::IByteChunk& before, int depth,

@@ -36,7 +36,6 @@ public:
   int undoDepth() const override;
   void setMorphSessionMark(int depth) override;
   int morphSessionMark() const override;
-  bool editedSinceSessionMark() const override;
   void holdRedoSteps(bool hold) override;
   void commitFromState(const plugkit::IByteChunk& before, int depth,
                        const morph::PatchIdentity& beforeIdentity) override;

@@ -225,16 +225,11 @@ public:
   bool canRedo() const { return static_cast<int>(mRedoStack.size()) > mRedoFloor; }
   int undoDepth() const { return mUndoDepth; }
   int undoFloor() const { return mUndoFloor; }
-  void setUndoFloor(int floor)
-  {
-    mUndoFloor = floor < 0 ? 0 : floor;
-    mEditedSinceUndoFloorSet = false;
-  }
-  // An editor edit has changed the patch since setUndoFloor, whatever was committed or undone since.
-  bool editedSinceUndoFloorSet() const { return mEditedSinceUndoFloorSet; }
+  void setUndoFloor(int floor) { mUndoFloor = floor < 0 ? 0 : floor; }
   // While held, redo does not reach the steps the redo stack holds now (they load patches from
-  // before the morph field went on); released, they are there again.
-  void holdRedoSteps(bool hold) { mRedoFloor = hold ? static_cast<int>(mRedoStack.size()) : 0; }
+  // before the morph field went on); released, they are there again and the steps undone while
+  // held are dropped (they load patches of the morph session that ended).
+  void holdRedoSteps(bool hold);
   int redoFloor() const { return mRedoFloor; }
   const std::deque<UndoEntry>& undoStack() const { return mUndoStack; }
   const std::deque<UndoEntry>& redoStack() const { return mRedoStack; }
@@ -310,7 +305,6 @@ private:
   plugkit::IByteChunk mBaseline;
   bool mEditPending = false;
   bool mModified = false;
-  bool mEditedSinceUndoFloorSet = false;
 };
 
 } // namespace zarvo

@@ -21,7 +21,6 @@ void PresetManager::onParamChanged(plugkit::EParamSource source)
   if (source != plugkit::EParamSource::kUI)
     return;
   mEditPending = true;
-  mEditedSinceUndoFloorSet = true;
   if (!mApplying)
     clearRedo();
 }
@@ -81,6 +80,17 @@ void PresetManager::pushBounded(std::deque<UndoEntry>& stack, UndoEntry entry)
   while (!stack.empty() && static_cast<int>(stack.size()) >= mUndoDepth)
     stack.pop_back();
   stack.push_front(std::move(entry));
+}
+
+void PresetManager::holdRedoSteps(bool hold)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (!hold)
+  {
+    while (static_cast<int>(mRedoStack.size()) > mRedoFloor)
+      mRedoStack.pop_front();
+  }
+  mRedoFloor = hold ? static_cast<int>(mRedoStack.size()) : 0;
 }
 
 void PresetManager::clearRedo()

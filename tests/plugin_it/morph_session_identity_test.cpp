@@ -1,6 +1,6 @@
 // Which preset the strip names after a morph session, as a user meets it in the editor: Undo past a
 // baked session brings back the patch and the identity from before MORPH went on, whatever the
-// session did on the way, and a session that keeps nothing leaves that identity too.
+// session did on the way, and a session that keeps nothing leaves that identity and that history.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -40,6 +40,8 @@ struct Seen
   PatchIdentity identity; // the preset manager's
   PatchIdentity reloaded; // a new instance's, from the saved state
   Patch values;
+  bool undoLit = false; // the strip's undo and redo buttons
+  bool redoLit = false;
 };
 
 // The product's editor on the headless backend, morphing off and a factory preset loaded.
@@ -96,6 +98,32 @@ struct MorphEditor : OwnInstance
     return *pad;
   }
   morph::MorphEngine& engine() { return plug->morphController().engine(); }
+
+  // In the pad's settings mode, the blend cursor dragged a few pixels: it stays within the snap reach
+  // of the teleport point, which holds the base sound.
+  void nudgeBlendCursorInSettings()
+  {
+    if (!engine().editing())
+      clickCentre(padProbe(pad()).editButtonRect());
+    ASSERT_TRUE(engine().editing());
+    float cx = 0.f;
+    float cy = 0.f;
+    padProbe(pad()).markerCenter(cx, cy);
+    const double x = plug->GetParam(par_morph_x)->Value();
+    drag(cx, cy, 3.f, 2.f);
+    ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
+  }
+  // On the frequencies tab, the main filter's note switch turned and the turn undone on the strip.
+  void editASwitchAndUndoIt()
+  {
+    const double noteOn = plug->GetParam(par_main_midi_note_on)->Value();
+    const IControl* noteSwitch = G().GetControlWithParamIdx(par_main_midi_note_on);
+    ASSERT_NE(noteSwitch, nullptr);
+    clickCentre(noteSwitch->GetRECT());
+    ASSERT_NE(plug->GetParam(par_main_midi_note_on)->Value(), noteOn);
+    pressStrip(PresetStripControl::kUndo);
+    ASSERT_EQ(plug->GetParam(par_main_midi_note_on)->Value(), noteOn);
+  }
 
   void dragKnob(int param)
   {
@@ -168,6 +196,8 @@ struct MorphEditor : OwnInstance
     OwnInstance other;
     if (other.plugin && other.plugin->setState(state()))
       s.reloaded = other.presets().patchIdentity();
+    s.undoLit = strip().presetLibrary.canUndo();
+    s.redoLit = strip().presetLibrary.canRedo();
     return s;
   }
 
@@ -189,6 +219,9 @@ std::string describe(const PatchIdentity& identity)
          (identity.modified ? ", modified" : "");
 }
 
+// A value may come back through its normalised form, a rounding away.
+bool sameValue(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); }
+
 void expectSame(const Seen& actual, const Seen& expected, const char* when)
 {
   SCOPED_TRACE(when);
@@ -197,9 +230,20 @@ void expectSame(const Seen& actual, const Seen& expected, const char* when)
   EXPECT_EQ(describe(actual.reloaded), describe(expected.identity)) << "the saved state's identity";
   const Patch a = withoutCursor(actual.values);
   const Patch b = withoutCursor(expected.values);
-  // A value may come back through its normalised form, a rounding away.
   for (size_t i = 0; i < a.size(); ++i)
-    EXPECT_NEAR(a[i], b[i], 1e-9 * std::max(1.0, std::abs(b[i]))) << "parameter " << i;
+    EXPECT_TRUE(sameValue(a[i], b[i])) << "parameter " << i << ": " << a[i] << ", expected " << b[i];
+}
+
+bool samePatch(const Seen& a, const Seen& b)
+{
+  const Patch x = withoutCursor(a.values);
+  const Patch y = withoutCursor(b.values);
+  for (size_t i = 0; i < x.size(); ++i)
+  {
+    if (!sameValue(x[i], y[i]))
+      return false;
+  }
+  return describe(a.identity) == describe(b.identity);
 }
 
 struct SessionCase
@@ -208,6 +252,7 @@ struct SessionCase
   bool dragPresetFirst;
   std::function<void(MorphEditor&)> inSession;
   bool bakes; // else the session closes with nothing kept
+  int tab = 0;
 };
 
 TEST(MorphSessionIdentity, UndoPastASessionOrOneThatKeepsNothingShowsThePresetFromBeforeIt)
@@ -223,13 +268,20 @@ TEST(MorphSessionIdentity, UndoPastASessionOrOneThatKeepsNothingShowsThePresetFr
     {"an untouched preset, the blend cursor dragged", false, [](MorphEditor& e) { e.dragBlendCursor(); }, true},
     {"an untouched preset, a point dragged", false, [](MorphEditor& e) { e.dragPoint(); }, false},
     {"a dragged preset, a point dragged", true, [](MorphEditor& e) { e.dragPoint(); }, false},
+    {"an untouched preset, the blend cursor nudged in settings", false,
+     [](MorphEditor& e) { e.nudgeBlendCursorInSettings(); }, false},
+    {"a dragged preset, the blend cursor nudged in settings", true,
+     [](MorphEditor& e) { e.nudgeBlendCursorInSettings(); }, false},
+    {"an untouched preset, nothing done", false, [](MorphEditor&) {}, false},
+    {"an untouched preset, a switch turned and the turn undone", false,
+     [](MorphEditor& e) { e.editASwitchAndUndoIt(); }, false, 1},
   };
   for (const SessionCase& c : cases)
   {
     SCOPED_TRACE(c.name);
     MorphEditor e;
     ASSERT_TRUE(e.plugin) << e.error;
-    ASSERT_TRUE(e.prepare());
+    ASSERT_TRUE(e.prepare(c.tab));
     if (c.dragPresetFirst)
       e.dragKnob(par_main_drive);
     const Seen before = e.seen();
@@ -246,11 +298,23 @@ TEST(MorphSessionIdentity, UndoPastASessionOrOneThatKeepsNothingShowsThePresetFr
 
     if (!c.bakes)
     {
-      expectSame(e.seen(), before, "the session closed");
+      // No step of the session's stays: the first Undo takes the step from before it.
+      const Seen closed = e.seen();
+      expectSame(closed, before, "the session closed");
+      EXPECT_EQ(closed.undoLit, before.undoLit);
+      EXPECT_FALSE(closed.redoLit);
+      e.pressStrip(PresetStripControl::kUndo);
+      const Seen undone = e.seen();
+      EXPECT_FALSE(samePatch(undone, closed)) << "the first Undo changes the patch";
+      EXPECT_TRUE(undone.redoLit);
+      e.pressStrip(PresetStripControl::kRedo);
+      expectSame(e.seen(), before, "undo and redo");
       continue;
     }
     const Seen baked = e.seen();
     ASSERT_NE(withoutCursor(baked.values), withoutCursor(before.values)) << "the bake changed the sound";
+    EXPECT_TRUE(baked.undoLit);
+    EXPECT_FALSE(baked.redoLit);
     e.pressStrip(PresetStripControl::kUndo);
     expectSame(e.seen(), before, "undo");
     e.pressStrip(PresetStripControl::kRedo);

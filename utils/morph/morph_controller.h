@@ -217,6 +217,8 @@ public:
 
   // The plug-in state with morph off.
   plugkit::IByteChunk snapshotPatchMorphOff();
+  // The patch as a session compares it.
+  MorphSession::PatchValues patchValues() const;
   // Point 0 becomes the current sound at the current position.
   void captureTeleportFromBase();
   void bakeMorphIntoBase();

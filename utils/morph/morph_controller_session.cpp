@@ -37,7 +37,7 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
     if (fromEditor && !mSession.active())
     {
       clearSelectionAndFocus();
-      mSession.open(snapshotPatchMorphOff());
+      mSession.open(snapshotPatchMorphOff(), patchValues());
       // The session's history starts with the base sound in the teleport point.
       captureTeleportFromBase();
       mSession.markStart();
@@ -87,7 +87,7 @@ void MorphController::reconcileSession()
   {
     publish();
     if (!mSession.active())
-      mSession.adopt();
+      mSession.adopt(patchValues());
     return;
   }
   if (!mSession.active() || mTurnOffPending)
@@ -99,7 +99,7 @@ void MorphController::reconcileSession()
     mSession.closeReverted();
   }
   else
-    mSession.closeDiscarded();
+    mSession.closeDiscarded(patchValues());
   clearSelectionAndFocus();
 }
 
@@ -113,6 +113,17 @@ plugkit::IByteChunk MorphController::snapshotPatchMorphOff()
   mStates.serializePluginState(chunk);
   active.Set(was);
   return chunk;
+}
+
+MorphSession::PatchValues MorphController::patchValues() const
+{
+  MorphSession::PatchValues values(static_cast<size_t>(std::max(mTable.numParams, 0)), 0.0);
+  for (int i = 0; i < mTable.numParams; ++i)
+  {
+    if (i != mTable.morphActive && i != mTable.morphX && i != mTable.morphY)
+      values[static_cast<size_t>(i)] = currentNormalized(i);
+  }
+  return values;
 }
 
 void MorphController::captureTeleportFromBase()
@@ -188,7 +199,7 @@ void MorphController::commitTurningOffIfPending()
   clearSelectionAndFocus();
   // Closed with or without a manager, so that no later revert undoes the bake.
   if (mSession.active())
-    mSession.closeBaked(identity);
+    mSession.closeBaked(identity, patchValues());
 }
 
 void MorphController::revertBaseToPreMorph()

@@ -70,11 +70,10 @@ public:
   // Where the session's part of the undo history begins: the mark, lowered by one for every older
   // entry a push dropped from a full history since.
   virtual int morphSessionMark() const { return 0; }
-  // The user edited the patch since the session mark was last set.
-  virtual bool editedSinceSessionMark() const { return false; }
   // While a session is open, redo does not reach the redo steps from before it: they load a patch
   // from before the field went on, which the session's close would then cut from the history.
-  // Released at the close, they are there again.
+  // Released at the close, they are there again, and the steps undone inside the session are gone
+  // with the session.
   virtual void holdRedoSteps(bool /*hold*/) {}
   // Drops undo entries above depth, pushes `before` (when not empty) as one step that brings back the
   // patch `beforeIdentity` names, with its modified mark; clears redo, unselects the list entry,

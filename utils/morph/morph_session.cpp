@@ -1,10 +1,20 @@
 #include "utils/morph/morph_session.h"
 
+#include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "IPlugin/IPluginThreadRole.h"
 
 namespace zarvo::morph {
+
+namespace {
+
+// A value sent back as the normalised value it had (a bake onto the sound the patch holds) comes
+// back a rounding away; an edit moves it by far more.
+constexpr double kSameNormalized = 1e-9;
+
+} // namespace
 
 MorphSession::MorphSession(IPatchHistory& history)
   : mHistory(history)
@@ -22,10 +32,11 @@ bool MorphSession::active() const
   return mRecord.active;
 }
 
-void MorphSession::open(plugkit::IByteChunk preMorphChunk)
+void MorphSession::open(plugkit::IByteChunk preMorphChunk, PatchValues patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   mRecord.active = true;
+  mRecord.patchAtStart = std::move(patch);
   mRecord.preMorphChunk = std::move(preMorphChunk);
   mRecord.preMorphValid = true;
   mRecord.preMorphIdentity = mHistory.hasPresetManager() ? mHistory.currentIdentity() : PatchIdentity{};
@@ -44,11 +55,12 @@ void MorphSession::markStart()
   mHistory.holdRedoSteps(true);
 }
 
-void MorphSession::adopt()
+void MorphSession::adopt(PatchValues patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   const bool manager = mHistory.hasPresetManager();
   mRecord.active = true;
+  mRecord.patchAtStart = std::move(patch);
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;
   mRecord.undoDepthAtStart = manager ? mHistory.undoDepth() : 0;
@@ -83,24 +95,31 @@ void MorphSession::closeReverted()
   close();
 }
 
-void MorphSession::closeDiscarded()
+void MorphSession::closeDiscarded(const PatchValues& patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
     mHistory.trimUndoTo(mHistory.morphSessionMark());
     mHistory.captureBaseline();
-    // The patch is the one from before the session; steps inside it (a points edit) unselected it.
+    // The patch is the one from before the session, unless it was edited and the edit kept; steps
+    // inside the session (a points edit) unselected it.
     PatchIdentity identity = mRecord.preMorphIdentity;
-    identity.modified = identity.modified || mHistory.editedSinceSessionMark();
+    identity.modified = identity.modified || patchChanged(patch);
     mHistory.selectIdentity(identity);
   }
   close();
 }
 
-void MorphSession::closeBaked(const PatchIdentity& identity)
+void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  // A step back to the same patch would be an Undo that does nothing.
+  if (!patchChanged(patch))
+  {
+    closeDiscarded(patch);
+    return;
+  }
   if (mHistory.hasPresetManager())
   {
     // Undo goes back to the patch and identity from before the session, whatever steps inside it
@@ -112,6 +131,18 @@ void MorphSession::closeBaked(const PatchIdentity& identity)
   close();
 }
 
+bool MorphSession::patchChanged(const PatchValues& patch) const
+{
+  if (patch.size() != mRecord.patchAtStart.size())
+    return true;
+  for (size_t i = 0; i < patch.size(); ++i)
+  {
+    if (!(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
+      return true;
+  }
+  return false;
+}
+
 void MorphSession::close()
 {
   mHistory.setMorphSessionMark(0);
@@ -120,6 +151,7 @@ void MorphSession::close()
   mRecord.active = false;
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;
+  mRecord.patchAtStart.clear();
 }
 
 } // namespace zarvo::morph

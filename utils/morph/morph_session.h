@@ -2,6 +2,8 @@
 // history it covers.
 #pragma once
 
+#include <vector>
+
 #include "IPlugin/IByteChunk.h"
 #include "utils/morph/morph_host.h"
 
@@ -11,6 +13,10 @@ namespace zarvo::morph {
 class MorphSession
 {
 public:
+  // Every parameter's normalised value, the morph switch and position left out (they are not the
+  // patch's): what the session compares to tell whether it changed the patch.
+  using PatchValues = std::vector<double>;
+
   struct Record
   {
     bool active = false;
@@ -23,6 +29,8 @@ public:
     // The loaded entry and modified mark when the session opened: what Undo past the session and a
     // session closed with nothing kept show.
     PatchIdentity preMorphIdentity{};
+    // The patch when the session opened (or was adopted).
+    PatchValues patchAtStart;
   };
 
   explicit MorphSession(IPatchHistory& history);
@@ -32,12 +40,12 @@ public:
   const Record& record() const;
   bool active() const;
 
-  // The editor switched morph on: preMorphChunk is the patch to return to. The undo span starts
-  // with markStart, once the patch holds what the session starts from.
-  void open(plugkit::IByteChunk preMorphChunk);
+  // The editor switched morph on: preMorphChunk is the patch to return to, patch its values. The undo
+  // span starts with markStart, once the patch holds what the session starts from.
+  void open(plugkit::IByteChunk preMorphChunk, PatchValues patch);
   void markStart();
   // Morphing found on without a session (a restore): a session with no patch to return to.
-  void adopt();
+  void adopt(PatchValues patch);
   // A point's sound was applied to the parameters during the session.
   void notePointApplied();
 
@@ -47,12 +55,14 @@ public:
   // After the revert: the session's history becomes one step back to that patch.
   void closeReverted();
   // Nothing to keep: the session's history is dropped and the identity from before it is back,
-  // marked modified when the patch was edited meanwhile.
-  void closeDiscarded();
-  // The blend was baked into the patch, now known as identity: one undo step over the session.
-  void closeBaked(const PatchIdentity& identity);
+  // marked modified when the patch now differs from the one the session started with.
+  void closeDiscarded(const PatchValues& patch);
+  // The blend was baked into the patch, now known as identity: one undo step over the session. When
+  // the patch is still the one the session started with, it closes as one that keeps nothing.
+  void closeBaked(const PatchIdentity& identity, const PatchValues& patch);
 
 private:
+  bool patchChanged(const PatchValues& patch) const;
   void close();
 
   IPatchHistory& mHistory;

@@ -144,6 +144,24 @@ TEST_F(History, HeldRedoStepsWaitUntilReleased)
   EXPECT_TRUE(pm->canRedo()) << "nothing held any more";
 }
 
+TEST_F(History, ReleasingHeldRedoStepsDropsTheStepsUndoneWhileHeld)
+{
+  commitEdit(1.0);
+  commitEdit(2.0);
+  pm->undo();
+  pm->holdRedoSteps(true);
+  pm->undo();
+  ASSERT_EQ(plugin.sound(), 0.0);
+  ASSERT_TRUE(pm->canRedo());
+
+  // They load patches of what held them (a morph session), which has ended.
+  pm->holdRedoSteps(false);
+  ASSERT_EQ(pm->redoStack().size(), 1u);
+  pm->redo();
+  EXPECT_EQ(plugin.sound(), 2.0);
+  EXPECT_FALSE(pm->canRedo());
+}
+
 TEST_F(History, OnlyEditorChangesMarkEditsOrClearRedo)
 {
   const struct

@@ -49,6 +49,17 @@ struct Rig
     host.param(zarvo::par_morph_active).Set(on);
     ctrl.onMetaParamChanged(zarvo::par_morph_active, on, source);
   }
+  // The preset "Base" loaded with a history `depth` steps deep and the drive at `drive`; point 3 at
+  // (x, y) drives harder.
+  void loadBase(int depth, double drive, double x, double y)
+  {
+    host.withPresetManager = true;
+    host.depth = depth;
+    host.current = {1, "Base", 7, false};
+    host.param(zarvo::par_main_drive).Set(drive);
+    place(3, x, y);
+    setPlain(3, zarvo::par_main_drive, 0.9);
+  }
   uint32_t sequence() const { return ctrl.engine().snapshot().sequence(); }
   bool called(const std::string& call) const
   {
@@ -203,6 +214,55 @@ TEST(MorphController, TurningOffWithoutMovingNeitherBakesNorRecordsAStep)
   EXPECT_FALSE(r.ctrl.session().active);
 }
 
+// What a session leaves in the history is measured on the patch: one that ends where it started
+// records no step and keeps the mark from before it, however it got there.
+TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForAChangedPatch)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(Rig&)> during;
+    std::vector<std::string> calls; // at the close
+  };
+  const std::vector<std::string> nothingKept{"trimUndoTo 2", "captureBaseline", "selectIdentity Base", "sessionMark 0",
+                                             "releaseRedo"};
+  const Case cases[] = {
+    {"the cursor set where it was: baked onto the patch's own sound",
+     [](Rig& r) { r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.5, kEditor); }, nothingKept},
+    {"an edit made and taken back",
+     [](Rig& r) {
+       r.host.param(zarvo::par_main_drive).Set(0.9);
+       r.host.param(zarvo::par_main_drive).Set(0.42);
+     },
+     nothingKept},
+    {"an edit kept",
+     [](Rig& r) { r.host.param(zarvo::par_main_drive).Set(0.9); },
+     {"trimUndoTo 2", "captureBaseline", "selectIdentity Base modified", "sessionMark 0", "releaseRedo"}},
+    {"the cursor moved onto another sound: baked",
+     [](Rig& r) {
+       r.moveTo(0.2, 0.2);
+       r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.2, kEditor);
+     },
+     {"commitFromState state 2", "selectIdentity ", "sessionMark 0", "releaseRedo"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.loadBase(2, 0.42, 0.2, 0.2);
+    r.moveTo(0.5, 0.5);
+    r.switchMorph(1.0, kEditor);
+    r.host.depth = 4;
+    c.during(r);
+    r.switchMorph(0.0, kEditor);
+    r.host.calls.clear();
+    r.ctrl.commitTurningOffIfPending();
+    r.ctrl.reconcileSession();
+    EXPECT_EQ(r.host.calls, c.calls);
+    EXPECT_FALSE(r.ctrl.session().active);
+  }
+}
+
 TEST(MorphController, BakingASinglePassTypeWritesItsTypeDepthAndTilt)
 {
   Rig r;
@@ -248,12 +308,7 @@ TEST(MorphController, BakingASinglePassTypeWritesItsTypeDepthAndTilt)
 TEST(MorphController, RevertingKeepsThePointsEditedDuringTheSession)
 {
   Rig r;
-  r.host.withPresetManager = true;
-  r.host.depth = 1;
-  r.host.current = {1, "Base", 7, false};
-  r.host.param(zarvo::par_main_drive).Set(0.2);
-  r.place(3, 0.3, 0.3);
-  r.setPlain(3, zarvo::par_main_drive, 0.9);
+  r.loadBase(1, 0.2, 0.3, 0.3);
   r.switchMorph(1.0, kEditor);
 
   r.ctrl.applyMorphPoint(3);
