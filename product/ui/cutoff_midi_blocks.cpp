@@ -75,7 +75,7 @@ float controlWidth(CutoffBlockKind kind, float h)
   return h;
 }
 
-IControl* label(const IRECT& r, const char* text)
+zarvo::ui::FittedTextControl* label(const IRECT& r, const char* text)
 {
   return new zarvo::ui::FittedTextControl(r, text, kBlockText, DEFAULT_BGCOLOR, false);
 }
@@ -152,8 +152,14 @@ void createChildren(IContainerBase* c, CutoffBlockKind kind, const NoteModePIds&
     IText white = kBlockText;
     white.mFGColor = COLOR_WHITE;
     white.mAlign = EAlign::Center;
-    addChild(c, label(r, "CC"));
-    addChild(c, makeLearnable<zarvo::midi_cc::CCDisplayControl>(mediator, r, static_cast<int>(p.cutoff), "--", white));
+    constexpr const char* kCaption = "CC";
+    zarvo::ui::FittedTextControl* caption = label(r, kCaption);
+    addChild(c, caption);
+    auto* display =
+      makeLearnable<zarvo::midi_cc::CCDisplayControl>(mediator, r, static_cast<int>(p.cutoff), "--", white);
+    // Where the caption or the number is left out, the display's hover help gives both.
+    display->setCaption(caption, kCaption);
+    addChild(c, display);
     addChild(c, label(r, "ch"));
     addChild(c, intBox(r, p.ccChannel, style2));
     auto* depth = new zarvo::ui::FreqModDepthReadout(r);

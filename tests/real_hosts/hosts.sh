@@ -2,9 +2,13 @@
 # Each start_* sets HOSTPID (the host process itself) and writes OUT/host.status when the host ends
 # (exit code, 128+N for signal N).
 
-# start_qtractor OUT BUNDLE_DIR [SESSION]
+# start_qtractor OUT BUNDLE_DIR QTRACTOR [SESSION]: QTRACTOR as qtractor_program takes it; the
+# sequencer shim is built into OUT
 start_qtractor() {
-  local out="$1" bdir="$2" session="${3:-$QTSH/vemlor-session.qtr}"
+  local out="$1" bdir="$2" qt session="${4:-$HARNESS_DIR/qtractor/vemlor-session.qtr}"
+  qt="$(qtractor_program "$3")" || return 1
+  # qtractor will not start its engine without /dev/snd/seq, which machines without sound modules lack
+  cc -shared -fPIC -O2 -o "$out/fakeseq.so" "$HARNESS_DIR/qtractor/fakeseq.c" || return 1
   mkdir -p "$out/home/.config/rncbc.org"
   cat > "$out/home/.config/rncbc.org/Qtractor.conf" <<CONF
 [AutoSave]
@@ -23,7 +27,7 @@ CONF
   jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 > "$out/jackd.log" 2>&1 &
   echo "jackd $!" >> "$out/pids"
   for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.1; done
-  ( LD_PRELOAD="$QTB/fakeseq.so" "$QTB/qtractor-src/build/src/qtractor" "$session" > "$out/host.log" 2>&1 &
+  ( LD_PRELOAD="$out/fakeseq.so" "$qt" "$session" > "$out/host.log" 2>&1 &
     echo $! > "$out/host.pid"; wait $!; echo $? > "$out/host.status" ) &
   for _ in $(seq 50); do [ -s "$out/host.pid" ] && break; sleep 0.1; done
   HOSTPID=$(cat "$out/host.pid"); echo "qtractor $HOSTPID" >> "$out/pids"
@@ -136,4 +140,30 @@ open_editor_ardour() {
   xdotool windowmove "$EDWIN" 0 0; sleep 0.5
   xdotool windowactivate "$EDWIN" > /dev/null 2>&1; sleep 0.3
   view_origin "$EDWIN"
+}
+
+# ardour_values SESSION_FILE PARAM...: saves the session (Ctrl+S in the main window), prints
+# name=value for each parameter as Ardour holds it (spaces in names become _)
+ardour_values() {
+  local sess="$1" p; shift
+  xdotool windowactivate --sync "$ARDMAIN" > /dev/null 2>&1; sleep 0.3; xdotool key ctrl+s; sleep 1.5
+  for p in "$@"; do
+    printf '%s=%s ' "${p// /_}" "$(grep -o "name=\"$p\" id=\"[0-9]*\" flags=\"[^\"]*\" value=\"[^\"]*\"" "$sess" | sed 's/.*value="//; s/"//')"
+  done
+}
+
+# raise_editor: activates EDWIN, then waits until the view's position holds still for 0.6 s
+raise_editor() {
+  xdotool windowactivate --sync "$EDWIN" > /dev/null 2>&1; sleep 0.4
+  local last="" now
+  for _ in $(seq 20); do view_origin "$EDWIN"; now="$EDX,$EDY,$EDH"; [ "$now" = "$last" ] && break; last=$now; sleep 0.6; done
+}
+
+# crop IMAGE X Y W H OUT: the part of a screenshot at view coordinates X Y (from EDX EDY)
+crop() { convert "$1" -crop "$4x$5+$((EDX + $2))+$((EDY + $3))" +repage "$6"; }
+
+# drawn_pressed IMAGE X Y: is the knob centred at view (X,Y) filled with the pressed purple in IMAGE?
+drawn_pressed() {
+  local c; c=$(convert "$1" -format "%[pixel:p{$((EDX + $2 + 1)),$((EDY + $3 - 2))}]" info:)
+  case "$c" in srgb\(9[0-9],5[0-9],2[0-9][0-9]\)|srgb\(1[0-1][0-9],[5-7][0-9],2[0-9][0-9]\)) echo "yes ($c)" ;; *) echo "no ($c)" ;; esac
 }

@@ -1,8 +1,17 @@
 # Shared helpers for the real-host harness. Source it.
-HARNESS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-# qtractor's scripts and the writable folder its setup built it in (setup's BUILD_DIR).
-QTSH="${QTRACTOR_HOST_DIR:-$HARNESS_ROOT/../shared/hosts/qtractor}"
-QTB="${QTRACTOR_BUILD:-$HARNESS_ROOT/build-qtractor}"
+HARNESS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# qtractor_program QTRACTOR: the qtractor program given as itself or as the folder build-qtractor (or
+# another build) made; prints its path, or fails.
+qtractor_program() {
+  local q="$1" c
+  [ -n "$q" ] || { echo "no qtractor given (-q QTRACTOR, or QTRACTOR=...)" >&2; return 1; }
+  for c in "$q" "$q/qtractor" "$q/build/src/qtractor" "$q/qtractor-src/build/src/qtractor"; do
+    [ -f "$c" ] && [ -x "$c" ] && { (cd "$(dirname "$c")" && echo "$(pwd)/$(basename "$c")"); return 0; }
+  done
+  echo "no qtractor program in $q (build one with build-qtractor SOURCE BUILD_DIR)" >&2
+  return 1
+}
 
 # start_x OUT: Xvfb (free display) + openbox; sets DISPLAY, appends pids to OUT/pids
 start_x() {

@@ -21,4 +21,12 @@ void CCDisplayControl::Draw(plugkit::gfx::IGfx& g)
   mLeftOut = mFit.draw(g, mTextStyle, mStr.Get(), mRECT, textKeepOuts(), &mBlend).text.empty();
 }
 
+std::string CCDisplayControl::textsInFull() const
+{
+  const bool captionLeftOut = mCaption && !mCaption->textsInFull().empty();
+  if (!mLeftOut && !captionLeftOut)
+    return {};
+  return mCaptionText.empty() ? mStr.Get() : mCaptionText + " " + mStr.Get();
+}
+
 } // namespace zarvo::midi_cc

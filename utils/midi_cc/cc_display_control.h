@@ -1,6 +1,9 @@
 // A text bound to a parameter, so that a parameter shown only as text can be learned too.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "IGfx/IControl.h"
 #include "IGfx/IText.h"
 #include "IPlugin/TextString.h"
@@ -18,8 +21,14 @@ public:
   // The text whole in the control's rectangle, smaller where it must be, or left out; an empty text
   // draws nothing.
   void Draw(plugkit::gfx::IGfx& g) override;
-  // The text, when it was left out at the last draw.
-  std::string textsInFull() const override { return mLeftOut ? mStr.Get() : ""; }
+  // The text after its caption ("CC #74"), when the text or the caption was left out at the last draw.
+  std::string textsInFull() const override;
+  // The label beside the text that names it; both live as long as the container that holds them.
+  void setCaption(const zarvo::ui::CellTextKeepOuts* caption, std::string text)
+  {
+    mCaption = caption;
+    mCaptionText = std::move(text);
+  }
 
   plugkit::gfx::IText mTextStyle;
   // Its owner may replace it at any time and then mark the control dirty.
@@ -30,6 +39,8 @@ protected:
 
 private:
   bool mLeftOut = false;
+  const zarvo::ui::CellTextKeepOuts* mCaption = nullptr;
+  std::string mCaptionText;
   zarvo::ui::CellTextFitCache mFit;
 };
 

@@ -12,14 +12,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "IGfx/Controls/ITextControl.h"
 #include "IGfx/Controls/IVectorBase.h"
 #include "IGfx/IContainerBase.h"
 #include "product/Vemlor.h"
@@ -31,7 +34,9 @@
 #include "tests/support/contact_sheet.h"
 #include "tests/support/offscreen_gfx.h"
 #include "tests/support/user_tab_panel_probe.h"
+#include "utils/midi_cc/cc_display_control.h"
 #include "utils/ui/FillSliderControl.h"
+#include "utils/ui/FreqModDepthReadout.h"
 #include "utils/ui/GlyphButtonControl.h"
 #include "utils/ui/IntDragControl.h"
 #include "utils/ui/LegibleText.h"
@@ -328,32 +333,129 @@ protected:
     return text.Get();
   }
 
-  // The controls of a cutoff block whose value is drawn nowhere in full or as a reading of it, and whose
-  // hover help does not give it either.
-  std::vector<std::string> UntoldChildren(IContainerBase& block, const std::vector<OffscreenGfx::DrawnText>& texts)
+  // What a control of a cutoff block that stands for no value of its own shows: the controller's
+  // number, the modulation depth's rows. Each group of texts is drawn whole, or the hover help gives it
+  // in the words of its phrase.
+  struct Told
+  {
+    std::vector<std::string> pieces;
+    std::string phrase;
+  };
+  static std::vector<Told> TextsOf(const IControl& child)
+  {
+    if (const auto* readout = dynamic_cast<const zarvo::ui::FreqModDepthReadout*>(&child))
+    {
+      const zarvo::ui::FreqModDepthReadout::Parts p =
+        zarvo::ui::FreqModDepthReadout::split(readout->depth(), readout->valid());
+      std::vector<Told> rows;
+      for (const auto& [name, v] : {std::pair{"oct", p.octaves}, {"semi", p.semitones}, {"cent", p.cents}})
+      {
+        const std::string number =
+          readout->valid() ? (p.negative && v != 0 ? "-" : "") + std::to_string(v) : std::string("--");
+        rows.push_back({{name, number}, std::string(name) + " " + number});
+      }
+      return rows;
+    }
+    if (const auto* display = dynamic_cast<const zarvo::midi_cc::CCDisplayControl*>(&child))
+      return {{{display->mStr.Get()}, display->mStr.Get()}};
+    return {};
+  }
+
+  // The hover help where the pointer rests on the control, at the first of a few spots of it that
+  // neither another control nor one of the panel's glyphs covers; none when the pointer reaches it
+  // nowhere. Where the panel's glyphs cover every spot, the glyph is what the user meets there: covered.
+  struct Hovered
+  {
+    bool covered = true;
+    std::optional<std::string> help;
+  };
+  Hovered HelpWhereHovered(IControl& control, plugkit::gfx::test::InputDriver& input, const std::vector<IRECT>& glyphs)
+  {
+    // The middle of what the control draws its widget in first (a dial keeps clear of the glyphs), then
+    // spots across its rectangle.
+    std::vector<std::pair<float, float>> spots;
+    if (const auto* vector = dynamic_cast<const IVectorBase*>(&control); vector && !vector->GetWidgetBounds().Empty())
+      spots.emplace_back(vector->GetWidgetBounds().MW(), vector->GetWidgetBounds().MH());
+    const IRECT r = control.GetRECT();
+    for (const float fy : {0.5f, 0.25f, 0.75f})
+      for (const float fx : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f})
+        spots.emplace_back(r.L + fx * r.W(), r.T + fy * r.H());
+    Hovered hovered;
+    for (const auto& [x, y] : spots)
+    {
+      if (std::any_of(glyphs.begin(), glyphs.end(), [&](const IRECT& glyph) { return glyph.Contains(x, y); }))
+        continue;
+      hovered.covered = false;
+      input.Hover(x, y);
+      if (G().GetMouseOver() == &control)
+        hovered.help = vemlor::ui::hoverHelpFor(control, helpTexts).text;
+      input.Leave();
+      if (hovered.help)
+        return hovered;
+    }
+    return hovered;
+  }
+
+  // The controls of a cutoff block that leave out what they show, and whose hover help, where the
+  // pointer rests on them, does not give it: a parameter's value drawn nowhere in full or as a reading
+  // of it, the controller's number, the depth's rows, or a label, which the control it names tells.
+  std::vector<std::string> UntoldChildren(IContainerBase& block, const std::vector<OffscreenGfx::DrawnText>& texts,
+                                          plugkit::gfx::test::InputDriver& input, const std::vector<IRECT>& glyphs)
   {
     std::vector<std::string> untold;
+    const auto drawn = [&](const IControl& child, const std::function<bool(const std::string&)>& reads) {
+      const IRECT area = child.GetRECT().GetPadded(0.5f);
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const OffscreenGfx::DrawnText& t) { return area.Contains(t.box) && reads(t.text); });
+    };
+    const auto tell = [&](IControl& child, const std::string& what, const std::string& phrase) {
+      const Hovered hovered = HelpWhereHovered(child, input, glyphs);
+      const std::optional<std::string>& help = hovered.help;
+      if (hovered.covered)
+        return;
+      if (!help)
+        untold.push_back(what + ": \"" + phrase + "\" left out, and the pointer reaches no spot of it");
+      else if (std::search(help->begin(), help->end(), phrase.begin(), phrase.end(), [](char a, char b) {
+                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               }) == help->end())
+        untold.push_back(what + ": \"" + phrase + "\" left out, and not in its hover help \"" + *help + "\"");
+    };
     for (int i = 0; i < block.NChildren(); ++i)
     {
       IControl* child = block.GetChild(i);
-      // The controller number and modulation depth readouts name no value of their parameter.
-      if (!child || child->GetParamIdx() < 0 || !dynamic_cast<IVectorBase*>(child))
+      if (!child)
+        continue;
+      const std::string what = "child " + std::to_string(i) + " of the block";
+      if (const auto* label = dynamic_cast<const ITextControl*>(child))
+      {
+        const std::string text = label->GetStr();
+        if (!text.empty() && i + 1 < block.NChildren() &&
+            !drawn(*child, [&](const std::string& t) { return t == text; }))
+          tell(*block.GetChild(i + 1), what + " (a label, told by the control it names)", text);
+        continue;
+      }
+      const std::vector<Told> told = TextsOf(*child);
+      for (const Told& t : told)
+      {
+        const bool whole = std::all_of(t.pieces.begin(), t.pieces.end(), [&](const std::string& piece) {
+          return drawn(*child, [&](const std::string& text) { return text == piece; });
+        });
+        if (!whole)
+          tell(*child, what, t.phrase);
+      }
+      if (!told.empty() || child->GetParamIdx() < 0 || !dynamic_cast<IVectorBase*>(child))
         continue;
       const plugkit::IParam& param = *plug->GetParam(child->GetParamIdx());
       const std::string display = DisplayOf(param);
       const std::vector<Written> written = writtenIn(display, param.Value());
-      const bool shown = std::any_of(texts.begin(), texts.end(), [&](const OffscreenGfx::DrawnText& t) {
-        if (!child->GetRECT().GetPadded(0.5f).Contains(t.box))
-          return false;
-        const std::vector<Shown> numbers = numbersIn(t.text);
-        return t.text.find(display) != std::string::npos ||
+      const bool shown = drawn(*child, [&](const std::string& text) {
+        const std::vector<Shown> numbers = numbersIn(text);
+        return text.find(display) != std::string::npos ||
                (!numbers.empty() &&
                 std::all_of(numbers.begin(), numbers.end(), [&](const Shown& n) { return readsAs(n, written); }));
       });
-      const std::string help = vemlor::ui::hoverHelpFor(*child, helpTexts).text;
-      if (!shown && help.find(": " + display) == std::string::npos)
-        untold.push_back(std::string("\"") + param.GetName() + "\" in the block: \"" + display +
-                         "\" left out, and not in its hover help \"" + help + "\"");
+      if (!shown)
+        tell(*child, "\"" + std::string(param.GetName()) + "\" in the block", ": " + display);
     }
     return untold;
   }
@@ -377,9 +479,18 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
   std::map<std::string, std::vector<std::string>> failedByControl;
   // Whether the value and the caption are drawn in a full column in normal mode, by id and value.
   std::map<std::string, Shows> shownInFull;
+  // Controller numbers and depths the blocks showed: the map reached them.
+  int mappedShown = 0;
   for (const bool editing : {false, true})
   {
     UserTabPanel& panel = BuildUserTab(editing);
+    // Controllers on two of the three cutoffs, so that their blocks show a controller's number, one of
+    // them held absolute ("#120 abs"), and a modulation depth.
+    plug->ccMediator().mapper().addMapping(120, zarvo::par_main_cutoff_hz);
+    plug->ccModSettings().setHeld(zarvo::par_main_cutoff_hz, true);
+    plug->ccMediator().mapper().addMapping(21, zarvo::par_preFlt_A_hz);
+    plug->ccModSettings().setMode(zarvo::par_preFlt_A_hz, 1);
+    plug->ccModSettings().setCCModDepth(zarvo::par_preFlt_A_hz, -0.3);
     ClockedOffscreenGfx& g = G();
     g.EnableMouseOver(true);
     plugkit::gfx::test::InputDriver input(g);
@@ -405,6 +516,9 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
           slots[tested] = columnOf(id, desc->size, width.widthMod);
           zarvo::ui::UserTabPanelTestProbe(panel).slots = slots;
           panel.rebuild();
+          // The editor's idle tick gives new controls the controller map's state.
+          if (!editing)
+            plug->OnIdle();
           const IRECT column = panel.columnRects()[tested];
           const std::vector<zarvo::ui::UserTabGeometry::Cell> cells =
             zarvo::ui::UserTabGeometry::cells(slots[tested], column, [&](int entry) -> std::optional<float> {
@@ -473,7 +587,14 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             {
               frame.help = vemlor::ui::hoverHelpFor(*control, helpTexts).text;
               if (auto* block = dynamic_cast<IContainerBase*>(control))
-                frame.childrenUntold = UntoldChildren(*block, frame.texts);
+              {
+                frame.childrenUntold = UntoldChildren(*block, frame.texts, input, boxes);
+                block->ForAllChildrenFunc([&](int, IControl* child) {
+                  const auto* display = dynamic_cast<const zarvo::midi_cc::CCDisplayControl*>(child);
+                  const auto* readout = dynamic_cast<const zarvo::ui::FreqModDepthReadout*>(child);
+                  mappedShown += (display && display->mStr.Get()[0] == '#') || (readout && readout->valid());
+                });
+              }
             }
             frames.push_back(std::move(frame));
           }
@@ -603,6 +724,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
     for (const std::string& w : where)
       summary += " " + w + ",";
   }
+  EXPECT_GT(mappedShown, 0);
   EXPECT_EQ(failedCases, 0) << failedCases << " of the controls' cases fail, in " << cases << " drawings:" << summary;
 }
 
