@@ -5,6 +5,7 @@
 // the call draws and takes a drag. In host loops of each habit, with timers that fire and without.
 #include "tests/editor_view/view_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -21,12 +22,33 @@ using testhost::ViewHabit;
 
 using Param = std::tuple<RunLoopHabit, bool /* timers fire */, ViewHabit>;
 
+// Turns its parameter up a tenth at the key "u", as a control that edits on a key does.
+class KeyStepControl final : public plugkit::gfx::IControl
+{
+public:
+  static constexpr plugkit::gfx::IRECT kBounds{300.f, 20.f, 400.f, 120.f};
+
+  KeyStepControl()
+    : IControl(kBounds, 0)
+  {}
+  void Draw(plugkit::gfx::IGfx&) override {}
+  bool OnKeyDown(float, float, const plugkit::IKeyPress& key) override
+  {
+    if (key.VK != 'U')
+      return false;
+    SetValue(std::min(GetValue() + 0.1, 1.0));
+    SetDirty(true);
+    return true;
+  }
+};
+
 class EditorViewClosedByHost : public ::testing::TestWithParam<Param>
 {
 protected:
   void SetUp() override
   {
     REQUIRE_X_DISPLAY();
+    s.plug->extraLayout = [](plugkit::gfx::IGfx* g) { g->AttachControl(new KeyStepControl); };
     s.host.runLoop().habit = loopHabit;
     s.host.runLoop().callsTimers = timersFire;
     s.host.handler().viewShower = &s;
@@ -132,6 +154,24 @@ TEST_P(EditorViewClosedByHost, InsideACallOfAKnobDrag)
     ASSERT_TRUE(s.pumpUntil([&] { return s.host.handler().viewHabitActs() > acts; }));
     expectTheHostsViewWorks();
   }
+}
+
+// The host's own key call: the editor's handling returns to the host, so nothing waits for a tick.
+TEST_P(EditorViewClosedByHost, InsideTheEditOfAKeyTheHostSends)
+{
+  xdo({"mousemove", "--window", "%w", "350", "70"});
+  XSync(s.ui()->EditorWindow().Window().GetDisplay(), False);
+  actInside(HandlerCall::Kind::PerformEdit);
+  const double before = s.plug->GetParam(0)->GetNormalized();
+  EXPECT_EQ(s.view->onKeyDown('u', 0, 0), Steinberg::kResultTrue);
+  EXPECT_EQ(s.host.handler().viewHabitActs(), 1);
+  EXPECT_NEAR(s.plug->GetParam(0)->GetNormalized(), before + 0.1, 1e-6);
+  if (viewHabit == ViewHabit::kClosesView)
+  {
+    EXPECT_TRUE(nothingRegistered()) << s.host.runLoop().timerCount() << " timers, "
+                                     << s.host.runLoop().eventHandlerCount() << " watches";
+  }
+  expectTheHostsViewWorks();
 }
 
 TEST_P(EditorViewClosedByHost, InsideTheRestartOfAPresetAChoosersAnswerLoads)
