@@ -23,7 +23,47 @@ IGEditorDelegate::IGEditorDelegate(int nParams)
     mPendingValues[static_cast<size_t>(i)].store(kNoPendingValue, std::memory_order_relaxed);
 }
 
-IGEditorDelegate::~IGEditorDelegate() { mGraphics.reset(); }
+IGEditorDelegate::~IGEditorDelegate()
+{
+  mGraphics.reset();
+  mClosedDuringHandling.clear();
+}
+
+IGEditorDelegate::HandlingScope::HandlingScope(IGEditorDelegate* dlg)
+  : mDelegate(dlg)
+{
+  if (mDelegate)
+    ++mDelegate->mHandlingDepth;
+}
+
+IGEditorDelegate::HandlingScope::~HandlingScope()
+{
+  if (!mDelegate || mDelegate->mHandlingDepth > 1)
+  {
+    if (mDelegate)
+      --mDelegate->mHandlingDepth;
+    return;
+  }
+  // Still counted as handling while the closed contexts go: what their teardown tells the host (the
+  // end of a press) may make it close the editor it opened meanwhile, which then waits its turn here.
+  std::vector<std::unique_ptr<IGfx>>& closed = mDelegate->mClosedDuringHandling;
+  while (!closed.empty())
+  {
+    std::unique_ptr<IGfx> graphics = std::move(closed.front());
+    closed.erase(closed.begin());
+    graphics->CloseWindow();
+    graphics.reset();
+  }
+  --mDelegate->mHandlingDepth;
+}
+
+bool IGEditorDelegate::IsClosedDuringHandling(const IGfx* graphics) const
+{
+  for (const std::unique_ptr<IGfx>& closed : mClosedDuringHandling)
+    if (closed.get() == graphics)
+      return true;
+  return false;
+}
 
 std::unique_ptr<IGfx> IGEditorDelegate::CreateGraphics() { return mMakeGraphicsFunc ? mMakeGraphicsFunc() : nullptr; }
 
@@ -64,14 +104,19 @@ void IGEditorDelegate::CloseWindow()
     mLastWidth = mGraphics->Width();
     mLastHeight = mGraphics->Height();
     mLastScale = mGraphics->GetDrawScale();
-    mGraphics->CloseWindow();
-    mGraphics.reset();
+    // Out of use before its teardown: nothing reaches a closing editor through the delegate.
+    std::unique_ptr<IGfx> graphics = std::move(mGraphics);
+    if (mHandlingDepth > 0)
+      mClosedDuringHandling.push_back(std::move(graphics));
+    else
+      graphics->CloseWindow();
   }
   mClosing = false;
 }
 
 void IGEditorDelegate::OnParentWindowResize(int width, int height)
 {
+  HandlingScope handling(this);
   if (!mGraphics)
     return;
   // A host confirming the size it was asked for changes nothing.
@@ -88,6 +133,7 @@ void IGEditorDelegate::SetScreenScale(float scale)
 
 bool IGEditorDelegate::OnKeyDown(const IKeyPress& key)
 {
+  HandlingScope handling(this);
   if (!mGraphics)
     return false;
   float x = 0.f;
@@ -98,6 +144,7 @@ bool IGEditorDelegate::OnKeyDown(const IKeyPress& key)
 
 bool IGEditorDelegate::OnKeyUp(const IKeyPress& key)
 {
+  HandlingScope handling(this);
   if (!mGraphics)
     return false;
   float x = 0.f;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "IPlugin/IPluginEditorDelegate.h"
 
@@ -39,6 +40,9 @@ public:
   ~IGEditorDelegate() override;
 
   void* OpenWindow(void* parent) override;
+  // Inside the editor's own handling of a call (see HandlingScope) the graphics context is only taken
+  // out of use: GetUI() is null from then on, and the context and its window are destroyed once the
+  // outermost handling has returned. A new editor may open meanwhile.
   void CloseWindow() override;
   // Keeps the user's draw scale: the host's size is divided by window scale and draw scale.
   void OnParentWindowResize(int width, int height) override;
@@ -77,6 +81,24 @@ public:
   virtual Steinberg::Linux::IRunLoop* GetHostRunLoop() const { return nullptr; }
   virtual float GetHostScreenScale() const { return 0.f; }
 
+  // Main thread. The editor's own handling of one call from the host or its run loop (an input event,
+  // a frame, a key, a chooser's answer): what it calls may reach the host, which may close the editor
+  // there. The closed editor's objects live until the outermost scope ends.
+  class HandlingScope
+  {
+  public:
+    explicit HandlingScope(IGEditorDelegate* dlg);
+    ~HandlingScope();
+    HandlingScope(const HandlingScope&) = delete;
+    HandlingScope& operator=(const HandlingScope&) = delete;
+
+  private:
+    IGEditorDelegate* mDelegate;
+  };
+  // Whether graphics was closed during a handling that has not returned yet: it takes no more input,
+  // frames or answers.
+  bool IsClosedDuringHandling(const IGfx* graphics) const;
+
   void SetMakeGraphicsFunc(MakeGraphicsFunc func) { mMakeGraphicsFunc = std::move(func); }
   void SetLayoutFunc(LayoutFunc func) { mLayoutFunc = std::move(func); }
   IGfx* GetUI() const { return mGraphics.get(); }
@@ -91,6 +113,9 @@ private:
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
   std::unique_ptr<IGfx> mGraphics;
+  // Contexts closed during a handling, destroyed when it returns; and how deep the handling is.
+  std::vector<std::unique_ptr<IGfx>> mClosedDuringHandling;
+  int mHandlingDepth = 0;
   int mLastWidth = 0;
   int mLastHeight = 0;
   float mLastScale = 0.f;

@@ -33,6 +33,7 @@ ViewSession::~ViewSession()
 
 bool ViewSession::open(float screenScale)
 {
+  mScreenScale = screenScale;
   view = plug->createView(Vst::ViewType::kEditor);
   if (!view || view->setFrame(&host.frame()) != kResultTrue)
     return false;

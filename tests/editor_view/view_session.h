@@ -24,7 +24,8 @@ bool Screenshot(Display* display, ::Window window, const std::string& name);
 bool Capture(Display* display, ::Window window, std::vector<unsigned char>& rgb, int& width, int& height);
 bool WritePNG(const std::vector<unsigned char>& rgb, int width, int height, const std::string& name);
 
-class ViewSession
+// It shows the view for the host too, so a host habit may close or reopen it inside a call.
+class ViewSession final : public vemlor::testhost::ViewShower
 {
 public:
   explicit ViewSession(float drawScale = 1.f, bool offerRunLoopOnContext = false, int parentWidth = 1900,
@@ -39,6 +40,9 @@ public:
   bool waitForFirstFrame();
   bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 5000);
 
+  void closeView() override { close(); }
+  void reopenView() override { open(mScreenScale); }
+
   plugkit::gfx::IGfxLinux* ui() const { return static_cast<plugkit::gfx::IGfxLinux*>(plug->GetUI()); }
   ::Window childWindow() const;
   // Writes what the screen shows of the editor window as build/test-artifacts/<name>.png; false when it could not.
@@ -49,6 +53,9 @@ public:
   KnobPlugin* plug;
   Steinberg::IPlugView* view = nullptr;
   bool initialized = false;
+
+private:
+  float mScreenScale = 1.f;
 };
 
 } // namespace vemlor::viewtest

@@ -232,6 +232,17 @@ tresult ComponentHandler::record(HandlerCall call)
 {
   call.onMainThread = std::this_thread::get_id() == mainThread;
   recorded.push_back(call);
+  const bool acts = viewHabit != ViewHabit::kKeepsView && viewShower && call.onMainThread && !changingView &&
+                    std::find(viewHabitCalls.begin(), viewHabitCalls.end(), call.kind) != viewHabitCalls.end();
+  if (acts)
+  {
+    changingView = true;
+    ++viewActs;
+    viewShower->closeView();
+    if (viewHabit == ViewHabit::kClosesAndReopensView)
+      viewShower->reopenView();
+    changingView = false;
+  }
   return kResultOk;
 }
 

@@ -124,6 +124,30 @@ struct HandlerCall
   bool onMainThread = true; // false: called from another thread, which VST3 does not allow
 };
 
+// What a host does with the editor's open view inside a call the plug-in makes to its component
+// handler. No known host does more than keep it, but a plug-in must survive the others.
+enum class ViewHabit
+{
+  kKeepsView,
+  // Removes the view and lets go of it inside the call, as a host that closes the editor's window there.
+  kClosesView,
+  // Closes it so, then opens a new view in its place inside the same call.
+  kClosesAndReopensView,
+};
+
+// Whoever shows the plug-in's view for the host: what a ViewHabit asks of it.
+class ViewShower
+{
+public:
+  // removed(), then the host's last reference; nothing when no view is open.
+  virtual void closeView() = 0;
+  // A new view, attached where the last one was.
+  virtual void reopenView() = 0;
+
+protected:
+  ~ViewShower() = default;
+};
+
 class ComponentHandler : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2>
 {
 public:
@@ -137,6 +161,13 @@ public:
   std::function<void(int32 flags)> whileRestarting;
   // Runs inside each performEdit call (not again for a performEdit it causes).
   std::function<void(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value)> whilePerformingEdit;
+  // Inside each main-thread call of a kind in viewHabitCalls (not again for a call the change itself
+  // causes) the host treats the open view by viewHabit through viewShower.
+  ViewHabit viewHabit = ViewHabit::kKeepsView;
+  std::vector<HandlerCall::Kind> viewHabitCalls;
+  ViewShower* viewShower = nullptr;
+  // How many calls the view habit acted in.
+  int viewHabitActs() const { return viewActs; }
   // Restart calls that arrived while one was still under way: such a host would deadlock.
   int reenteredRestarts() const { return reentered; }
   // Every restart flag the SDK defines; a host may take any other bit for something of its own.
@@ -161,6 +192,8 @@ private:
   std::vector<HandlerCall> recorded;
   bool restarting = false;
   bool performing = false;
+  bool changingView = false;
+  int viewActs = 0;
   int reentered = 0;
   int32 foreignFlags = 0;
 };

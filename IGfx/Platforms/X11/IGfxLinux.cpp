@@ -107,6 +107,8 @@ public:
       list.push_back(p.c_str());
     mOwner.OnDropMultiple(list, x, y);
   }
+  IGEditorDelegate* HandlingDelegate() const override { return mOwner.GetDelegate(); }
+  bool ClosedDuringHandling() const override { return mOwner.ClosedDuringHandling(); }
   bool MouseIsCaptured() const override { return mOwner.PressInProgress(); }
   void OnMouseEntered() override { mOwner.SetMouseCursor(mOwner.GetCursor()); }
   void OnMouseCaptureLost() override { mOwner.LosePressInProgress(); }
@@ -280,11 +282,18 @@ bool IGfxLinux::PresentsChangedPixelsOnly() const { return mWindow.IsOpen() && m
 
 void IGfxLinux::PollChoosers()
 {
-  // Either completion may close the editor, and the choosers with it.
-  if (mChooser)
+  // Either completion may close the editor (the host may remove the view inside a call the answer
+  // makes): the choosers then live until the frame has returned, but answer nothing more.
+  if (mChooser && !ClosedDuringHandling())
     mChooser->Poll();
-  if (mMessageBox)
+  if (mMessageBox && !ClosedDuringHandling())
     mMessageBox->Poll();
+}
+
+bool IGfxLinux::ClosedDuringHandling() const
+{
+  const IGEditorDelegate* dlg = GetDelegate();
+  return dlg && dlg->IsClosedDuringHandling(this);
 }
 
 void IGfxLinux::OnExpose()

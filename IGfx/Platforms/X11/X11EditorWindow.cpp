@@ -1,8 +1,12 @@
 #include "IGfx/Platforms/X11/X11EditorWindow.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "IPlugin/IPluginSpawn.h"
+#include "IGfx/IGfxEditorDelegate.h"
 #include "IGfx/Platforms/X11/X11ErrorTrap.h"
 #include "IPlugin/IPluginThreadRole.h"
 
@@ -25,13 +29,29 @@ bool X11EditorWindow::Open(unsigned long parent, int width, int height, Steinber
   mInput.SetDoubleClickMs(mSettings.DoubleClickMs());
   // The frame tick reads the connection too, so a loop that takes no descriptors only adds up to
   // one frame of latency to input.
-  if (!mFrameTimer.Start(loop, kFrameIntervalMs, [this] { OnFrame(); }))
+  // Each call is the editor's handling: the editor may be closed inside it, and this object with it
+  // once the handling has returned, so nothing of this object is touched after the scope ends.
+  if (!mFrameTimer.Start(loop, kFrameIntervalMs, [this] {
+        IGEditorDelegate::HandlingScope handling(mListener.HandlingDelegate());
+        OnFrame();
+      }))
   {
     Close();
     return false;
   }
-  mConnectionWatch.Start(loop, mWindow.ConnectionFD(), [this](int) { ProcessEvents(); });
-  mLoop = loop;
+  // A copy of the descriptor, closed only once the host no longer watches it: the connection itself
+  // may close while a removal inside a callback of ours still waits for a tick.
+  if (const int fd = fcntl(mWindow.ConnectionFD(), F_DUPFD_CLOEXEC, 0); fd >= 0)
+  {
+    if (!mConnectionWatch.Start(
+          loop, fd,
+          [this](int) {
+            IGEditorDelegate::HandlingScope handling(mListener.HandlingDelegate());
+            ProcessEvents();
+          },
+          RunLoopWatch::kOwnsDescriptor))
+      close(fd);
+  }
   XFlush(display);
   return true;
 }
@@ -43,7 +63,7 @@ void X11EditorWindow::OnFrame()
   ProcessEvents();
   // Helpers started without waiting (choosers, the URL opener) are collected here once they end.
   ChildProcess::ReapFinished();
-  if (!mWindow.IsOpen())
+  if (!Serving())
     return;
   // The desktop's settings, looked at once a frame however many announcements came.
   mSettings.Update();
@@ -66,7 +86,6 @@ void X11EditorWindow::Close()
   mDrop.Detach();
   mInput.Detach();
   mWindow.Close();
-  mLoop = nullptr;
 }
 
 int X11EditorWindow::SetMouseCursor(int shape)
@@ -115,7 +134,7 @@ void X11EditorWindow::ProcessEvents()
   for (int round = 0; round < 4; ++round)
   {
     // Nothing waiting is the common case at rest: no trap, so no round trip to the server.
-    if (!mWindow.IsOpen() || XPending(mWindow.GetDisplay()) == 0)
+    if (!Serving() || XPending(mWindow.GetDisplay()) == 0)
       return;
     // Take the batch first: a handler may close the window, and with it the connection.
     std::vector<XEvent> events;
@@ -129,7 +148,8 @@ void X11EditorWindow::ProcessEvents()
     }
     for (XEvent& event : events)
     {
-      if (!mWindow.IsOpen())
+      // A handler may close the window, or the host the editor (then the rest goes unread).
+      if (!Serving())
         return;
       if (!mInput.FilterEvent(event))
         Dispatch(event);

@@ -16,6 +16,8 @@
 
 namespace plugkit::gfx {
 
+class IGEditorDelegate;
+
 // What the window asks of the graphics context besides input.
 class IX11WindowListener : public IX11EventSink
 {
@@ -30,6 +32,10 @@ public:
   virtual void OnWindowLost() = 0;
   // Another window took the keyboard focus the editor held for its text entry.
   virtual void OnKeyboardFocusLost() {}
+  // The delegate whose handling each run-loop call of the window is (none: no scope), and whether it
+  // closed the editor during the call under way: the window then takes no more events or frames.
+  virtual IGEditorDelegate* HandlingDelegate() const { return nullptr; }
+  virtual bool ClosedDuringHandling() const { return false; }
 
 protected:
   ~IX11WindowListener() = default;
@@ -83,10 +89,11 @@ public:
   X11Clipboard& Clipboard() { return mClipboard; }
   X11Cursors& Cursors() { return mCursors; }
   const X11XSettings& Settings() const { return mSettings; }
-  Steinberg::Linux::IRunLoop* RunLoop() const { return mLoop; }
 
 private:
   void OnFrame();
+  // Whether the window still takes events and frames.
+  bool Serving() const { return mWindow.IsOpen() && !mListener.ClosedDuringHandling(); }
 
   IX11WindowListener& mListener;
   X11EmbedWindow mWindow;
@@ -97,7 +104,6 @@ private:
   X11XSettings mSettings;
   RunLoopTimer mFrameTimer;
   RunLoopWatch mConnectionWatch;
-  Steinberg::Linux::IRunLoop* mLoop = nullptr;
   int mCursorShape = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -38,18 +39,18 @@ struct Change
   uint32 intervalMs = 0;
 };
 
-// Main thread only, like every run-loop callback.
+// Main thread only, like every run-loop callback. The changes waiting for a tick stay with their
+// loop: only a callback of that loop, or a change of its own made outside callbacks, makes them. A
+// loop that never calls again (its host went away) keeps its own, and no other loop's tick or change
+// reaches it.
 struct Changes
 {
   ~Changes()
   {
-    // Unloaded with changes still waiting: the host may be gone already, so nothing is released.
+    // Unloaded with changes still waiting: the host may be gone already, so its loops are left
+    // alone; the handlers are ours to let go of.
     for (Change& c : pending)
-    {
       c.loop.take();
-      c.timer.take();
-      c.watch.take();
-    }
   }
 
   int depth = 0; // nesting of our callbacks under way
@@ -78,13 +79,17 @@ void Remove(const Change& c)
     close(c.fd);
 }
 
-// duringWalk: the host may still be walking a list it took before these removals.
-void Apply(bool duringWalk)
+// Makes the changes waiting for loop, in the order they were asked for. duringWalk: the host may
+// still be walking a list it took before these removals.
+void Apply(Linux::IRunLoop* loop, bool duringWalk)
 {
   Changes& s = State();
   const uint64_t now = NowMs();
-  std::vector<Change> changes = std::move(s.pending);
-  s.pending.clear();
+  std::vector<Change> changes;
+  const auto ours =
+    std::stable_partition(s.pending.begin(), s.pending.end(), [loop](const Change& c) { return c.loop.get() != loop; });
+  std::move(ours, s.pending.end(), std::back_inserter(changes));
+  s.pending.erase(ours, s.pending.end());
   for (Change& c : changes)
   {
     if (!c.add)
@@ -105,7 +110,7 @@ void Apply(bool duringWalk)
                     s.resting.end());
 }
 
-// Inside one of our callbacks the change waits; outside, the older ones go first.
+// Inside one of our callbacks the change waits; outside, the older ones of its loop go first.
 bool Add(Change c)
 {
   Changes& s = State();
@@ -114,7 +119,7 @@ bool Add(Change c)
     s.pending.push_back(std::move(c));
     return true;
   }
-  Apply(false);
+  Apply(c.loop, false);
   if (c.timer)
     return c.loop->registerTimer(c.timer, c.intervalMs) == kResultTrue;
   return c.loop->registerEventHandler(c.watch, c.fd) == kResultTrue;
@@ -140,27 +145,30 @@ void Drop(Change c)
     s.pending.push_back(std::move(c));
     return;
   }
-  Apply(false);
+  Apply(c.loop, false);
   Remove(c);
 }
 
+// A callback of ours under way; a tick makes, once it has returned, what its loop has waiting.
 class CallScope
 {
 public:
-  explicit CallScope(bool tick)
-    : mTick(tick)
+  CallScope(Linux::IRunLoop* loop, bool tick)
+    : mLoop(loop)
+    , mTick(tick)
   {
     ++State().depth;
   }
   ~CallScope()
   {
     if (--State().depth == 0 && mTick)
-      Apply(true);
+      Apply(mLoop, true);
   }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
 private:
+  Linux::IRunLoop* mLoop;
   bool mTick;
 };
 
@@ -170,8 +178,10 @@ template <typename Interface, typename Fn>
 class Forwarder : public Interface
 {
 public:
-  explicit Forwarder(Fn fn)
-    : mFn(std::move(fn))
+  // loop: the one it is registered with, which alone calls it.
+  Forwarder(Linux::IRunLoop* loop, Fn fn)
+    : mLoop(loop)
+    , mFn(std::move(fn))
   {}
   void CutOff() { mFn = nullptr; }
 
@@ -198,7 +208,7 @@ protected:
   void Call(bool tick, Args... args)
   {
     IPtr<Forwarder> keep(this);
-    CallScope scope(tick);
+    CallScope scope(mLoop, tick);
     if (Fn fn = mFn)
       fn(args...);
   }
@@ -206,6 +216,7 @@ protected:
   virtual ~Forwarder() = default;
 
 private:
+  Linux::IRunLoop* mLoop;
   Fn mFn;
   std::atomic<uint32> mRefs{1};
 };
@@ -222,8 +233,8 @@ public:
 class RunLoopWatch::Handler final : public Forwarder<Linux::IEventHandler, std::function<void(int)>>
 {
 public:
-  Handler(std::function<void(int)> fn, bool clock)
-    : Forwarder(std::move(fn))
+  Handler(Linux::IRunLoop* loop, std::function<void(int)> fn, bool clock)
+    : Forwarder(loop, std::move(fn))
     , mClock(clock)
   {}
   void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override { Call(mClock, static_cast<int>(fd)); }
@@ -283,7 +294,7 @@ bool RunLoopTimer::Start(Linux::IRunLoop* loop, uint32_t intervalMs, std::functi
   if (loop == nullptr)
     return false;
   mFn = std::move(fn);
-  auto handler = owned(new Handler([this] { OnHostTimer(); }));
+  auto handler = owned(new Handler(loop, [this] { OnHostTimer(); }));
   Change c;
   c.loop = loop;
   c.timer = handler.get();
@@ -345,7 +356,7 @@ bool RunLoopWatch::Start(Linux::IRunLoop* loop, int fd, std::function<void(int)>
   Stop();
   if (loop == nullptr || fd < 0)
     return false;
-  auto handler = owned(new Handler(std::move(fn), (flags & kClock) != 0));
+  auto handler = owned(new Handler(loop, std::move(fn), (flags & kClock) != 0));
   Change c;
   c.loop = loop;
   c.watch = handler.get();

@@ -12,8 +12,8 @@ namespace plugkit {
 
 // Hosts walk their handler tables while they call the handlers, and some break when a handler is
 // added or removed during that walk. So a registration or removal asked for inside one of the
-// callbacks below reaches the host only after the next timer tick of ours has returned; meanwhile a
-// stopped handler ignores its calls. Outside callbacks both happen at once.
+// callbacks below reaches the host only after the next timer tick of ours on that loop has returned;
+// meanwhile a stopped handler ignores its calls. Outside callbacks both happen at once.
 
 // Main thread. Calls fn every intervalMs while registered. The callback may destroy this object.
 // Some hosts accept timers on their loop but never call them back (their own timer service is not

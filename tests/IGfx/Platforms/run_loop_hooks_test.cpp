@@ -128,6 +128,37 @@ TEST(RunLoopHooks, ChangesInsideADescriptorCallbackReachTheHostAfterTheNextTick)
   close(fds[1]);
 }
 
+// Two hosts' loops: a removal waiting for the first loop's tick is made by that loop's tick alone, not by
+// the second loop's tick nor by a registration made there (the first loop may be gone by then).
+TEST(RunLoopHooks, ChangesWaitingForATickStayWithTheirLoop)
+{
+  testhost::Host first, second;
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  RunLoopTimer firstTick, secondTick;
+  ASSERT_TRUE(firstTick.Start(&first.runLoop(), 16, [] {}));
+  ASSERT_TRUE(secondTick.Start(&second.runLoop(), 16, [] {}));
+  first.pump(16); // both hosts' timers are heard from: their stand-ins go
+  second.pump(16);
+  RunLoopWatch watch;
+  ASSERT_TRUE(watch.Start(&first.runLoop(), fds[0], [&](int) { watch.Stop(); }));
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  first.pump(0); // the watch stops itself inside its descriptor callback: its removal waits
+  ASSERT_EQ(first.runLoop().eventHandlerCount(), 1);
+
+  second.pump(16);
+  EXPECT_EQ(first.runLoop().eventHandlerCount(), 1) << "another loop's tick";
+  RunLoopTimer started;
+  ASSERT_TRUE(started.Start(&second.runLoop(), 16, [] {}));
+  EXPECT_EQ(first.runLoop().eventHandlerCount(), 1) << "a registration with another loop";
+  EXPECT_EQ(second.runLoop().timerCount(), 2);
+
+  first.pump(16);
+  EXPECT_EQ(first.runLoop().eventHandlerCount(), 0) << "its own loop's tick";
+  close(fds[0]);
+  close(fds[1]);
+}
+
 // A timer stopped by another's tick is removed after that tick, while the host's walk still holds it.
 TEST(RunLoopHooks, ATimerStoppedByAnotherTickOutlivesTheHostsWalk)
 {
