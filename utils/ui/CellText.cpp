@@ -390,14 +390,6 @@ CellText fitCellText(const IGfx& g, const IText& style, const std::vector<std::s
   return fit;
 }
 
-CellText drawFittedCellText(IGfx& g, const IText& style, const std::vector<std::string>& candidates, const IRECT& row,
-                            const std::vector<IRECT>& keepOuts, const IBlend* blend)
-{
-  CellText fit = fitCellText(g, style, candidates, row, keepOuts);
-  drawCellText(g, style, fit, blend, &row);
-  return fit;
-}
-
 float lineHeightOf(const IGfx& g, const IText& style)
 {
   IText t = style;
