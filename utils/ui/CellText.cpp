@@ -231,20 +231,32 @@ double numberValue(std::string_view number)
   return v;
 }
 
+// Whether x written with k decimals says as much as x rounded to two significant digits. A rounding
+// that carries into a new digit shows two digits but may keep only one of the value's: "10" says as
+// much as 9.96 (which reads 10 at two significant digits), not as 9.6.
+bool keepsTwoSignificant(double x, int k, std::string_view digits)
+{
+  if (x == 0.)
+    return true;
+  const int twoDigits = 1 - static_cast<int>(std::floor(std::log10(std::abs(x))));
+  return k >= twoDigits || numberValue(digits) == numberValue(fmt::format("{:.{}f}", x, twoDigits));
+}
+
 // The value written with k decimals, as the text writes it (its scale, its "+"), when that still reads as
-// the value: never zero for a value that is not, and at least two significant digits unless the text's
-// own number has fewer (2.000 may read "2"; 1.500 never "2", 0.46 never ".5").
+// the value: never zero for a value that is not, and at least two significant digits of the value unless
+// the text's own number has fewer (2.000 may read "2"; 1.500 never "2", 0.46 never ".5", 9.6 never "10").
 std::optional<std::string> rounded(const Number& n, int k, double value, std::optional<double> scale)
 {
   if (k == n.decimals)
     return std::string(n.text);
   if (!scale)
     return std::nullopt;
-  std::string digits = fmt::format("{:.{}f}", value / *scale + 0., k);
+  const double x = value / *scale + 0.;
+  std::string digits = fmt::format("{:.{}f}", x, k);
   if (readsZero(digits))
     return value == 0. ? std::optional<std::string>(digits) : std::nullopt;
   const double shown = numberValue(n.text);
-  if (significantDigits(digits) < 2 && numberValue(digits) != shown)
+  if ((significantDigits(digits) < 2 || !keepsTwoSignificant(x, k, digits)) && numberValue(digits) != shown)
     return std::nullopt;
   if (n.plus && digits[0] != '-')
     digits.insert(0, "+");
@@ -375,14 +387,6 @@ CellText fitCellText(const IGfx& g, const IText& style, const std::vector<std::s
   g.MeasureText(sized, fit.text.c_str(), drawn);
   if (drawn.W() <= fit.limit.W())
     fit.shift = std::max(0.f, fit.limit.L - drawn.L) - std::max(0.f, drawn.R - fit.limit.R);
-  return fit;
-}
-
-CellText drawFittedCellText(IGfx& g, const IText& style, const std::vector<std::string>& candidates, const IRECT& row,
-                            const std::vector<IRECT>& keepOuts, const IBlend* blend)
-{
-  CellText fit = fitCellText(g, style, candidates, row, keepOuts);
-  drawCellText(g, style, fit, blend, &row);
   return fit;
 }
 

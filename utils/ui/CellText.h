@@ -94,10 +94,4 @@ std::vector<std::string> valueTextForms(std::string_view text, std::optional<dou
 void drawCellText(plugkit::gfx::IGfx& g, plugkit::gfx::IText style, const CellText& fit,
                   const plugkit::gfx::IBlend* blend = nullptr, const plugkit::gfx::IRECT* asIsRect = nullptr);
 
-// Fits candidates into row in style and draws the fit, as it stands in row where it fits whole;
-// returns the fit.
-CellText drawFittedCellText(plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style,
-                            const std::vector<std::string>& candidates, const plugkit::gfx::IRECT& row,
-                            const std::vector<plugkit::gfx::IRECT>& keepOuts, const plugkit::gfx::IBlend* blend);
-
 } // namespace zarvo::ui

@@ -24,7 +24,7 @@ public:
   const CellText& fit(const plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style, std::string_view text,
                       const plugkit::gfx::IRECT& row, const std::vector<plugkit::gfx::IRECT>& keepOuts,
                       std::optional<double> value = std::nullopt);
-  // fit, then drawn as drawFittedCellText draws it.
+  // fit, then drawn in its area, or as it stands in row where it fits whole.
   const CellText& draw(plugkit::gfx::IGfx& g, const plugkit::gfx::IText& style, std::string_view text,
                        const plugkit::gfx::IRECT& row, const std::vector<plugkit::gfx::IRECT>& keepOuts,
                        const plugkit::gfx::IBlend* blend, std::optional<double> value = std::nullopt);

@@ -61,19 +61,18 @@ void SelectControl::OnResize()
   IVTabSwitchControl::OnResize();
   const IRECT w = MakeRects(mRECT, false);
   SetTargetRECT(w);
-  layOutGrid(w);
-  // Where the panel's glyphs leave a segment too little room to show it is chosen, the grid moves into
-  // the free part of its area.
-  const bool cramped = std::any_of(mGridCells.begin(), mGridCells.end(), [this](const IRECT& cell) {
-    const IRECT shown = shownPart(cell);
-    return shown.W() < cell.W() / 2.f || shown.H() < cell.H() / 2.f;
-  });
-  if (cramped)
+  // The grid moves off the panel's glyphs at its area's edge (a cell's remove box, the edit pencil)
+  // into the largest part of the area they leave free, so that every option keeps its whole segment.
+  // One inside the area (the move glyph while the cell is hovered) no grid can go around: the grid keeps
+  // its place, and only the options' fill and texts keep clear of it.
+  std::vector<IRECT> atEdge;
+  for (const IRECT& k : textKeepOuts())
   {
-    const IRECT free = largestClearRect(w, textKeepOuts());
-    if (!free.Empty())
-      layOutGrid(free);
+    if (overlapsArea(k, w) && (k.L <= w.L || k.R >= w.R || k.T <= w.T || k.B >= w.B))
+      atEdge.push_back(k);
   }
+  const IRECT free = largestClearRect(w, atEdge);
+  layOutGrid(free.Empty() ? w : free);
   SetDirty(false);
 }
 
@@ -92,17 +91,17 @@ void SelectControl::layOutGrid(const IRECT& w)
   }
 }
 
-CellTextFitCache& SelectControl::optionFit(const IRECT& r)
+CellTextFitCache& SelectControl::optionFit(std::vector<CellTextFitCache>& fits, const IRECT& r)
 {
   // Each option keeps its segment from one draw to the next; after a new layout the old ones go.
-  for (CellTextFitCache& fit : mOptionFits)
+  for (CellTextFitCache& fit : fits)
   {
     if (fit.row() == r)
       return fit;
   }
-  if (mOptionFits.size() >= 2 * static_cast<size_t>(std::max(1, mNumStates)))
-    mOptionFits.clear();
-  return mOptionFits.emplace_back();
+  if (fits.size() >= 2 * static_cast<size_t>(std::max(1, mNumStates)))
+    fits.clear();
+  return fits.emplace_back();
 }
 
 int SelectControl::GetButtonForPoint(float x, float y) const
@@ -125,7 +124,8 @@ void SelectControl::DrawButtonText(IGfx& g, const IRECT& r, bool, bool, ETabSegm
     return;
   }
   const IRECT shown = shownPart(r);
-  const CellText& fit = optionFit(shown).draw(g, mStyle.valueText, str, shown, textKeepOuts(), &GetBlend());
+  const CellText& fit =
+    optionFit(mOptionFits, shown).draw(g, mStyle.valueText, str, shown, textKeepOuts(), &GetBlend());
   mTextLeftOut = mTextLeftOut || fit.text.empty();
 }
 
@@ -137,7 +137,67 @@ bool SelectControl::selectedTextFits(const IGfx& g)
   if (!str || !str[0] || r.Empty())
     return true;
   const IRECT shown = shownPart(r);
-  return !optionFit(shown).fit(g, mStyle.valueText, str, shown, textKeepOuts()).text.empty();
+  return !optionFit(mOptionFits, shown).fit(g, mStyle.valueText, str, shown, textKeepOuts()).text.empty();
+}
+
+float SelectControl::gridTextSize(const IGfx& g)
+{
+  float size = mStyle.valueText.mSize;
+  for (int i = 0; i < static_cast<int>(mGridCells.size()); ++i)
+  {
+    const char* str = GetTabLabel(i);
+    if (!str || !str[0])
+      continue;
+    const IRECT& r = mGridCells[static_cast<size_t>(i)];
+    const CellText& fit = optionFit(mOptionSizes, r).fit(g, mStyle.valueText, str, r, {});
+    if (fit.text.empty())
+      return 0.f;
+    size = std::min(size, fit.size);
+  }
+  return size;
+}
+
+CellText SelectControl::gridOptionFit(const IGfx& g, int idx, float size)
+{
+  const char* str = GetTabLabel(idx);
+  const IRECT& r = mGridCells[static_cast<size_t>(idx)];
+  IText style = mStyle.valueText;
+  style.mSize = size;
+  CellText fit = optionFit(mOptionFits, r).fit(g, style, str ? str : "", r, {});
+  const std::vector<IRECT>& keepOuts = textKeepOuts();
+  if (fit.text.empty() ||
+      std::none_of(keepOuts.begin(), keepOuts.end(), [&](const IRECT& k) { return overlapsArea(r, k); }))
+    return fit;
+  // A glyph inside the grid that covers the text moves it up or down within its segment, at its size and
+  // across where it stood; without room on either side it is left out.
+  const float h = size * lineHeightOf(g, style);
+  const auto clear = [&](float top, float bottom) {
+    const IRECT line(fit.box.L, top, fit.box.R, bottom);
+    return std::none_of(keepOuts.begin(), keepOuts.end(), [&](const IRECT& k) { return overlapsArea(line, k); });
+  };
+  if (clear(r.MH() - h / 2.f, r.MH() + h / 2.f))
+    return fit;
+  // The covered span of the text's column of the segment; a band above it and one below.
+  float above = r.B, below = r.T;
+  for (const IRECT& k : keepOuts)
+  {
+    if (overlapsArea(IRECT(fit.box.L, r.T, fit.box.R, r.B), k))
+    {
+      above = std::min(above, std::max(r.T, k.T));
+      below = std::max(below, std::min(r.B, k.B));
+    }
+  }
+  for (const IRECT& band : {IRECT(r.L, r.T, r.R, above), IRECT(r.L, below, r.R, r.B)})
+  {
+    if (band.H() >= h && clear(band.MH() - h / 2.f, band.MH() + h / 2.f))
+    {
+      fit.area = IRECT(fit.area.L, band.T, fit.area.R, band.B);
+      fit.box = IRECT(fit.box.L, band.T, fit.box.R, band.B);
+      fit.asIs = false;
+      return fit;
+    }
+  }
+  return {};
 }
 
 std::string SelectControl::textsInFull() const
@@ -155,15 +215,21 @@ std::string SelectControl::textsInFull() const
 void SelectControl::DrawWidget(IGfx& g)
 {
   mTextLeftOut = false;
-  // The other options' texts beside an unlabelled choice would read as the choice.
-  mHideOptionTexts = !selectedTextFits(g);
   if (!hasGrid())
   {
+    // The other options' texts beside an unlabelled choice would read as the choice.
+    mHideOptionTexts = !selectedTextFits(g);
     IVTabSwitchControl::DrawWidget(g);
     return;
   }
+  // Every option's text at one size, the largest at which each fits its segment; where one does not
+  // fit at a legible size, or the selected one is covered, no option's text is drawn.
   const int n = static_cast<int>(mGridCells.size());
   const int selected = GetSelectedIdx();
+  const float size = gridTextSize(g);
+  const char* selectedText = GetTabLabel(selected);
+  const bool hideTexts = size <= 0.f || (selected >= 0 && selected < n && selectedText && selectedText[0] &&
+                                         gridOptionFit(g, selected, size).text.empty());
   const int hovered = GetHoveredButton();
   for (int i = 0; i < n; ++i)
   {
@@ -175,7 +241,14 @@ void SelectControl::DrawWidget(IGfx& g)
     const bool disabled = IsDisabled() || GetStateDisabled(i);
     const IRECT& r = mGridCells[static_cast<size_t>(i)];
     DrawButton(g, r, i == selected, i == hovered, segment, disabled);
-    DrawButtonText(g, r, i == selected, i == hovered, segment, disabled, GetTabLabel(i));
+    const char* str = GetTabLabel(i);
+    if (!str || !str[0])
+      continue;
+    const CellText fit = hideTexts ? CellText{} : gridOptionFit(g, i, size);
+    mTextLeftOut = mTextLeftOut || fit.text.empty();
+    IText style = mStyle.valueText;
+    style.mSize = size;
+    drawCellText(g, style, fit, &GetBlend(), &r);
   }
 }
 

@@ -42,8 +42,14 @@ protected:
   void textKeepOutsChanged() override { OnResize(); }
 
 private:
-  // The cache of the option drawn in r.
-  CellTextFitCache& optionFit(const plugkit::gfx::IRECT& r);
+  // The cache among fits of the option drawn in r.
+  CellTextFitCache& optionFit(std::vector<CellTextFitCache>& fits, const plugkit::gfx::IRECT& r);
+  // The one size a grid's option texts are drawn at: the largest at which each fits its segment; 0 when
+  // one does not fit at a legible size.
+  float gridTextSize(const plugkit::gfx::IGfx& g);
+  // Option idx's text in its grid segment at size, clear of the glyphs over the grid; no text where
+  // they leave it no room.
+  CellText gridOptionFit(const plugkit::gfx::IGfx& g, int idx, float size);
   // Equal cells over w.
   void layOutGrid(const plugkit::gfx::IRECT& w);
   // The part of a segment that the panel's glyphs leave visible; empty when they cover it.
@@ -60,6 +66,8 @@ private:
   bool mTextLeftOut = false;
   // The options' texts as last fitted, one per segment rectangle.
   std::vector<CellTextFitCache> mOptionFits;
+  // A grid's options' texts at full size, each in its segment, for the size they share.
+  std::vector<CellTextFitCache> mOptionSizes;
   // No option's text is drawn at this draw.
   bool mHideOptionTexts = false;
 };

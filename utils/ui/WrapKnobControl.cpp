@@ -116,8 +116,7 @@ void WrapKnobControl::fitIntoRect()
   in.tickThickness = mTickThickness;
   in.keepOuts = textKeepOuts();
   mFit = fitWrapKnob(in);
-  // The ticks reach past the dial's track by half their thickness less half the track's.
-  const float reach = std::max(0.f, (mTickThickness - mTrackSize) / 2.f) + 1.f;
+  const float reach = tickOverhang(mTickThickness, mTrackSize);
   const auto dialClear = [&] {
     const IRECT& d = mFit.dial;
     return discClear(d.MW(), d.MH(), std::min(d.W(), d.H()) / 2.f + reach, in.keepOuts);

@@ -36,12 +36,12 @@ std::optional<float> namesFit(const WrapKnobFitInput& in, const IRECT& captionBo
   const IRECT& cell = in.cell;
   const float cx = cell.MW();
   const float gap = kNameGap * t;
-  const float dialExtent = d / 2.f - in.trackSize / 2.f + in.tickThickness / 2.f;
+  const float reach = d / 2.f + tickOverhang(in.tickThickness, in.trackSize);
   const float r = d / 2.f - in.trackSize / 2.f + kFittedNameDistance * t;
   const float captionH = captionBox.H();
   // Bounds for the centre's height (with the centre at 0 while placing).
-  float lo = cell.T + captionH + (captionH > 0.f ? 1.f : 0.f) + std::max(d / 2.f, dialExtent);
-  float hi = cell.B - std::max(d / 2.f, dialExtent);
+  float lo = cell.T + captionH + reach;
+  float hi = cell.B - reach;
   std::vector<IRECT> boxes;
   for (size_t i = 0; i < in.names.size() && i < in.angles.size(); ++i)
   {
@@ -76,6 +76,11 @@ std::optional<float> namesFit(const WrapKnobFitInput& in, const IRECT& captionBo
 }
 
 } // namespace
+
+float tickOverhang(float tickThickness, float trackSize)
+{
+  return std::max(0.f, tickThickness - trackSize) / 2.f + 1.f;
+}
 
 bool boxesApart(const IRECT& a, const IRECT& b, float gap)
 {
@@ -131,14 +136,14 @@ WrapKnobFit fitWrapKnob(const WrapKnobFitInput& in)
     valueSize = 0.f;
 
   // Without names the dial is as large as a plain knob's with its label and value rows, its ticks a
-  // pixel clear of them.
-  const float overhang = std::max(0.f, in.tickThickness - in.trackSize) / 2.f + 1.f;
-  const float above = captionH > 0.f ? captionH + overhang : 0.f;
-  const float below = valueSize > 0.f ? valueSize + overhang : 0.f;
-  const float compact = std::max(0.f, std::min(w, h - above - below));
+  // pixel clear of them and of the cell's edges.
+  const float overhang = tickOverhang(in.tickThickness, in.trackSize);
+  const float above = captionH + overhang;
+  const float below = valueSize + overhang;
+  const float compact = std::max(0.f, std::min(w - 2.f * overhang, h - above - below));
   const float smallest =
     compact <= kComfortDial ? compact : std::max(kComfortDial, (1.f - kDialShareForNames) * compact);
-  const float largest = std::max(0.f, std::min(w, h - captionH));
+  const float largest = std::max(0.f, std::min(w - 2.f * overhang, h - captionH));
   for (float t = s; t >= kMinNameSize; t -= kSizeStep)
   {
     // From the largest dial down, the smallest one tried last.

@@ -41,6 +41,10 @@ struct NamePlace
 };
 NamePlace placeName(float cx, float cy, float r, float degrees, float w, float h);
 
+// How far a dial's ticks reach past its square, and a pixel beyond: a fitted dial's ticks keep that far
+// inside its cell (clear of the cell's outline in edit mode) and from a text row beside them.
+float tickOverhang(float tickThickness, float trackSize);
+
 struct WrapKnobFitInput
 {
   plugkit::gfx::IRECT cell;

@@ -515,10 +515,11 @@ TEST_F(WrapKnob, FittedFactoryShrinksTheDialIntoItsCell)
   EXPECT_TRUE(cell.Contains(k->nameBoxes()[0]));
 
   // A tiny cell is all dial: the names, and a value row that would leave too little of it, give way.
+  // Its ticks (4 wide on a track of 2) reach a pixel past the dial, and keep a pixel from the cell's edge.
   IControl* tiny = WrapKnobControl::fitted(factory)(IRECT(0, 0, 20, 20));
   EXPECT_FALSE(static_cast<WrapKnobControl*>(tiny)->namesShown());
-  EXPECT_FLOAT_EQ(20.f, static_cast<WrapKnobControl*>(tiny)->knobWidth());
-  EXPECT_FLOAT_EQ(20.f, static_cast<WrapKnobControl*>(tiny)->knobHeight());
+  EXPECT_FLOAT_EQ(16.f, static_cast<WrapKnobControl*>(tiny)->knobWidth());
+  EXPECT_FLOAT_EQ(16.f, static_cast<WrapKnobControl*>(tiny)->knobHeight());
   delete tiny;
   IControl* plain = WrapKnobControl::fitted([](const IRECT& r) -> IControl* {
     return new vemlor::ui::ControlValueKnobControl(r, 0, "x", DEFAULT_STYLE);

@@ -3,7 +3,8 @@
 // remove box, and hovered, its move glyph), at values across its range, drawn on the recording
 // backend: no line the control draws runs through its own text; a dial's pointer, ticks and track and a
 // grid's selected option stay clear of the panel's glyphs; a grid shows its selected option's text or
-// no option text at all; and each glyph keeps a legible contrast against the colour beneath it.
+// no option text at all; and each glyph keeps a legible contrast against the colour beneath it. In the
+// quarter and eighth columns a named-position knob's strokes stay a pixel inside its cell and outline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "tests/support/user_tab_panel_probe.h"
 #include "utils/ui/GlyphButtonControl.h"
 #include "utils/ui/SelectControl.h"
+#include "utils/ui/WrapKnobControl.h"
 #include "utils/user_tab/user_tab_border_overlay.h"
 #include "utils/user_tab/user_tab_cell_overlay.h"
 #include "utils/user_tab/user_tab_drag_indicator.h"
@@ -503,6 +505,101 @@ TEST_F(UserTabGlyphClearance, EveryPickerControlUnderThePencilTheRemoveBoxAndThe
     }
   }
   EXPECT_EQ(failedCases, 0) << summary;
+}
+
+// The extent of every line and arc stroked in the recorded calls, widened by half its thickness. An
+// ellipse (drawn through a transform) is left aside.
+std::vector<IRECT> strokeExtents(const std::vector<plugkit::gfx::test::DrawCall>& calls)
+{
+  std::vector<IRECT> out;
+  std::vector<std::pair<float, float>> points;
+  bool transformed = false;
+  const auto add = [&](float x, float y) { points.emplace_back(x, y); };
+  for (const plugkit::gfx::test::DrawCall& call : calls)
+  {
+    if (call.op == "PathClear")
+    {
+      points.clear();
+      transformed = false;
+    }
+    else if (call.op.rfind("PathTransform", 0) == 0)
+      transformed = true;
+    else if (call.op == "PathMoveTo" || call.op == "PathLineTo")
+      add(call.args[0], call.args[1]);
+    else if (call.op == "PathArc")
+    {
+      const float cx = call.args[0], cy = call.args[1], r = call.args[2];
+      const float lo = std::min(call.args[3], call.args[4]), hi = std::max(call.args[3], call.args[4]);
+      for (int i = 0; i <= 64; ++i)
+      {
+        const float a = (lo + (hi - lo) * static_cast<float>(i) / 64.f - 90.f) / 180.f * std::numbers::pi_v<float>;
+        add(cx + r * std::cos(a), cy + r * std::sin(a));
+      }
+    }
+    else if (call.op == "PathStroke" && !transformed && !points.empty())
+    {
+      IRECT r(points[0].first, points[0].second, points[0].first, points[0].second);
+      for (const auto& [x, y] : points)
+        r = IRECT(std::min(r.L, x), std::min(r.T, y), std::max(r.R, x), std::max(r.B, y));
+      out.push_back(r.GetPadded(call.thickness / 2.f));
+    }
+  }
+  return out;
+}
+
+// A named-position knob in a narrow column draws its dial, pointer and ticks inside its cell, a pixel
+// clear of the cell's edges, where edit mode draws the cell's outline; hovered or not.
+TEST_F(UserTabGlyphClearance, ANamedPositionKnobsTicksStayInsideANarrowCellAndItsOutline)
+{
+  int knobs = 0;
+  for (const bool editing : {false, true})
+  {
+    UserTabPanel& panel = Build(editing);
+    plugkit::gfx::test::InputDriver input(G());
+    for (const int widthMod : {-8, -9})
+    {
+      for (const int id : PickerIds())
+      {
+        const zarvo::ui::ControlDesc* desc = zarvo::ui::findControl(pass->registry, id);
+        ASSERT_NE(desc, nullptr);
+        std::vector<Slot> slots(kColumns, Slot{-1});
+        slots[kColumns - 1] = columnOf(id, desc->size, widthMod);
+        zarvo::ui::UserTabPanelTestProbe(panel).slots = slots;
+        panel.rebuild();
+        const std::vector<IControl*> controls = CellControls(panel, panel.columnRects()[kColumns - 1]);
+        auto* knob = controls.empty() ? nullptr : dynamic_cast<zarvo::ui::WrapKnobControl*>(controls.front());
+        if (!knob)
+          continue;
+        ++knobs;
+        // A fitted knob's rectangle is its cell.
+        const IRECT cell = knob->GetRECT();
+        for (const bool hovered : editing ? std::vector<bool>{false, true} : std::vector<bool>{false})
+        {
+          const std::string what = std::string("\"") + desc->label + "\" in " +
+                                   (widthMod == -8 ? "a quarter" : "an eighth") + " column, " +
+                                   (editing ? (hovered ? "edit mode, hovered" : "edit mode") : "normal mode");
+          SCOPED_TRACE(what);
+          if (hovered)
+            input.Hover(cell.MW(), cell.MH());
+          const IRECT inside = cell.GetPadded(-1.f + 0.01f);
+          for (const double value : {0., 0.5, 1.})
+          {
+            knob->SetValue(value);
+            recorder.Clear();
+            knob->Draw(G());
+            const std::vector<IRECT> strokes = strokeExtents(recorder.Calls());
+            EXPECT_FALSE(strokes.empty());
+            for (const IRECT& stroke : strokes)
+              EXPECT_TRUE(inside.Contains(stroke))
+                << "a stroke at " << where(stroke) << " beyond " << where(inside) << " at " << value;
+          }
+          if (hovered)
+            input.Leave();
+        }
+      }
+    }
+  }
+  EXPECT_GE(knobs, 2) << "b char and the other named-position knobs, in both widths";
 }
 
 } // namespace user_tab_glyph_clearance

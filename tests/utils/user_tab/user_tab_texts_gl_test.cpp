@@ -136,8 +136,19 @@ std::vector<Written> writtenIn(const std::string& display, double value)
   return out;
 }
 
+// Whether n says as much as exact rounded to two significant digits: a rounding that carries into a new
+// digit keeps only one of the value's ("10" for 9.6, not for 9.96).
+bool keepsTwoDigitsOf(const Shown& n, double exact)
+{
+  if (exact == 0.)
+    return true;
+  const int twoDigits = 1 - static_cast<int>(std::floor(std::log10(std::abs(exact))));
+  const double unit = std::pow(10., -twoDigits);
+  return n.decimals >= twoDigits || std::abs(n.value - std::round(exact / unit) * unit) < 1e-6 * unit;
+}
+
 // Whether a shown number reads as the value: a rounding of what the text writes, never zero where that
-// is not, with two significant digits unless the text's own number has fewer.
+// is not, with two significant digits of the value unless the text's own number has fewer.
 bool readsAs(const Shown& n, const std::vector<Written>& written)
 {
   return std::any_of(written.begin(), written.end(), [&](const Written& w) {
@@ -145,7 +156,7 @@ bool readsAs(const Shown& n, const std::vector<Written>& written)
       return false;
     if (n.value == 0. && w.exact != 0. && w.shown.value != 0.)
       return false;
-    return significantDigits(n.text) >= 2 || n.value == w.shown.value;
+    return (significantDigits(n.text) >= 2 && keepsTwoDigitsOf(n, w.exact)) || n.value == w.shown.value;
   });
 }
 
