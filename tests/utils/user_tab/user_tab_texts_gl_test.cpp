@@ -394,7 +394,8 @@ protected:
     Hovered hovered;
     for (const auto& [x, y] : spots)
     {
-      if (std::any_of(glyphs.begin(), glyphs.end(), [&](const IRECT& glyph) { return glyph.Contains(x, y); }))
+      const float px = x, py = y;
+      if (std::any_of(glyphs.begin(), glyphs.end(), [&](const IRECT& glyph) { return glyph.Contains(px, py); }))
         continue;
       hovered.covered = false;
       input.Hover(x, y);
