@@ -228,8 +228,10 @@ void SelectControl::DrawWidget(IGfx& g)
   const int selected = GetSelectedIdx();
   const float size = gridTextSize(g);
   const char* selectedText = GetTabLabel(selected);
-  const bool hideTexts = size <= 0.f || (selected >= 0 && selected < n && selectedText && selectedText[0] &&
-                                         gridOptionFit(g, selected, size).text.empty());
+  const bool selectedLabelled = selected >= 0 && selected < n && selectedText && selectedText[0];
+  // Fitted once a frame: it decides whether texts are shown, and is then drawn as it is.
+  const CellText selectedFit = size > 0.f && selectedLabelled ? gridOptionFit(g, selected, size) : CellText{};
+  const bool hideTexts = size <= 0.f || (selectedLabelled && selectedFit.text.empty());
   const int hovered = GetHoveredButton();
   for (int i = 0; i < n; ++i)
   {
@@ -244,7 +246,7 @@ void SelectControl::DrawWidget(IGfx& g)
     const char* str = GetTabLabel(i);
     if (!str || !str[0])
       continue;
-    const CellText fit = hideTexts ? CellText{} : gridOptionFit(g, i, size);
+    const CellText fit = hideTexts ? CellText{} : i == selected ? selectedFit : gridOptionFit(g, i, size);
     mTextLeftOut = mTextLeftOut || fit.text.empty();
     IText style = mStyle.valueText;
     style.mSize = size;
