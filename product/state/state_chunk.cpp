@@ -221,6 +221,9 @@ void StateChunk::onRestoreState()
     mMorph.mirrorMorphY(valueOf(par_morph_y, mMorph.morphY()));
     mMorph.publish();
     mMorph.mirrorMorphSwitch(active);
+    // Whatever the host calls from here on, and whenever the idle runs, the patch and identity are the
+    // restored ones: the session of the patch before the restore must not hand its own back.
+    mMorph.restartSessionAfterRestore();
   }
   mHost.markEditorDirty();
 }

@@ -502,6 +502,19 @@ void Plugin::setHabit(HostHabit habit)
         setState(*state);
     };
   }
+  else if (habit == HostHabit::kReadValuesOnRestart)
+  {
+    handler.whileRestarting = [this](int32 flags) {
+      if (!(flags & kParamValuesChanged))
+        return;
+      for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i)
+      {
+        ParameterInfo info{};
+        if (controllerPtr->getParameterInfo(i, info) == kResultOk)
+          controllerPtr->getParamNormalized(info.id);
+      }
+    };
+  }
 }
 
 IPlugView* Plugin::createView(const char* name) { return controllerPtr ? controllerPtr->createView(name) : nullptr; }

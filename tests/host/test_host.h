@@ -126,6 +126,10 @@ enum class HostHabit
   kReloadOnRestart,
   // As pedalboard: after a restore it shows the bypass the plug-in answers, and never sends it.
   kRestoreWithoutBypass,
+  // As Ardour: it answers a request to re-read values (restartComponent with kParamValuesChanged) at
+  // once, inside the call, by reading every parameter through getParamNormalized; also the one a
+  // restore sends from inside setState.
+  kReadValuesOnRestart,
 };
 
 // The value a kAnswerEdits host writes back for an edit: the edit's value rounded to tenths.

@@ -3,6 +3,9 @@
 // session did on the way, and a session that keeps nothing leaves that identity and that history.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,24 +53,31 @@ struct MorphEditor : OwnInstance
   // The editor open on the tab given.
   bool prepare(int tab = 0)
   {
+    return startOnAFactoryPresetWithMorphOff(testhost::HostHabit::kPolite) && openEditor(tab);
+  }
+  // The editor open on the tab given, on the patch the instance holds.
+  bool openEditor(int tab)
+  {
     plug->SetMakeGraphicsFunc([this] {
       return std::make_unique<HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth, plug->currentUIHeight(), 60,
                                            plug->takeEditorScale());
     });
-    if (!startOnAFactoryPresetWithMorphOff(testhost::HostHabit::kPolite))
-      return false;
     plug->editorUI().currentTab = tab;
     plug->editorUI().presetStripCollapsed = false;
     plug->OpenWindow(nullptr);
     return plug->GetUI() != nullptr;
   }
 
+  explicit MorphEditor(bool hostRunLoop = true)
+    : OwnInstance(hostRunLoop)
+  {}
+
   HeadlessGfx& G() { return *static_cast<HeadlessGfx*>(plug->GetUI()); }
   // Idle ticks and a frame: the layout follows the MORPH switch, the pad's pending selection lands.
   void settle()
   {
     platform.nowMs += 500.0;
-    host.pump(100);
+    idle(100);
     G().Tick();
   }
   void clickCentre(const IRECT& r)
@@ -245,6 +255,174 @@ bool samePatch(const Seen& a, const Seen& b)
   }
   return describe(a.identity) == describe(b.identity);
 }
+
+// ---- a state the host restores
+
+// What the strip shows for an identity while morphing is off.
+std::string stripText(const PatchIdentity& identity)
+{
+  std::string text = "custom preset";
+  if (identity.kind == 1)
+    text = std::to_string(identity.index + 1) + " : " + identity.name;
+  else if (identity.kind == 2)
+    text = std::filesystem::path(identity.name).stem().string();
+  return identity.kind != 0 && identity.modified ? text + " *" : text;
+}
+
+enum class Named
+{
+  kFactory,
+  kFactoryModified,
+  kUserFile,
+  kNoEntry,
+};
+
+enum class Before
+{
+  kNewInstance,          // on its starter preset, morphing on
+  kEditorSession,        // a session the editor opened, the blend cursor dragged
+  kEditorSessionApplied, // a session the editor opened, a preset loaded into a point (applied)
+  kEditorTurningOff,     // a session the editor switched off after a drag, its bake waiting for the idle
+};
+
+// A state the host restores over a patch whose morph session is open: whatever the host calls from
+// inside the restore and whenever the idle runs, the loaded patch is the state's, and so is its
+// identity, with no undo step; morphing on, switching it off keeps that identity too.
+TEST(MorphSessionIdentity, ARestoredStateKeepsItsIdentityOverASessionOpenBeforeIt)
+{
+  const std::filesystem::path userFile =
+    std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Vemlor" / "Presets" / "restored.fxp";
+  std::filesystem::create_directories(userFile.parent_path());
+  std::ofstream(userFile) << "a preset file";
+
+  const std::pair<Named, const char*> states[] = {
+    {Named::kFactory, "a factory preset"},
+    {Named::kFactoryModified, "a factory preset, modified"},
+    {Named::kUserFile, "a user preset file"},
+    {Named::kNoEntry, "no list entry"},
+  };
+  const std::pair<Before, const char*> befores[] = {
+    {Before::kNewInstance, "into a new instance"},
+    {Before::kEditorSession, "over a session the editor opened"},
+    {Before::kEditorSessionApplied, "over a session the editor opened with a point applied"},
+    {Before::kEditorTurningOff, "over a session the editor is switching off"},
+  };
+  for (const auto& [before, beforeName] : befores)
+  {
+    for (const auto& [named, namedName] : states)
+    {
+      for (const bool morph : {false, true})
+      {
+        for (const bool readsInRestart : {false, true})
+        {
+          SCOPED_TRACE(testing::Message() << namedName << (morph ? ", morphing" : ", not morphing") << ", "
+                                          << beforeName << (readsInRestart ? ", values read inside the restore" : ""));
+          MorphEditor e(false);
+          ASSERT_TRUE(e.plugin) << e.error;
+          if (before == Before::kNewInstance)
+          {
+            e.idle(20);
+            ASSERT_TRUE(e.plug->morphController().morphOn()) << "a new instance morphs";
+            ASSERT_TRUE(e.plug->morphController().session().active);
+          }
+          else
+          {
+            ASSERT_TRUE(e.prepare());
+            e.switchMorph();
+            ASSERT_NO_FATAL_FAILURE(e.dragBlendCursor());
+            if (before == Before::kEditorSessionApplied)
+            {
+              ASSERT_NO_FATAL_FAILURE(e.loadPresetIntoAPoint());
+            }
+            ASSERT_TRUE(e.plug->morphController().session().active);
+            if (before == Before::kEditorTurningOff)
+            {
+              const IRECT r = e.G().GetControlWithParamIdx(par_morph_active)->GetRECT();
+              InputDriver(e.G()).Click(r.MW(), r.MH());
+              ASSERT_TRUE(e.plug->morphController().turnOffPending());
+            }
+          }
+          // What the session would hand back at its close.
+          const PatchIdentity open = e.plug->morphController().session().preMorphIdentity;
+
+          // Another factory preset's sound than the one loaded, all points holding it when morphing.
+          const PatchIdentity entry = e.presets().identityForListIndex(anotherFactoryEntry(e, 11));
+          Patch sound = presetSound(entry.name.c_str());
+          PatchIdentity expected = entry;
+          if (named == Named::kFactoryModified)
+          {
+            const double drive = sound[par_main_drive];
+            sound[par_main_drive] = paramTable().constrain(par_main_drive, drive + 3.0);
+            if (sound[par_main_drive] == drive)
+              sound[par_main_drive] = paramTable().constrain(par_main_drive, drive - 3.0);
+            expected.modified = true;
+          }
+          else if (named == Named::kUserFile)
+            expected = {.kind = 2, .name = userFile.string(), .index = -1, .modified = false};
+          else if (named == Named::kNoEntry)
+            expected = {};
+          ASSERT_NE(describe(expected), describe(open));
+          Chunk chunk = e.chunk();
+          setPatch(chunk, sound);
+          chunk.param(par_morph_active) = morph ? 1.0 : 0.0;
+          for (size_t k = 0; k < chunk.morph.points.size(); ++k)
+            setPointSound(chunk, static_cast<int>(k), sound);
+          chunk.identity = {expected.kind, expected.index, expected.modified ? 1 : 0, expected.name};
+
+          const auto expectRestored = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(describe(e.presets().patchIdentity()), describe(expected));
+            const Identity saved = e.chunk().identity;
+            EXPECT_EQ(
+              describe({.kind = saved.kind, .name = saved.name, .index = saved.index, .modified = saved.modified != 0}),
+              describe(expected))
+              << "the saved state's identity";
+            EXPECT_FALSE(e.presets().canUndo()) << "no undo step";
+            const Patch now = e.values();
+            for (int i : {par_main_drive, par_main_cutoff_hz, par_main_resonance})
+              EXPECT_TRUE(sameValue(now[static_cast<size_t>(i)], sound[static_cast<size_t>(i)])) << paramName(i);
+            if (e.plug->GetUI() && !e.plug->morphController().morphOn())
+            {
+              const auto [label, prefix] = e.strip().labelAndPrefix();
+              EXPECT_EQ(prefix + label, stripText(expected));
+            }
+          };
+
+          e.plugin->setHabit(readsInRestart ? testhost::HostHabit::kReadValuesOnRestart : testhost::HostHabit::kPolite);
+          ASSERT_TRUE(e.plugin->setState(componentState(chunk)));
+          ASSERT_EQ(e.plug->morphController().morphOn(), morph);
+          expectRestored("restored");
+          for (int tick = 0; tick < 10; ++tick)
+            e.idle(20);
+          if (e.plug->GetUI())
+            e.settle();
+          expectRestored("idle ticks later");
+
+          if (morph)
+          {
+            if (e.plug->GetUI())
+              e.switchMorph();
+            else
+              e.plugin->controller()->setParamNormalized(par_morph_active, 0.0);
+            for (int tick = 0; tick < 10; ++tick)
+              e.idle(20);
+            ASSERT_FALSE(e.plug->morphController().morphOn());
+            ASSERT_FALSE(e.plug->morphController().session().active);
+            expectRestored("morphing switched off");
+          }
+          if (!e.plug->GetUI())
+          {
+            ASSERT_TRUE(e.openEditor(0));
+            e.settle();
+            expectRestored("the editor opened");
+          }
+        }
+      }
+    }
+  }
+}
+
+// ---- sessions the editor opens and closes
 
 struct SessionCase
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +15,18 @@
 
 namespace vemlor::plugin_it {
 
-// Hosted by the test host with a run loop the test pumps.
+// Hosted by the test host with a run loop the test pumps. Without one, as Ardour hosts a plug-in
+// whose editor is closed, idle work runs from the host's calls, on a clock that every look moves on by
+// a millisecond: a host that makes many calls in a row (reading every value) runs the idle among them.
 struct OwnInstance
 {
-  OwnInstance()
+  explicit OwnInstance(bool hostRunLoop = true)
+    : hostRunLoop(hostRunLoop)
+    , host(hostRunLoop)
   {
     auto* created = new Vemlor(plugkit::InstanceInfo{});
+    if (!hostRunLoop)
+      created->SetIdleClock([this] { return ++idleClockMs; });
     plug = created;
     plugin = Plugin::adopt(static_cast<Steinberg::Vst::IComponent*>(created), host, error);
   }
@@ -36,6 +43,17 @@ struct OwnInstance
   {
     return plug->paramEdits()->run(plugkit::EParamSource::kPresetRecall, change);
   }
+  // Idle time passes: the run loop turns, or the host makes its next call after that time.
+  void idle(uint64_t ms)
+  {
+    if (hostRunLoop)
+    {
+      host.pump(ms);
+      return;
+    }
+    idleClockMs += ms;
+    plugin->controller()->getParamNormalized(0);
+  }
   std::vector<uint8_t> state() { return plugin->getState().value_or(std::vector<uint8_t>{}); }
   bool setChunk(const Chunk& chunk) { return plugin->setState(componentState(chunk)); }
   Chunk chunk() { return parseChunk(state()).value().chunk; }
@@ -51,7 +69,9 @@ struct OwnInstance
   // then ends an undo step, and the strip has an entry to mark as modified.
   bool startOnAFactoryPresetWithMorphOff(testhost::HostHabit habit);
 
-  testhost::Host host{true};
+  const bool hostRunLoop;
+  uint64_t idleClockMs = 0;
+  testhost::Host host;
   Vemlor* plug = nullptr; // the hosted plug-in's object
   std::unique_ptr<Plugin> plugin;
   std::string error;
@@ -72,7 +92,7 @@ inline bool OwnInstance::startOnAFactoryPresetWithMorphOff(testhost::HostHabit h
     return false;
   presets().navigateTo(anotherFactoryEntry(*this));
   plugin->setHabit(habit);
-  host.pump(20);
+  idle(20);
   return presets().currentIndex() >= 0 && !plug->morphController().morphOn();
 }
 

@@ -77,6 +77,12 @@ ardour_fpu_flags() {
 # start_ardour OUT BUNDLE_DIR: private config, bundle in ~/.vst3, scanner cache, a Lua-made session,
 # then the Ardour 7 GUI on it with the dummy backend.
 start_ardour() {
+  make_ardour_session "$1" "$2" && open_ardour_session "$1"
+}
+
+# make_ardour_session OUT BUNDLE_DIR: the first part of start_ardour, up to the session file
+# OUT/sessions/vemlor/vemlor.ardour
+make_ardour_session() {
   local out="$1" bdir="$2" cfg="$XDG_CONFIG_HOME/ardour7"
   mkdir -p "$cfg" "$HOME/.vst3"
   # Ardour's own config after choosing "None (Dummy)" once in Audio/MIDI Setup (engine state kept)
@@ -91,6 +97,14 @@ start_ardour() {
   mkdir -p "$out/sessions"
   SESSION_DIR="$out/sessions/vemlor" SESSION_NAME=vemlor timeout 60 /usr/bin/ardour7-lua "$(dirname "${BASH_SOURCE[0]}")/ardour-make-session.lua" > "$out/make-session.log" 2>&1
   grep -q harness-session-ok "$out/make-session.log" || { echo "session not made, see $out/make-session.log" >&2; return 1; }
+}
+
+# open_ardour_session OUT: the Ardour 7 GUI on the session make_ardour_session made; sets HOSTPID and
+# ARDMAIN (again after the host ended, for a reopen)
+open_ardour_session() {
+  local out="$1"
+  rm -f "$out/wrapper.pid" "$out/host.status"
+  export ARDOUR_FPU_FLAGS=$(ardour_fpu_flags)
   ( /usr/bin/ardour -n -a "$out/sessions/vemlor" > "$out/host.log" 2>&1 &
     w=$!; echo $w > "$out/wrapper.pid"; wait $w; echo $? > "$out/host.status" ) &
   # the wrapper script execs the real binary, so the pid stays

@@ -196,6 +196,10 @@ public:
   bool morphFreqNoteAnchored(int param) const;
   // Every idle tick: republishes while morphing and closes a session whose morph went off.
   void reconcileSession();
+  // After a host restore, with the mirrors set: the session open before it ends with no step and no
+  // identity of its own, a pending turn-off with it; morphing on, a session starts from the restored
+  // patch and identity.
+  void restartSessionAfterRestore();
   // Every idle tick while the editor is open: the parameters and controls the field drives.
   void syncControls();
   // The field drives the parameters: morphing, and no point to edit.

@@ -103,6 +103,17 @@ void MorphController::reconcileSession()
   clearSelectionAndFocus();
 }
 
+void MorphController::restartSessionAfterRestore()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  // A bake after the restore would bake the restored blend into the restored patch.
+  mTurnOffPending = false;
+  if (mSession.active())
+    mSession.endByRestore();
+  // Morphing on, the session starts from the restored patch now, not at the next idle tick.
+  reconcileSession();
+}
+
 plugkit::IByteChunk MorphController::snapshotPatchMorphOff()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();

@@ -84,6 +84,12 @@ bool MorphSession::revertsOnClose() const
   return mRecord.pointApplied && mRecord.preMorphValid;
 }
 
+void MorphSession::endByRestore()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  close();
+}
+
 void MorphSession::closeReverted()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();

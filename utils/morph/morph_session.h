@@ -52,6 +52,9 @@ public:
   // Ending the session. True when the patch must first return to the one from before it: a point's
   // sound was applied and that patch is known.
   bool revertsOnClose() const;
+  // The host restored a state, which brought its own patch, identity and history: the session ends
+  // with no step and no identity of its own.
+  void endByRestore();
   // After the revert: the session's history becomes one step back to that patch.
   void closeReverted();
   // Nothing to keep: the session's history is dropped and the identity from before it is back,
