@@ -313,6 +313,9 @@ public:
   void SetOpening(bool opening) { mOpening = opening; }
 
   IGEditorDelegate* GetDelegate() const { return &mDelegate; }
+  // Whether the host closed this editor inside the handling that is still running (see
+  // IGEditorDelegate::HandlingScope): it takes no more input, frames or answers.
+  bool ClosedDuringHandling() const;
   ECursor GetCursor() const { return mCursorType; }
   bool CursorIsHidden() const { return mCursorHidden; }
   const char* GetSharedResourcesSubPath() const { return mSharedResourcesSubPath.Get(); }
@@ -611,6 +614,10 @@ protected:
   IRECT mClipRECT;
 
 private:
+  // Asks the host for the view's size at the current size and scales, except while the window opens;
+  // platformMustResize tells whether the platform view resizes itself. False when the host closed the
+  // editor inside the request: the caller then leaves it as it is.
+  bool AskHostForViewSize(bool needsPlatformResize, bool& platformMustResize);
   // ForAllControlsFunc's order, without a std::function (the frame check must not allocate).
   template <class F>
   void VisitAllControls(F&& f)

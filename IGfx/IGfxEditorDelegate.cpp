@@ -127,6 +127,7 @@ void IGEditorDelegate::OnParentWindowResize(int width, int height)
 
 void IGEditorDelegate::SetScreenScale(float scale)
 {
+  HandlingScope handling(this);
   if (mGraphics)
     mGraphics->SetScreenScale(scale);
 }

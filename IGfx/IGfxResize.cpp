@@ -22,7 +22,10 @@ void IGfx::Resize(int w, int h, float scale, bool needsPlatformResize)
   if (w == mWidth && h == mHeight && scale == mDrawScale)
     return;
 
+  // Ending a press tells the host, which may close the editor there.
   ReleaseMouseCapture();
+  if (ClosedDuringHandling())
+    return;
   mDrawScale = scale;
   mWidth = w;
   mHeight = h;
@@ -30,14 +33,8 @@ void IGfx::Resize(int w, int h, float scale, bool needsPlatformResize)
     mCornerResizer->OnRescale();
 
   bool platformMustResize = false;
-  if (!mOpening)
-  {
-    // The host is not asked while the window opens.
-    const float windowScale = GetPlatformWindowScale();
-    const int viewW = Trunc(windowScale * static_cast<float>(Trunc(static_cast<float>(w) * scale)));
-    const int viewH = Trunc(windowScale * static_cast<float>(Trunc(static_cast<float>(h) * scale)));
-    platformMustResize = mDelegate.EditorResizeFromUI(viewW, viewH, needsPlatformResize);
-  }
+  if (!AskHostForViewSize(needsPlatformResize, platformMustResize))
+    return;
   PlatformResize(platformMustResize);
   ForAllControlsFunc([](IControl* c) { c->OnResize(); });
   SetAllControlsDirty();
@@ -50,18 +47,28 @@ void IGfx::SetScreenScale(float scale)
 {
   mScreenScale = scale;
   bool platformMustResize = false;
-  if (!mOpening)
-  {
-    const float windowScale = GetPlatformWindowScale();
-    const int viewW = Trunc(windowScale * static_cast<float>(Trunc(static_cast<float>(mWidth) * mDrawScale)));
-    const int viewH = Trunc(windowScale * static_cast<float>(Trunc(static_cast<float>(mHeight) * mDrawScale)));
-    platformMustResize = mDelegate.EditorResizeFromUI(viewW, viewH, true);
-  }
+  if (!AskHostForViewSize(true, platformMustResize))
+    return;
   PlatformResize(platformMustResize);
   ForAllControlsFunc([](IControl* c) { c->OnRescale(); });
   SetAllControlsDirty();
   DrawResize();
 }
+
+bool IGfx::AskHostForViewSize(bool needsPlatformResize, bool& platformMustResize)
+{
+  platformMustResize = false;
+  // The host is not asked while the window opens.
+  if (mOpening)
+    return true;
+  const float windowScale = GetPlatformWindowScale();
+  const int viewW = Trunc(windowScale * static_cast<float>(Trunc(static_cast<float>(mWidth) * mDrawScale)));
+  const int viewH = Trunc(windowScale * static_cast<float>(Trunc(static_cast<float>(mHeight) * mDrawScale)));
+  platformMustResize = mDelegate.EditorResizeFromUI(viewW, viewH, needsPlatformResize);
+  return !ClosedDuringHandling();
+}
+
+bool IGfx::ClosedDuringHandling() const { return mDelegate.IsClosedDuringHandling(this); }
 
 void IGfx::SetScaleConstraints(float lo, float hi)
 {

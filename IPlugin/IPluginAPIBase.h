@@ -102,8 +102,8 @@ public:
   // Main thread: (re)creates the 20 ms idle timer, not yet attached to a run loop.
   void CreateTimer();
   Timer* GetTimer() { return mTimer.get(); }
-  // Main thread: the idle timer's work.
-  void OnTimer(Timer& timer);
+  // Main thread: the idle timer's work. A host binding may wrap it.
+  virtual void OnTimer(Timer& timer);
   // Main thread: the host binding's own idle work, before the plug-in's OnIdle.
   virtual void OnBindingIdle() {}
 

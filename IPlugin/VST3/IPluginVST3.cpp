@@ -365,6 +365,7 @@ tresult PLUGIN_API IPluginVST3::setBusArrangements(SpeakerArrangement* inputs, i
 
 tresult PLUGIN_API IPluginVST3::setActive(TBool state)
 {
+  HandlingScope handling(HostCallHandler());
   SetActive(state != 0);
   // Some hosts switch activation from a worker thread; idle work then waits for the main thread.
   PollIdle();
@@ -410,6 +411,7 @@ uint32 PLUGIN_API IPluginVST3::getTailSamples()
 tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  HandlingScope handling(HostCallHandler());
   PollIdle();
   if (!state)
     return kInvalidArgument;
@@ -462,6 +464,8 @@ bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  // A restored editor size is asked of the host, which may close the editor there.
+  HandlingScope handling(HostCallHandler());
   PollIdle();
   if (!state)
     return kInvalidArgument;
@@ -552,12 +556,14 @@ tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo
 
 ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 {
+  HandlingScope handling(HostCallHandler());
   PollIdle();
   return SingleComponentEffect::getParamNormalized(tag);
 }
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
+  HandlingScope handling(HostCallHandler());
   if (mEditInFlight.paramIdx >= 0 && tag == static_cast<ParamID>(mEditInFlight.paramIdx))
   {
     const bool editors = mEditInFlight.paramIdx == mEditorEdit;
@@ -687,6 +693,12 @@ void IPluginVST3::PollIdle()
   Timer* timer = GetTimer();
   if (timer && !timer->IsAttached())
     timer->PollIfDue(mIdleClock());
+}
+
+void IPluginVST3::OnTimer(Timer& timer)
+{
+  HandlingScope handling(this);
+  IPluginAPIBase::OnTimer(timer);
 }
 
 void IPluginVST3::DetachRunLoop()

@@ -143,6 +143,12 @@ private:
   void AddAudioBuses(ERoute direction, int configIdx);
   // Main thread: runs the idle timer when it is due and no run loop drives it.
   void PollIdle();
+  // Main thread: the idle work is the editor's handling of the timer call (what it does may reach the
+  // host, which may close the editor there).
+  void OnTimer(Timer& timer) override;
+  // The editor's handling of one host call (HandlingScope): this delegate on the main thread; none on
+  // another thread, where the editor is never touched.
+  gfx::IGEditorDelegate* HostCallHandler() { return OnMainThread() ? this : nullptr; }
   // Main thread: the idle timer leaves the host's run loop.
   void DetachRunLoop();
   // Main thread: tells the host to re-read every value when the values it last read may be stale,

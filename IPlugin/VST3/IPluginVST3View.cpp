@@ -44,6 +44,11 @@ UnitSpan ToUnits(int pixels, float scale)
 
 } // namespace
 
+IPluginVST3View::HostCall::HostCall(IPluginVST3View& view)
+  : mView(&view)
+  , mHandling(&view.mOwner)
+{}
+
 IPluginVST3View::IPluginVST3View(IPluginVST3& owner)
   : mOwner(owner)
 {
@@ -72,6 +77,7 @@ tresult PLUGIN_API IPluginVST3View::attached(void* parent, FIDString type)
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (isPlatformTypeSupported(type) != kResultTrue || !parent)
     return kResultFalse;
+  HostCall call(*this);
   mOwner.OnViewAttached(*this);
   if (!mOwner.OpenWindow(parent))
   {
@@ -87,6 +93,7 @@ tresult PLUGIN_API IPluginVST3View::attached(void* parent, FIDString type)
 tresult PLUGIN_API IPluginVST3View::removed()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  HostCall call(*this);
   if (mOwner.HasUI())
     mOwner.CloseWindow();
   mOwner.OnViewRemoved(*this);
@@ -95,6 +102,7 @@ tresult PLUGIN_API IPluginVST3View::removed()
 
 tresult IPluginVST3View::Key(bool down, char16 key, int16 keyCode, int16 modifiers)
 {
+  HostCall call(*this);
   IKeyPress press;
   if (mOwner.GetHost() == kHostReaper)
   {
@@ -164,6 +172,7 @@ tresult PLUGIN_API IPluginVST3View::onSize(ViewRect* newSize)
   }
   if (!mOwner.GetHostResizeEnabled())
     return kResultFalse;
+  HostCall call(*this);
   rect = *newSize;
   mOwner.OnParentWindowResize(newSize->getWidth(), newSize->getHeight());
   return kResultOk;
@@ -232,8 +241,11 @@ tresult PLUGIN_API IPluginVST3View::setContentScaleFactor(ScaleFactor factor)
   // The open editor may run at a scale it found itself; the host's factor replaces it.
   if (gfx::IGfx* ui = mOwner.GetUI(); ui && ui->WindowIsOpen() && ui->GetScreenScale() != factor)
   {
-    ui->SetScreenScale(factor);
-    ResizeHostFrame();
+    HostCall call(*this);
+    mOwner.SetScreenScale(factor);
+    // The host may have closed the editor while it took the new size.
+    if (mOwner.GetUI() == ui)
+      ResizeHostFrame();
   }
   return kResultOk;
 }
@@ -248,6 +260,8 @@ bool IPluginVST3View::ResizeHostFrame()
     return true;
   ViewRect wanted(0, 0, width, height);
   rect = wanted;
+  // The host may remove and release this view inside (the editor's own callers hold no reference).
+  IPtr<IPluginVST3View> self(this);
   return plugFrame->resizeView(this, &wanted) == kResultTrue;
 }
 

@@ -2,6 +2,8 @@
 // pixels (editor size × draw scale × the host's content scale), with the host's keys forwarded to it.
 #pragma once
 
+#include "IGfx/IGfxEditorDelegate.h"
+
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/common/pluginview.h"
@@ -48,6 +50,19 @@ public:
   REFCOUNT_METHODS(CPluginView)
 
 private:
+  // One call of the host into the view, handled by the editor (IGEditorDelegate::HandlingScope): the
+  // view and the editor's objects outlive it, though the host may remove and release the view inside
+  // a call the editor makes to it (resizeView, an edit).
+  class HostCall
+  {
+  public:
+    explicit HostCall(IPluginVST3View& view);
+
+  private:
+    Steinberg::IPtr<IPluginVST3View> mView;
+    gfx::IGEditorDelegate::HandlingScope mHandling;
+  };
+
   // The editor's size in device pixels: the open editor's, else the last known one.
   void CurrentSize(int& width, int& height) const;
   // Window pixels per editor unit: the draw scale (the last one while closed) times the screen scale.

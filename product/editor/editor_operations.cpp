@@ -98,6 +98,9 @@ void Vemlor::rebuildMorphLayout()
   if (g->Height() == height && editorUI().layoutMorphActive == active)
     return;
   g->Resize(vemlor::ui::kEditorWidth, height, g->GetDrawScale(), true);
+  // The host may close the editor (and open another) while it takes the new size.
+  if (GetUI() != g)
+    return;
   LayoutUI(g);
   // The new about box starts from the build's texts.
   mHostInfoView.showAgainOnNextUpdate();

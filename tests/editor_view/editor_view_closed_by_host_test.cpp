@@ -1,16 +1,27 @@
 // A host that closes the editor's view, or closes it and opens a new one, inside a call the editor
-// makes to it: beginEdit, performEdit and endEdit of a knob drag, and the restartComponent of a preset
-// a chooser's answer loads. The editor's objects outlive the call (AddressSanitizer sees no read of a
-// freed one), every handler it had on the host's loop is gone once the view is, and a view opened in
-// the call draws and takes a drag. In host loops of each habit, with timers that fire and without.
+// makes to it: beginEdit, performEdit and endEdit of a knob drag, the restartComponent of a preset a
+// chooser's answer loads, and resizeView from a content scale the host sets, a corner-resizer drag and
+// the product's relayout after MORPH on or off. The editor's objects outlive the call
+// (AddressSanitizer sees no read of a freed one), every handler it had on the host's loop is gone once
+// the view is, and a view opened in the call draws and takes input. In host loops of each habit, with
+// timers that fire and without.
 #include "tests/editor_view/view_session.h"
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
+#if defined(VEMLOR_BUNDLE_PATH)
+#include "product/params/params.h"
+#include "tests/IPlugin/VST3/host_session.h"
+#endif
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vemlor::viewtest {
@@ -21,6 +32,20 @@ using testhost::RunLoopHabit;
 using testhost::ViewHabit;
 
 using Param = std::tuple<RunLoopHabit, bool /* timers fire */, ViewHabit>;
+
+// Every loop habit, with timers that fire and without, and both view habits that remove the view.
+const auto kHosts = ::testing::Combine(
+  ::testing::Values(RunLoopHabit::kTolerant, RunLoopHabit::kWalksHandlersLive, RunLoopHabit::kDropsHungUpWatches),
+  ::testing::Values(true, false), ::testing::Values(ViewHabit::kClosesView, ViewHabit::kClosesAndReopensView));
+
+bool NothingRegistered(const testhost::RunLoop& loop)
+{
+  return loop.timerCount() == 0 && loop.eventHandlerCount() == 0;
+}
+std::string Registrations(const testhost::RunLoop& loop)
+{
+  return std::to_string(loop.timerCount()) + " timers, " + std::to_string(loop.eventHandlerCount()) + " watches";
+}
 
 // Turns its parameter up a tenth at the key "u", as a control that edits on a key does.
 class KeyStepControl final : public plugkit::gfx::IControl
@@ -48,7 +73,10 @@ protected:
   void SetUp() override
   {
     REQUIRE_X_DISPLAY();
-    s.plug->extraLayout = [](plugkit::gfx::IGfx* g) { g->AttachControl(new KeyStepControl); };
+    s.plug->extraLayout = [](plugkit::gfx::IGfx* g) {
+      g->AttachControl(new KeyStepControl);
+      g->AttachCornerResizer(plugkit::gfx::EUIResizerMode::Scale);
+    };
     s.host.runLoop().habit = loopHabit;
     s.host.runLoop().callsTimers = timersFire;
     s.host.handler().viewShower = &s;
@@ -74,7 +102,7 @@ protected:
     s.host.handler().viewHabitCalls = {kind};
   }
 
-  bool nothingRegistered() { return s.host.runLoop().timerCount() == 0 && s.host.runLoop().eventHandlerCount() == 0; }
+  bool nothingRegistered() { return NothingRegistered(s.host.runLoop()); }
 
   void xdo(const std::vector<std::string>& args) { ASSERT_EQ(x11test::RunXdotool(args, s.childWindow()), 0); }
 
@@ -94,7 +122,7 @@ protected:
     if (viewHabit == ViewHabit::kClosesView)
     {
       ASSERT_TRUE(s.pumpUntil([&] { return handler.viewHabitActs() > 0 && nothingRegistered(); }))
-        << s.host.runLoop().timerCount() << " timers, " << s.host.runLoop().eventHandlerCount() << " watches";
+        << Registrations(s.host.runLoop());
       EXPECT_EQ(s.plug->GetUI(), nullptr);
       EXPECT_EQ(s.view, nullptr);
       return;
@@ -116,12 +144,13 @@ protected:
       return false;
     };
     ASSERT_TRUE(s.pumpUntil([&] { return ended() && s.ui()->NFramesDrawn() > frames; }));
-    EXPECT_NEAR(s.plug->GetParam(0)->GetNormalized(), 0.8, 1e-6) << "the new view takes a drag";
+    // 30 window pixels, 100 editor pixels for the whole range (a resize may have left another scale).
+    const double turn = 0.3 / static_cast<double>(s.ui()->GetDrawScale() * s.ui()->GetScreenScale());
+    EXPECT_NEAR(s.plug->GetParam(0)->GetNormalized(), 0.5 + turn, 1e-5) << "the new view takes a drag";
 
     // Removed by the host from its own code: nothing waits for a tick.
     ASSERT_TRUE(s.close());
-    EXPECT_TRUE(nothingRegistered()) << s.host.runLoop().timerCount() << " timers, "
-                                     << s.host.runLoop().eventHandlerCount() << " watches";
+    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
   }
 
   RunLoopHabit loopHabit = std::get<0>(GetParam());
@@ -168,8 +197,7 @@ TEST_P(EditorViewClosedByHost, InsideTheEditOfAKeyTheHostSends)
   EXPECT_NEAR(s.plug->GetParam(0)->GetNormalized(), before + 0.1, 1e-6);
   if (viewHabit == ViewHabit::kClosesView)
   {
-    EXPECT_TRUE(nothingRegistered()) << s.host.runLoop().timerCount() << " timers, "
-                                     << s.host.runLoop().eventHandlerCount() << " watches";
+    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
   }
   expectTheHostsViewWorks();
 }
@@ -211,6 +239,33 @@ TEST_P(EditorViewClosedByHost, InsideTheRestartOfAPresetAChoosersAnswerLoads)
   expectTheHostsViewWorks();
 }
 
+// The host's own content-scale call: the editor asks for its new size inside it.
+TEST_P(EditorViewClosedByHost, InsideTheResizeOfAScaleTheHostSets)
+{
+  actInside(HandlerCall::Kind::ResizeView);
+  Steinberg::IPlugViewContentScaleSupport* scaling = nullptr;
+  ASSERT_EQ(s.view->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+            Steinberg::kResultOk);
+  EXPECT_EQ(scaling->setContentScaleFactor(2.f), Steinberg::kResultOk);
+  scaling->release();
+  EXPECT_EQ(s.host.handler().viewHabitActs(), 1);
+  if (viewHabit == ViewHabit::kClosesView)
+  {
+    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
+  }
+  expectTheHostsViewWorks();
+}
+
+// The user drags the corner resizer: the new scale's size is asked for inside the drag's event.
+TEST_P(EditorViewClosedByHost, InsideTheResizeOfACornerDrag)
+{
+  actInside(HandlerCall::Kind::ResizeView);
+  xdo({"mousemove", "--window", "%w", "930", "190", "mousedown", "1", "mousemove_relative", "--", "20", "20",
+       "mousemove_relative", "--", "20", "20", "mouseup", "1"});
+  ASSERT_TRUE(s.pumpUntil([&] { return s.host.handler().viewHabitActs() > 0; }));
+  expectTheHostsViewWorks();
+}
+
 std::string Name(const ::testing::TestParamInfo<Param>& info)
 {
   std::string name;
@@ -225,13 +280,135 @@ std::string Name(const ::testing::TestParamInfo<Param>& info)
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewClosedByHost,
-                         ::testing::Combine(::testing::Values(RunLoopHabit::kTolerant, RunLoopHabit::kWalksHandlersLive,
-                                                              RunLoopHabit::kDropsHungUpWatches),
-                                            ::testing::Values(true, false),
-                                            ::testing::Values(ViewHabit::kClosesView,
-                                                              ViewHabit::kClosesAndReopensView)),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewClosedByHost, kHosts, Name);
+
+#if defined(VEMLOR_BUNDLE_PATH)
+// The product's editor from its bundle, shown in the host's window: the idle tick lays it out again
+// (and asks the host for the new height) after MORPH goes on or off.
+class ProductEditorClosedByHost : public ::testing::TestWithParam<Param>, public testhost::ViewShower
+{
+protected:
+  static constexpr int kPumpMs = 30000;
+
+  void SetUp() override
+  {
+    REQUIRE_X_DISPLAY();
+    ASSERT_TRUE(s) << s.error;
+    s.host.runLoop().habit = std::get<0>(GetParam());
+    s.host.runLoop().callsTimers = timersFire;
+    s.host.handler().viewShower = this;
+  }
+
+  void TearDown() override
+  {
+    s.host.handler().viewShower = nullptr;
+    close();
+    if (timersFire)
+    {
+      EXPECT_EQ(s.host.runLoop().changesWhileWalking(), std::vector<std::string>{});
+    }
+  }
+
+  bool open()
+  {
+    view = s.plugin->createView();
+    return s.plugin->attachView(view, parent.parent());
+  }
+  bool close()
+  {
+    if (!view)
+      return true;
+    const bool removed = s.plugin->removeView(view);
+    s.plugin->releaseView(std::exchange(view, nullptr));
+    return removed;
+  }
+  void closeView() override { close(); }
+  void reopenView() override { open(); }
+
+  bool pumpUntil(const std::function<bool()>& done)
+  {
+    return x11test::PumpUntil(s.host.runLoop(), done, {ConnectionNumber(parent.display())}, kPumpMs);
+  }
+  bool nothingRegistered() { return NothingRegistered(s.host.runLoop()); }
+  double morph() { return s.controller().getParamNormalized(zarvo::par_morph_active); }
+  // The editor's window, mapped at the height MORPH gives it (620 on, 200 off) in editor pixels.
+  bool shownAtHeightOf(bool morphOn)
+  {
+    const auto children = parent.children();
+    return children.size() == 1 && children[0].mapped && children[0].width > 0 &&
+           std::abs(children[0].height * 940.0 / children[0].width - (morphOn ? 620.0 : 200.0)) < 2.0;
+  }
+  // Whether the editor's window shows a picture: more than one colour.
+  bool drawn()
+  {
+    const auto children = parent.children();
+    std::vector<unsigned char> rgb;
+    int w = 0, h = 0;
+    if (children.size() != 1 || !Capture(parent.display(), children[0].id, rgb, w, h))
+      return false;
+    for (size_t i = 3; i < rgb.size(); i += 3)
+      if (!std::equal(rgb.begin(), rgb.begin() + 3, rgb.begin() + static_cast<std::ptrdiff_t>(i)))
+        return true;
+    return false;
+  }
+  // Sets MORPH from the host and waits for the editor's relayout.
+  bool switchMorph(bool on)
+  {
+    s.controller().setParamNormalized(zarvo::par_morph_active, on ? 1.0 : 0.0);
+    return pumpUntil([&] { return (morph() > 0.5) == on && shownAtHeightOf(on); });
+  }
+
+  bool timersFire = std::get<1>(GetParam());
+  ViewHabit viewHabit = std::get<2>(GetParam());
+  testhost::HostWindow parent{1900, 700};
+  testhost::HostSession s{VEMLOR_BUNDLE_PATH};
+  Steinberg::IPlugView* view = nullptr;
+};
+
+TEST_P(ProductEditorClosedByHost, InsideTheResizeOfTheRelayoutAfterMorph)
+{
+  const struct
+  {
+    const char* name;
+    bool on;
+  } rows[] = {{"MORPH on", true}, {"MORPH off", false}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    testhost::ComponentHandler& handler = s.host.handler();
+    handler.viewHabit = ViewHabit::kKeepsView;
+    if (!view)
+    {
+      ASSERT_TRUE(open());
+    }
+    ASSERT_TRUE(switchMorph(!row.on)) << "morph " << morph();
+
+    const int acts = handler.viewHabitActs();
+    handler.viewHabit = viewHabit;
+    handler.viewHabitCalls = {HandlerCall::Kind::ResizeView};
+    s.controller().setParamNormalized(zarvo::par_morph_active, row.on ? 1.0 : 0.0);
+    ASSERT_TRUE(pumpUntil([&] { return handler.viewHabitActs() > acts; }));
+    handler.viewHabit = ViewHabit::kKeepsView;
+    if (viewHabit == ViewHabit::kClosesView)
+    {
+      ASSERT_TRUE(pumpUntil([&] { return nothingRegistered(); })) << Registrations(s.host.runLoop());
+      EXPECT_TRUE(parent.children().empty()) << "the closed editor's window is gone";
+      continue;
+    }
+    // The new view shows the new layout, draws, and a click on its MORPH toggle lays it out again.
+    ASSERT_TRUE(pumpUntil([&] { return shownAtHeightOf(row.on) && drawn(); }));
+    const auto children = parent.children();
+    ASSERT_EQ(children.size(), 1u) << "the closed editor's window is gone";
+    ASSERT_EQ(x11test::RunXdotool({"mousemove", "--window", "%w", "104", "83", "click", "1"}, children[0].id), 0);
+    ASSERT_TRUE(pumpUntil([&] { return (morph() > 0.5) != row.on && shownAtHeightOf(!row.on); }))
+      << "morph " << morph();
+    ASSERT_TRUE(close());
+    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ProductEditorClosedByHost, kHosts, Name);
+#endif
 
 } // namespace
 } // namespace vemlor::viewtest

@@ -232,18 +232,24 @@ tresult ComponentHandler::record(HandlerCall call)
 {
   call.onMainThread = std::this_thread::get_id() == mainThread;
   recorded.push_back(call);
-  const bool acts = viewHabit != ViewHabit::kKeepsView && viewShower && call.onMainThread && !changingView &&
-                    std::find(viewHabitCalls.begin(), viewHabitCalls.end(), call.kind) != viewHabitCalls.end();
-  if (acts)
-  {
-    changingView = true;
-    ++viewActs;
-    viewShower->closeView();
-    if (viewHabit == ViewHabit::kClosesAndReopensView)
-      viewShower->reopenView();
-    changingView = false;
-  }
+  actOnView(call.kind);
   return kResultOk;
+}
+
+bool ComponentHandler::actOnView(HandlerCall::Kind kind)
+{
+  const bool acts = viewHabit != ViewHabit::kKeepsView && viewShower && std::this_thread::get_id() == mainThread &&
+                    !changingView &&
+                    std::find(viewHabitCalls.begin(), viewHabitCalls.end(), kind) != viewHabitCalls.end();
+  if (!acts)
+    return false;
+  changingView = true;
+  ++viewActs;
+  viewShower->closeView();
+  if (viewHabit == ViewHabit::kClosesAndReopensView)
+    viewShower->reopenView();
+  changingView = false;
+  return true;
 }
 
 tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID id) { return record({HandlerCall::Kind::BeginEdit, id}); }
@@ -305,6 +311,9 @@ tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
   if (view == nullptr || newSize == nullptr)
     return kInvalidArgument;
   requests.push_back(*newSize);
+  // A host that closes the window instead (and perhaps opens another) no longer has this view.
+  if (handler.actOnView(HandlerCall::Kind::ResizeView))
+    return kResultFalse;
   // As a host window would: take the size and tell the view.
   return view->onSize(newSize);
 }
@@ -351,7 +360,7 @@ tresult PLUGIN_API HostApplication::createInstance(TUID cid, TUID iid, void** ob
 Host::Host(bool offerRunLoopOnContext)
   : mainThreadId(std::this_thread::get_id())
   , componentHandler(mainThreadId)
-  , plugFrame(loop)
+  , plugFrame(loop, componentHandler)
   , hostApplication(loop, offerRunLoopOnContext)
 {}
 

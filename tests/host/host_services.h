@@ -116,6 +116,8 @@ struct HandlerCall
     RequestOpenEditor,
     StartGroupEdit,
     FinishGroupEdit,
+    // Not a handler call: the frame's resizeView, named here so a ViewHabit may act in it too.
+    ResizeView,
   };
   Kind kind;
   Steinberg::Vst::ParamID id = 0;
@@ -168,6 +170,9 @@ public:
   ViewShower* viewShower = nullptr;
   // How many calls the view habit acted in.
   int viewHabitActs() const { return viewActs; }
+  // Main thread, inside a call of kind: treats the view by viewHabit when that call is one it acts
+  // in; whether it did (then the view that made the call is gone).
+  bool actOnView(HandlerCall::Kind kind);
   // Restart calls that arrived while one was still under way: such a host would deadlock.
   int reenteredRestarts() const { return reentered; }
   // Every restart flag the SDK defines; a host may take any other bit for something of its own.
@@ -198,12 +203,14 @@ private:
   int32 foreignFlags = 0;
 };
 
-// The frame of an open view: it resizes the view when asked and records each request.
+// The frame of an open view: it resizes the view when asked and records each request, unless the
+// component handler's view habit removes the view instead (HandlerCall::Kind::ResizeView).
 class PlugFrame : public HostObject<Steinberg::IPlugFrame>
 {
 public:
-  explicit PlugFrame(RunLoop& runLoop)
+  PlugFrame(RunLoop& runLoop, ComponentHandler& handler)
     : runLoop(runLoop)
+    , handler(handler)
   {}
 
   const std::vector<Steinberg::ViewRect>& resizeRequests() const { return requests; }
@@ -213,6 +220,7 @@ public:
 
 private:
   RunLoop& runLoop;
+  ComponentHandler& handler;
   std::vector<Steinberg::ViewRect> requests;
 };
 

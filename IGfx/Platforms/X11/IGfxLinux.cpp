@@ -290,12 +290,6 @@ void IGfxLinux::PollChoosers()
     mMessageBox->Poll();
 }
 
-bool IGfxLinux::ClosedDuringHandling() const
-{
-  const IGEditorDelegate* dlg = GetDelegate();
-  return dlg && dlg->IsClosedDuringHandling(this);
-}
-
 void IGfxLinux::OnExpose()
 {
   if (!GetMainFramebuffer())

@@ -92,8 +92,6 @@ private:
   void OnFrameTimer();
   // The open choosers' answers, looked for once a frame.
   void PollChoosers();
-  // The host closed the editor inside a call this context made; it is destroyed once that returns.
-  bool ClosedDuringHandling() const;
   void OnExpose();
   void OnWindowLost();
   // Copies the last drawn frame to the window and presents it; the context must be current.
