@@ -35,12 +35,9 @@ bool MorphSession::active() const
 void MorphSession::open(plugkit::IByteChunk preMorphChunk, PatchValues patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  mRecord.active = true;
-  mRecord.patchAtStart = std::move(patch);
-  mRecord.preMorphChunk = std::move(preMorphChunk);
+  start(std::move(preMorphChunk), std::move(patch));
   mRecord.preMorphValid = true;
   mRecord.preMorphIdentity = mHistory.hasPresetManager() ? mHistory.currentIdentity() : PatchIdentity{};
-  mRecord.pointApplied = false;
 }
 
 void MorphSession::markStart()
@@ -55,14 +52,12 @@ void MorphSession::markStart()
   mHistory.holdRedoSteps(true);
 }
 
-void MorphSession::adopt(PatchValues patch)
+void MorphSession::adopt(plugkit::IByteChunk preMorphChunk, PatchValues patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   const bool manager = mHistory.hasPresetManager();
-  mRecord.active = true;
-  mRecord.patchAtStart = std::move(patch);
+  start(std::move(preMorphChunk), std::move(patch));
   mRecord.preMorphValid = false;
-  mRecord.pointApplied = false;
   mRecord.undoDepthAtStart = manager ? mHistory.undoDepth() : 0;
   mRecord.preMorphIdentity = manager ? mHistory.currentIdentity() : PatchIdentity{};
   if (manager)
@@ -70,6 +65,22 @@ void MorphSession::adopt(PatchValues patch)
     mHistory.setMorphSessionMark(mRecord.undoDepthAtStart);
     mHistory.holdRedoSteps(true);
   }
+}
+
+void MorphSession::start(plugkit::IByteChunk preMorphChunk, PatchValues patch)
+{
+  mRecord.active = true;
+  mRecord.pointApplied = false;
+  mRecord.preMorphChunk = std::move(preMorphChunk);
+  mRecord.changedBySession.assign(patch.size(), false);
+  mRecord.patchAtStart = std::move(patch);
+}
+
+void MorphSession::noteOwnChange(int param)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (mRecord.active && param >= 0 && static_cast<size_t>(param) < mRecord.changedBySession.size())
+    mRecord.changedBySession[static_cast<size_t>(param)] = true;
 }
 
 void MorphSession::notePointApplied()
@@ -100,12 +111,19 @@ void MorphSession::closeDiscarded(const PatchValues& patch)
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
-    mHistory.trimUndoTo(mHistory.morphSessionMark());
-    mHistory.captureBaseline();
-    // The patch is the one from before the session, unless it was edited and the edit kept; steps
-    // inside the session (a points edit) unselected it.
+    // Steps inside the session (a points edit) unselected the patch from before it, which is back.
     PatchIdentity identity = mRecord.preMorphIdentity;
-    identity.modified = identity.modified || patchChanged(patch);
+    if (keepsOwnChanges(patch))
+    {
+      // Undo takes back the edit the session kept, Redo brings it again.
+      mHistory.commitFromState(mRecord.preMorphChunk, mHistory.morphSessionMark(), mRecord.preMorphIdentity);
+      identity.modified = true;
+    }
+    else
+    {
+      mHistory.trimUndoTo(mHistory.morphSessionMark());
+      mHistory.captureBaseline();
+    }
     mHistory.selectIdentity(identity);
   }
   close();
@@ -115,7 +133,7 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A step back to the same patch would be an Undo that does nothing.
-  if (!patchChanged(patch))
+  if (!keepsOwnChanges(patch))
   {
     closeDiscarded(patch);
     return;
@@ -131,13 +149,13 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
   close();
 }
 
-bool MorphSession::patchChanged(const PatchValues& patch) const
+bool MorphSession::keepsOwnChanges(const PatchValues& patch) const
 {
   if (patch.size() != mRecord.patchAtStart.size())
     return true;
   for (size_t i = 0; i < patch.size(); ++i)
   {
-    if (!(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
+    if (mRecord.changedBySession[i] && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
       return true;
   }
   return false;
@@ -152,6 +170,7 @@ void MorphSession::close()
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;
   mRecord.patchAtStart.clear();
+  mRecord.changedBySession.clear();
 }
 
 } // namespace zarvo::morph
