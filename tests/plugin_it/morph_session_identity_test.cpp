@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -487,6 +488,82 @@ TEST(MorphSessionIdentity, ANewInstancesStarterStaysUnmodifiedWhenTheHostSwitche
     EXPECT_EQ(describe(after.identity), describe(before.identity));
     EXPECT_EQ(describe(after.reloaded), describe(before.identity)) << "the saved state's identity";
     EXPECT_EQ(e.undoDepth(), depth) << "no step";
+  }
+}
+
+// Random sessions on a factory preset: the editor turns the main note switch or presses Undo, the host
+// writes pre-filter A's note switch and drive through the controller or in the process data. What the
+// session keeps is the editor's: with the main switch back where it started (or no editor action at
+// all) there is no step and no mark, whatever the host did; with it turned there is one step, whose
+// Undo brings back the switch and the preset and whose Redo the edit.
+TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
+{
+  constexpr int kSequences = 40;
+  for (unsigned seed = 1; seed <= kSequences; ++seed)
+  {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_TRUE(e.prepare(1));
+    const Seen before = e.seen();
+    const int depth = e.undoDepth();
+    const double noteOn = e.plug->GetParam(par_main_midi_note_on)->Value();
+    ASSERT_FALSE(before.identity.modified);
+
+    e.switchMorph();
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    const int actions = std::uniform_int_distribution<int>(1, 6)(random);
+    std::string trace;
+    for (int k = 0; k < actions; ++k)
+    {
+      const int action = std::uniform_int_distribution<int>(0, 4)(random);
+      const double value = std::uniform_int_distribution<int>(0, 1)(random);
+      switch (action)
+      {
+      case 0:
+        trace += " click";
+        e.clickCentre(e.G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT());
+        break;
+      case 1:
+        trace += " undo";
+        e.pressStrip(PresetStripControl::kUndo);
+        break;
+      case 2:
+        trace += " host-write";
+        ASSERT_NO_FATAL_FAILURE(e.hostWrites(par_preA_midi_note_on, value));
+        break;
+      case 3:
+        trace += " host-automation";
+        ASSERT_NO_FATAL_FAILURE(e.hostAutomates(par_preA_midi_note_on, value));
+        break;
+      default:
+        trace += " host-drive";
+        ASSERT_NO_FATAL_FAILURE(e.hostWrites(par_main_drive, 0.25 + 0.5 * value));
+        break;
+      }
+    }
+    SCOPED_TRACE("actions:" + trace);
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().session().active);
+
+    const Seen after = e.seen();
+    const bool kept = after.values[par_main_midi_note_on] != noteOn;
+    PatchIdentity expected = before.identity;
+    expected.modified = kept;
+    EXPECT_EQ(describe(after.identity), describe(expected));
+    EXPECT_EQ(describe(after.reloaded), describe(expected)) << "the saved state's identity";
+    EXPECT_EQ(e.undoDepth(), depth + (kept ? 1 : 0));
+    if (!kept)
+      continue;
+    e.pressStrip(PresetStripControl::kUndo);
+    const Seen undone = e.seen();
+    EXPECT_EQ(undone.values[par_main_midi_note_on], noteOn);
+    EXPECT_EQ(describe(undone.identity), describe(before.identity));
+    e.pressStrip(PresetStripControl::kRedo);
+    const Seen redone = e.seen();
+    EXPECT_EQ(redone.values[par_main_midi_note_on], after.values[par_main_midi_note_on]);
+    EXPECT_EQ(describe(redone.identity), describe(expected));
   }
 }
 

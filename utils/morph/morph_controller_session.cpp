@@ -69,7 +69,7 @@ void MorphController::noteParamChanged(int param, plugkit::EParamSource source)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (source == plugkit::EParamSource::kUI)
-    mSession.noteOwnChange(param);
+    mSession.noteOwnChange(param, mApplyingPoint);
 }
 
 void MorphController::applyMorphModeParams(double on, double x, double y)

@@ -73,14 +73,17 @@ void MorphSession::start(plugkit::IByteChunk preMorphChunk, PatchValues patch)
   mRecord.pointApplied = false;
   mRecord.preMorphChunk = std::move(preMorphChunk);
   mRecord.changedBySession.assign(patch.size(), false);
+  mRecord.editedInSession.assign(patch.size(), false);
   mRecord.patchAtStart = std::move(patch);
 }
 
-void MorphSession::noteOwnChange(int param)
+void MorphSession::noteOwnChange(int param, bool byField)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (mRecord.active && param >= 0 && static_cast<size_t>(param) < mRecord.changedBySession.size())
-    mRecord.changedBySession[static_cast<size_t>(param)] = true;
+  if (!mRecord.active || param < 0 || static_cast<size_t>(param) >= mRecord.changedBySession.size())
+    return;
+  mRecord.changedBySession[static_cast<size_t>(param)] = true;
+  mRecord.editedInSession[static_cast<size_t>(param)] = !byField;
 }
 
 void MorphSession::notePointApplied()
@@ -113,7 +116,7 @@ void MorphSession::closeDiscarded(const PatchValues& patch)
   {
     // Steps inside the session (a points edit) unselected the patch from before it, which is back.
     PatchIdentity identity = mRecord.preMorphIdentity;
-    if (keepsOwnChanges(patch))
+    if (keeps(mRecord.changedBySession, patch))
     {
       // Undo takes back the edit the session kept, Redo brings it again.
       mHistory.commitFromState(mRecord.preMorphChunk, mHistory.morphSessionMark(), mRecord.preMorphIdentity);
@@ -133,7 +136,7 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A step back to the same patch would be an Undo that does nothing.
-  if (!keepsOwnChanges(patch))
+  if (!keeps(mRecord.changedBySession, patch))
   {
     closeDiscarded(patch);
     return;
@@ -144,18 +147,22 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
     // did to the loaded entry.
     mHistory.commitFromState(mRecord.preMorphValid ? mRecord.preMorphChunk : plugkit::IByteChunk(),
                              mHistory.morphSessionMark(), mRecord.preMorphIdentity);
-    mHistory.selectIdentity(identity);
+    // The blend's preset names the field's part of the patch; an edit outside it (a switch the field
+    // does not hold) makes the patch differ from that preset.
+    PatchIdentity baked = identity;
+    baked.modified = baked.modified || keeps(mRecord.editedInSession, patch);
+    mHistory.selectIdentity(baked);
   }
   close();
 }
 
-bool MorphSession::keepsOwnChanges(const PatchValues& patch) const
+bool MorphSession::keeps(const std::vector<bool>& changed, const PatchValues& patch) const
 {
   if (patch.size() != mRecord.patchAtStart.size())
     return true;
   for (size_t i = 0; i < patch.size(); ++i)
   {
-    if (mRecord.changedBySession[i] && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
+    if (changed[i] && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
       return true;
   }
   return false;
@@ -171,6 +178,7 @@ void MorphSession::close()
   mRecord.pointApplied = false;
   mRecord.patchAtStart.clear();
   mRecord.changedBySession.clear();
+  mRecord.editedInSession.clear();
 }
 
 } // namespace zarvo::morph

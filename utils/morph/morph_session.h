@@ -36,6 +36,9 @@ public:
     // The parameters the session itself changed: the editor's edits during it and its bake. What the
     // host changes meanwhile (automation, a write through the controller) is not the session's.
     std::vector<bool> changedBySession;
+    // Of those, the ones whose last change was the editor's rather than the field's (a bake, a point
+    // applied): a bake leaves them as the editor set them.
+    std::vector<bool> editedInSession;
   };
 
   explicit MorphSession(IPatchHistory& history);
@@ -52,8 +55,9 @@ public:
   // Morphing found on without a session (a restore): a session with no patch to return to, whose
   // own edits still step back to preMorphChunk.
   void adopt(plugkit::IByteChunk preMorphChunk, PatchValues patch);
-  // An editor edit (the bake's included) changed a parameter of the patch, by its index.
-  void noteOwnChange(int param);
+  // An editor edit changed a parameter of the patch, by its index; byField when the field itself sent
+  // it (the bake, a point applied).
+  void noteOwnChange(int param, bool byField);
   // A point's sound was applied to the parameters during the session.
   void notePointApplied();
 
@@ -66,14 +70,15 @@ public:
   // of the session's own stays in the patch, that is one undo step back to preMorphChunk and the
   // identity is marked modified.
   void closeDiscarded(const PatchValues& patch);
-  // The blend was baked into the patch, now known as identity: one undo step over the session. When
-  // the session's own changes left the patch as it started, it closes as one that keeps nothing.
+  // The blend was baked into the patch, now known as identity: one undo step over the session, the
+  // identity marked modified when an editor edit the bake left stays. When the session's own changes
+  // left the patch as it started, it closes as one that keeps nothing.
   void closeBaked(const PatchIdentity& identity, const PatchValues& patch);
 
 private:
   void start(plugkit::IByteChunk preMorphChunk, PatchValues patch);
-  // A parameter the session changed differs from where it started.
-  bool keepsOwnChanges(const PatchValues& patch) const;
+  // A parameter the session changed (of those marked in `changed`) differs from where it started.
+  bool keeps(const std::vector<bool>& changed, const PatchValues& patch) const;
   void close();
 
   IPatchHistory& mHistory;

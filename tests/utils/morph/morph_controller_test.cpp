@@ -222,7 +222,8 @@ TEST(MorphController, TurningOffWithoutMovingNeitherBakesNorRecordsAStep)
 
 // What a session leaves in the history is measured on its own changes, the editor's and the bake's:
 // one whose own changes end where they started records no step and keeps the mark from before it,
-// whatever the host changed meanwhile; one that keeps an edit is one step back to where it started.
+// whatever the host changed meanwhile; one that keeps an edit is one step back to where it started,
+// and an edit the bake leaves marks the baked preset modified.
 TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForItsOwnChanges)
 {
   struct Case
@@ -236,6 +237,11 @@ TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForItsOwnChanges)
   const std::vector<std::string> editKept{"commitFromState state 2", "selectIdentity Base modified", "sessionMark 0",
                                           "releaseRedo"};
   const auto cursorWhereItWas = [](Rig& r) { r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.5, kEditor); };
+  const auto moveOntoPoint3 = [](Rig& r) {
+    r.ctrl.setPointIdentity(3, {1, "Hard", 3, false});
+    r.moveTo(0.2, 0.2);
+    r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.2, kEditor);
+  };
   const Case cases[] = {
     {"the cursor set where it was: baked onto the patch's own sound", cursorWhereItWas, nothingKept},
     {"an edit made and taken back",
@@ -266,12 +272,15 @@ TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForItsOwnChanges)
        r.change(zarvo::par_main_drive, 0.9, kEditor);
      },
      editKept},
-    {"the cursor moved onto another sound: baked",
-     [](Rig& r) {
-       r.moveTo(0.2, 0.2);
-       r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.2, kEditor);
+    {"the cursor moved onto another preset's sound: baked as that preset",
+     moveOntoPoint3,
+     {"commitFromState state 2", "selectIdentity Hard", "sessionMark 0", "releaseRedo"}},
+    {"a switch turned, the cursor moved onto another preset's sound: baked as that preset, modified",
+     [&](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kEditor);
+       moveOntoPoint3(r);
      },
-     {"commitFromState state 2", "selectIdentity ", "sessionMark 0", "releaseRedo"}},
+     {"commitFromState state 2", "selectIdentity Hard modified", "sessionMark 0", "releaseRedo"}},
   };
   for (const Case& c : cases)
   {
