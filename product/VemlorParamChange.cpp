@@ -48,8 +48,13 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
     return;
 
   const bool meta = isMorphMeta(paramIdx);
-  if (!inWorkspace(paramIdx) && !audioThread && mPresetManager)
-    mPresetManager->onParamChanged(source);
+  if (!inWorkspace(paramIdx) && !audioThread)
+  {
+    if (mPresetManager)
+      mPresetManager->onParamChanged(source);
+    if (mMorph)
+      mMorph->noteParamChanged(paramIdx, source);
+  }
 
   // A host automating a cutoff takes it off the played note.
   if (source == EParamSource::kHost)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,26 @@ struct MorphEditor : OwnInstance
     ASSERT_NE(engine().editState().points[static_cast<size_t>(point)].values, sound) << "the preset is in the point";
   }
 
+  // The host writes a parameter through the controller, as a host's own control or automation does.
+  void hostWrites(int param, double normalized)
+  {
+    ASSERT_EQ(plugin->controller()->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(param), normalized),
+              Steinberg::kResultOk);
+    settle();
+  }
+  // The host automates a parameter in the process data of a block.
+  void hostAutomates(int param, double normalized)
+  {
+    if (!plugin->isProcessing())
+    {
+      ASSERT_TRUE(plugin->startProcessing({})) << plugin->lastError();
+    }
+    plugin->addParameterChange(static_cast<Steinberg::Vst::ParamID>(param), 0, normalized);
+    ASSERT_TRUE(plugin->process(64).clean());
+    settle();
+  }
+  int undoDepth() { return static_cast<int>(presets().undoStack().size()); }
+
   Seen seen()
   {
     Seen s;
@@ -214,6 +235,9 @@ struct MorphEditor : OwnInstance
   plugkit::gfx::test::HeadlessPlatform platform;
   plugkit::gfx::test::DrawRecorder recorder;
 };
+
+// A host's change of a parameter: through the controller or in the process data.
+using HostChange = void (MorphEditor::*)(int, double);
 
 // The patch values with the morph cursor left out: it stays where the session left it.
 Patch withoutCursor(Patch patch)
@@ -500,14 +524,16 @@ TEST(MorphSessionIdentity, UndoPastASessionOrOneThatKeepsNothingShowsThePresetFr
   }
 }
 
-// A switch outside the morph field turned during a session that keeps nothing: the edit stays, and so
-// does the mark that the patch differs from its preset.
-TEST(MorphSessionIdentity, ASessionThatKeepsNothingMarksAnEditMadeDuringIt)
+// A switch outside the morph field turned during a session that bakes nothing: the edit stays as one
+// undo step, whose Undo brings back the patch and the preset from when MORPH went on and whose Redo
+// brings the edit back.
+TEST(MorphSessionIdentity, AnEditKeptFromASessionThatBakesNothingIsOneStep)
 {
   MorphEditor e;
   ASSERT_TRUE(e.plugin) << e.error;
   ASSERT_TRUE(e.prepare(1));
   const Seen before = e.seen();
+  const int depth = e.undoDepth();
   ASSERT_FALSE(before.identity.modified);
 
   e.switchMorph();
@@ -528,6 +554,192 @@ TEST(MorphSessionIdentity, ASessionThatKeepsNothingMarksAnEditMadeDuringIt)
   EXPECT_EQ(describe(after.identity), describe(edited));
   EXPECT_EQ(describe(after.reloaded), describe(edited)) << "the saved state's identity";
   EXPECT_NE(after.values[par_main_midi_note_on], noteOn);
+  EXPECT_EQ(e.undoDepth(), depth + 1) << "one step";
+  EXPECT_FALSE(after.redoLit);
+
+  e.pressStrip(PresetStripControl::kUndo);
+  expectSame(e.seen(), before, "undo");
+  e.pressStrip(PresetStripControl::kRedo);
+  expectSame(e.seen(), after, "redo");
+  e.pressStrip(PresetStripControl::kUndo);
+  e.pressStrip(PresetStripControl::kUndo);
+  EXPECT_NE(describe(e.seen().identity), describe(before.identity)) << "the step from before the session is next";
+}
+
+// What the host changes while a session is open is not the session's: the session that keeps nothing
+// of its own records no step and leaves no mark, and the host's values stay.
+TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
+{
+  struct Case
+  {
+    const char* name;
+    HostChange host;
+    std::vector<double> noteOn; // what the host writes to the note switch in turn, normalised
+    bool nudge;                 // the blend cursor nudged in settings first
+  };
+  const HostChange controller = &MorphEditor::hostWrites;
+  const HostChange processData = &MorphEditor::hostAutomates;
+  const Case cases[] = {
+    {"through the controller, back to the preset's value", controller, {1.0, 0.0}, false},
+    {"through the controller, to another value", controller, {1.0}, false},
+    {"in the process data, back to the preset's value", processData, {1.0, 0.0}, false},
+    {"in the process data, to another value", processData, {1.0}, false},
+    {"through the controller, the blend cursor nudged in settings", controller, {1.0}, true},
+    {"in the process data, the blend cursor nudged in settings", processData, {1.0}, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_TRUE(e.prepare());
+    ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 0.0) << "the preset's own value";
+    const Seen before = e.seen();
+    const int depth = e.undoDepth();
+    ASSERT_FALSE(before.identity.modified);
+
+    e.switchMorph();
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    if (c.nudge)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.nudgeBlendCursorInSettings());
+    }
+    for (double v : c.noteOn)
+    {
+      ASSERT_NO_FATAL_FAILURE((e.*c.host)(par_main_midi_note_on, v));
+    }
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().session().active);
+
+    const Seen after = e.seen();
+    EXPECT_EQ(after.strip, before.strip);
+    EXPECT_EQ(describe(after.identity), describe(before.identity));
+    EXPECT_EQ(describe(after.reloaded), describe(before.identity)) << "the saved state's identity";
+    EXPECT_EQ(after.values[par_main_midi_note_on], c.noteOn.back()) << "the host's value stays";
+    EXPECT_EQ(e.undoDepth(), depth) << "no step";
+    // The first Undo is the step from before the session, not one that takes back the host's value.
+    e.pressStrip(PresetStripControl::kUndo);
+    EXPECT_NE(describe(e.seen().identity), describe(before.identity));
+  }
+}
+
+// A new instance starts on its starter preset with MORPH on, a session open; a host then sets values
+// and MORPH off: the starter stays unmodified, and no step is recorded.
+TEST(MorphSessionIdentity, ANewInstancesStarterStaysUnmodifiedWhenTheHostSwitchesMorphOff)
+{
+  struct Case
+  {
+    const char* name;
+    HostChange host;
+  };
+  const Case cases[] = {
+    {"through the controller", &MorphEditor::hostWrites},
+    {"in the process data", &MorphEditor::hostAutomates},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_TRUE(e.openEditor(0));
+    e.settle();
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    ASSERT_TRUE(e.plug->morphController().session().active);
+    const Seen before = e.seen();
+    const int depth = e.undoDepth();
+    ASSERT_EQ(before.identity.kind, 1) << "a factory preset";
+    ASSERT_FALSE(before.identity.modified);
+
+    const double noteOn = e.plug->GetParam(par_main_midi_note_on)->GetNormalized();
+    ASSERT_NO_FATAL_FAILURE((e.*c.host)(par_main_midi_note_on, 1.0 - noteOn));
+    ASSERT_NO_FATAL_FAILURE((e.*c.host)(par_main_drive, 0.7));
+    ASSERT_NO_FATAL_FAILURE((e.*c.host)(par_morph_active, 0.0));
+    ASSERT_FALSE(e.plug->morphController().morphOn());
+    ASSERT_FALSE(e.plug->morphController().session().active);
+
+    const Seen after = e.seen();
+    // While MORPH was on the strip named the blend.
+    EXPECT_TRUE(after.strip.ends_with(" : " + before.identity.name)) << after.strip;
+    EXPECT_EQ(describe(after.identity), describe(before.identity));
+    EXPECT_EQ(describe(after.reloaded), describe(before.identity)) << "the saved state's identity";
+    EXPECT_EQ(e.undoDepth(), depth) << "no step";
+  }
+}
+
+// Random sessions on a factory preset: the editor turns the main note switch or presses Undo, the host
+// writes pre-filter A's note switch and drive through the controller or in the process data. What the
+// session keeps is the editor's: with the main switch back where it started (or no editor action at
+// all) there is no step and no mark, whatever the host did; with it turned there is one step, whose
+// Undo brings back the switch and the preset and whose Redo the edit.
+TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
+{
+  constexpr int kSequences = 40;
+  for (unsigned seed = 1; seed <= kSequences; ++seed)
+  {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_TRUE(e.prepare(1));
+    const Seen before = e.seen();
+    const int depth = e.undoDepth();
+    const double noteOn = e.plug->GetParam(par_main_midi_note_on)->Value();
+    ASSERT_FALSE(before.identity.modified);
+
+    e.switchMorph();
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    const int actions = std::uniform_int_distribution<int>(1, 6)(random);
+    std::string trace;
+    for (int k = 0; k < actions; ++k)
+    {
+      const int action = std::uniform_int_distribution<int>(0, 4)(random);
+      const double value = std::uniform_int_distribution<int>(0, 1)(random);
+      switch (action)
+      {
+      case 0:
+        trace += " click";
+        e.clickCentre(e.G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT());
+        break;
+      case 1:
+        trace += " undo";
+        e.pressStrip(PresetStripControl::kUndo);
+        break;
+      case 2:
+        trace += " host-write";
+        ASSERT_NO_FATAL_FAILURE(e.hostWrites(par_preA_midi_note_on, value));
+        break;
+      case 3:
+        trace += " host-automation";
+        ASSERT_NO_FATAL_FAILURE(e.hostAutomates(par_preA_midi_note_on, value));
+        break;
+      default:
+        trace += " host-drive";
+        ASSERT_NO_FATAL_FAILURE(e.hostWrites(par_main_drive, 0.25 + 0.5 * value));
+        break;
+      }
+    }
+    SCOPED_TRACE("actions:" + trace);
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().session().active);
+
+    const Seen after = e.seen();
+    const bool kept = after.values[par_main_midi_note_on] != noteOn;
+    PatchIdentity expected = before.identity;
+    expected.modified = kept;
+    EXPECT_EQ(describe(after.identity), describe(expected));
+    EXPECT_EQ(describe(after.reloaded), describe(expected)) << "the saved state's identity";
+    EXPECT_EQ(e.undoDepth(), depth + (kept ? 1 : 0));
+    if (!kept)
+      continue;
+    e.pressStrip(PresetStripControl::kUndo);
+    const Seen undone = e.seen();
+    EXPECT_EQ(undone.values[par_main_midi_note_on], noteOn);
+    EXPECT_EQ(describe(undone.identity), describe(before.identity));
+    e.pressStrip(PresetStripControl::kRedo);
+    const Seen redone = e.seen();
+    EXPECT_EQ(redone.values[par_main_midi_note_on], after.values[par_main_midi_note_on]);
+    EXPECT_EQ(describe(redone.identity), describe(expected));
+  }
 }
 
 } // namespace

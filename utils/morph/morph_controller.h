@@ -186,6 +186,9 @@ public:
                    const PatchIdentity& identity);
   // True when the parameter is one of the three morph parameters.
   bool onMetaParamChanged(int param, double value, plugkit::EParamSource source);
+  // A parameter of the patch changed (its value is in): an open session counts the editor's changes
+  // as its own, the host's and the plug-in's own loads not.
+  void noteParamChanged(int param, plugkit::EParamSource source);
   // A preset's morph switch and position, without informing the host.
   void applyMorphModeParams(double on, double x, double y);
   // An editor edit of a parameter goes into the selected points too.

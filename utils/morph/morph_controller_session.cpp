@@ -65,6 +65,13 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
   return true;
 }
 
+void MorphController::noteParamChanged(int param, plugkit::EParamSource source)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (source == plugkit::EParamSource::kUI)
+    mSession.noteOwnChange(param, mApplyingPoint);
+}
+
 void MorphController::applyMorphModeParams(double on, double x, double y)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
@@ -87,7 +94,7 @@ void MorphController::reconcileSession()
   {
     publish();
     if (!mSession.active())
-      mSession.adopt(patchValues());
+      mSession.adopt(snapshotPatchMorphOff(), patchValues());
     return;
   }
   if (!mSession.active() || mTurnOffPending)

@@ -35,12 +35,9 @@ bool MorphSession::active() const
 void MorphSession::open(plugkit::IByteChunk preMorphChunk, PatchValues patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  mRecord.active = true;
-  mRecord.patchAtStart = std::move(patch);
-  mRecord.preMorphChunk = std::move(preMorphChunk);
+  start(std::move(preMorphChunk), std::move(patch));
   mRecord.preMorphValid = true;
   mRecord.preMorphIdentity = mHistory.hasPresetManager() ? mHistory.currentIdentity() : PatchIdentity{};
-  mRecord.pointApplied = false;
 }
 
 void MorphSession::markStart()
@@ -55,14 +52,12 @@ void MorphSession::markStart()
   mHistory.holdRedoSteps(true);
 }
 
-void MorphSession::adopt(PatchValues patch)
+void MorphSession::adopt(plugkit::IByteChunk preMorphChunk, PatchValues patch)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   const bool manager = mHistory.hasPresetManager();
-  mRecord.active = true;
-  mRecord.patchAtStart = std::move(patch);
+  start(std::move(preMorphChunk), std::move(patch));
   mRecord.preMorphValid = false;
-  mRecord.pointApplied = false;
   mRecord.undoDepthAtStart = manager ? mHistory.undoDepth() : 0;
   mRecord.preMorphIdentity = manager ? mHistory.currentIdentity() : PatchIdentity{};
   if (manager)
@@ -70,6 +65,25 @@ void MorphSession::adopt(PatchValues patch)
     mHistory.setMorphSessionMark(mRecord.undoDepthAtStart);
     mHistory.holdRedoSteps(true);
   }
+}
+
+void MorphSession::start(plugkit::IByteChunk preMorphChunk, PatchValues patch)
+{
+  mRecord.active = true;
+  mRecord.pointApplied = false;
+  mRecord.preMorphChunk = std::move(preMorphChunk);
+  mRecord.changedBySession.assign(patch.size(), false);
+  mRecord.editedInSession.assign(patch.size(), false);
+  mRecord.patchAtStart = std::move(patch);
+}
+
+void MorphSession::noteOwnChange(int param, bool byField)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (!mRecord.active || param < 0 || static_cast<size_t>(param) >= mRecord.changedBySession.size())
+    return;
+  mRecord.changedBySession[static_cast<size_t>(param)] = true;
+  mRecord.editedInSession[static_cast<size_t>(param)] = !byField;
 }
 
 void MorphSession::notePointApplied()
@@ -106,12 +120,19 @@ void MorphSession::closeDiscarded(const PatchValues& patch)
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mHistory.hasPresetManager())
   {
-    mHistory.trimUndoTo(mHistory.morphSessionMark());
-    mHistory.captureBaseline();
-    // The patch is the one from before the session, unless it was edited and the edit kept; steps
-    // inside the session (a points edit) unselected it.
+    // Steps inside the session (a points edit) unselected the patch from before it, which is back.
     PatchIdentity identity = mRecord.preMorphIdentity;
-    identity.modified = identity.modified || patchChanged(patch);
+    if (keeps(mRecord.changedBySession, patch))
+    {
+      // Undo takes back the edit the session kept, Redo brings it again.
+      mHistory.commitFromState(mRecord.preMorphChunk, mHistory.morphSessionMark(), mRecord.preMorphIdentity);
+      identity.modified = true;
+    }
+    else
+    {
+      mHistory.trimUndoTo(mHistory.morphSessionMark());
+      mHistory.captureBaseline();
+    }
     mHistory.selectIdentity(identity);
   }
   close();
@@ -121,7 +142,7 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A step back to the same patch would be an Undo that does nothing.
-  if (!patchChanged(patch))
+  if (!keeps(mRecord.changedBySession, patch))
   {
     closeDiscarded(patch);
     return;
@@ -132,18 +153,22 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
     // did to the loaded entry.
     mHistory.commitFromState(mRecord.preMorphValid ? mRecord.preMorphChunk : plugkit::IByteChunk(),
                              mHistory.morphSessionMark(), mRecord.preMorphIdentity);
-    mHistory.selectIdentity(identity);
+    // The blend's preset names the field's part of the patch; an edit outside it (a switch the field
+    // does not hold) makes the patch differ from that preset.
+    PatchIdentity baked = identity;
+    baked.modified = baked.modified || keeps(mRecord.editedInSession, patch);
+    mHistory.selectIdentity(baked);
   }
   close();
 }
 
-bool MorphSession::patchChanged(const PatchValues& patch) const
+bool MorphSession::keeps(const std::vector<bool>& changed, const PatchValues& patch) const
 {
   if (patch.size() != mRecord.patchAtStart.size())
     return true;
   for (size_t i = 0; i < patch.size(); ++i)
   {
-    if (!(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
+    if (changed[i] && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
       return true;
   }
   return false;
@@ -158,6 +183,8 @@ void MorphSession::close()
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;
   mRecord.patchAtStart.clear();
+  mRecord.changedBySession.clear();
+  mRecord.editedInSession.clear();
 }
 
 } // namespace zarvo::morph

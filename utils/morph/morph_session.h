@@ -20,17 +20,25 @@ public:
   struct Record
   {
     bool active = false;
+    // Opened in the editor: the close may return to preMorphChunk (a revert) or step back to it (a bake).
     bool preMorphValid = false;
     bool pointApplied = false;
     // The undo depth when the session opened. Closing trims to the history's session mark instead,
     // which starts here and falls when pushes drop older entries from a full history.
     int undoDepthAtStart = 0;
+    // The patch with morph off when the session opened (or was adopted).
     plugkit::IByteChunk preMorphChunk;
     // The loaded entry and modified mark when the session opened: what Undo past the session and a
     // session closed with nothing kept show.
     PatchIdentity preMorphIdentity{};
     // The patch when the session opened (or was adopted).
     PatchValues patchAtStart;
+    // The parameters the session itself changed: the editor's edits during it and its bake. What the
+    // host changes meanwhile (automation, a write through the controller) is not the session's.
+    std::vector<bool> changedBySession;
+    // Of those, the ones whose last change was the editor's rather than the field's (a bake, a point
+    // applied): a bake leaves them as the editor set them.
+    std::vector<bool> editedInSession;
   };
 
   explicit MorphSession(IPatchHistory& history);
@@ -44,8 +52,12 @@ public:
   // span starts with markStart, once the patch holds what the session starts from.
   void open(plugkit::IByteChunk preMorphChunk, PatchValues patch);
   void markStart();
-  // Morphing found on without a session (a restore): a session with no patch to return to.
-  void adopt(PatchValues patch);
+  // Morphing found on without a session (a restore): a session with no patch to return to, whose
+  // own edits still step back to preMorphChunk.
+  void adopt(plugkit::IByteChunk preMorphChunk, PatchValues patch);
+  // An editor edit changed a parameter of the patch, by its index; byField when the field itself sent
+  // it (the bake, a point applied).
+  void noteOwnChange(int param, bool byField);
   // A point's sound was applied to the parameters during the session.
   void notePointApplied();
 
@@ -57,15 +69,19 @@ public:
   void endByRestore();
   // After the revert: the session's history becomes one step back to that patch.
   void closeReverted();
-  // Nothing to keep: the session's history is dropped and the identity from before it is back,
-  // marked modified when the patch now differs from the one the session started with.
+  // No bake: the session's history is dropped and the identity from before it is back. When an edit
+  // of the session's own stays in the patch, that is one undo step back to preMorphChunk and the
+  // identity is marked modified.
   void closeDiscarded(const PatchValues& patch);
-  // The blend was baked into the patch, now known as identity: one undo step over the session. When
-  // the patch is still the one the session started with, it closes as one that keeps nothing.
+  // The blend was baked into the patch, now known as identity: one undo step over the session, the
+  // identity marked modified when an editor edit the bake left stays. When the session's own changes
+  // left the patch as it started, it closes as one that keeps nothing.
   void closeBaked(const PatchIdentity& identity, const PatchValues& patch);
 
 private:
-  bool patchChanged(const PatchValues& patch) const;
+  void start(plugkit::IByteChunk preMorphChunk, PatchValues patch);
+  // A parameter the session changed (of those marked in `changed`) differs from where it started.
+  bool keeps(const std::vector<bool>& changed, const PatchValues& patch) const;
   void close();
 
   IPatchHistory& mHistory;

@@ -124,6 +124,8 @@ public:
   {
     edits.push_back({index, normalized});
     param(index).SetNormalized(normalized);
+    if (controller)
+      controller->noteParamChanged(index, plugkit::EParamSource::kUI);
     if (onEditorEdit)
       onEditorEdit(index);
   }

@@ -60,6 +60,12 @@ struct Rig
     place(3, x, y);
     setPlain(3, zarvo::par_main_drive, 0.9);
   }
+  // A parameter changed as the plug-in's handler learns it: by the editor or by the host.
+  void change(int param, double plain, EParamSource source)
+  {
+    host.param(param).Set(plain);
+    ctrl.noteParamChanged(param, source);
+  }
   uint32_t sequence() const { return ctrl.engine().snapshot().sequence(); }
   bool called(const std::string& call) const
   {
@@ -214,9 +220,11 @@ TEST(MorphController, TurningOffWithoutMovingNeitherBakesNorRecordsAStep)
   EXPECT_FALSE(r.ctrl.session().active);
 }
 
-// What a session leaves in the history is measured on the patch: one that ends where it started
-// records no step and keeps the mark from before it, however it got there.
-TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForAChangedPatch)
+// What a session leaves in the history is measured on its own changes, the editor's and the bake's:
+// one whose own changes end where they started records no step and keeps the mark from before it,
+// whatever the host changed meanwhile; one that keeps an edit is one step back to where it started,
+// and an edit the bake leaves marks the baked preset modified.
+TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForItsOwnChanges)
 {
   struct Case
   {
@@ -226,24 +234,53 @@ TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForAChangedPatch)
   };
   const std::vector<std::string> nothingKept{"trimUndoTo 2", "captureBaseline", "selectIdentity Base", "sessionMark 0",
                                              "releaseRedo"};
+  const std::vector<std::string> editKept{"commitFromState state 2", "selectIdentity Base modified", "sessionMark 0",
+                                          "releaseRedo"};
+  const auto cursorWhereItWas = [](Rig& r) { r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.5, kEditor); };
+  const auto moveOntoPoint3 = [](Rig& r) {
+    r.ctrl.setPointIdentity(3, {1, "Hard", 3, false});
+    r.moveTo(0.2, 0.2);
+    r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.2, kEditor);
+  };
   const Case cases[] = {
-    {"the cursor set where it was: baked onto the patch's own sound",
-     [](Rig& r) { r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.5, kEditor); }, nothingKept},
+    {"the cursor set where it was: baked onto the patch's own sound", cursorWhereItWas, nothingKept},
     {"an edit made and taken back",
      [](Rig& r) {
-       r.host.param(zarvo::par_main_drive).Set(0.9);
-       r.host.param(zarvo::par_main_drive).Set(0.42);
+       r.change(zarvo::par_main_drive, 0.9, kEditor);
+       r.change(zarvo::par_main_drive, 0.42, kEditor);
      },
      nothingKept},
-    {"an edit kept",
-     [](Rig& r) { r.host.param(zarvo::par_main_drive).Set(0.9); },
-     {"trimUndoTo 2", "captureBaseline", "selectIdentity Base modified", "sessionMark 0", "releaseRedo"}},
-    {"the cursor moved onto another sound: baked",
-     [](Rig& r) {
-       r.moveTo(0.2, 0.2);
-       r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.2, kEditor);
+    {"an edit kept", [](Rig& r) { r.change(zarvo::par_main_midi_note_on, 1.0, kEditor); }, editKept},
+    {"the host automates a switch", [](Rig& r) { r.change(zarvo::par_main_midi_note_on, 1.0, kHost); }, nothingKept},
+    {"the host writes a value the controller does not hear of",
+     [](Rig& r) { r.host.param(zarvo::par_main_drive).Set(0.9); }, nothingKept},
+    {"the host automates, the cursor set where it was: baked onto the patch's own sound",
+     [&](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kHost);
+       cursorWhereItWas(r);
      },
-     {"commitFromState state 2", "selectIdentity ", "sessionMark 0", "releaseRedo"}},
+     nothingKept},
+    {"the editor turns a switch, the host turns it back",
+     [](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kEditor);
+       r.change(zarvo::par_main_midi_note_on, 0.0, kHost);
+     },
+     nothingKept},
+    {"the host automates a switch, the editor turns a knob",
+     [](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kHost);
+       r.change(zarvo::par_main_drive, 0.9, kEditor);
+     },
+     editKept},
+    {"the cursor moved onto another preset's sound: baked as that preset",
+     moveOntoPoint3,
+     {"commitFromState state 2", "selectIdentity Hard", "sessionMark 0", "releaseRedo"}},
+    {"a switch turned, the cursor moved onto another preset's sound: baked as that preset, modified",
+     [&](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kEditor);
+       moveOntoPoint3(r);
+     },
+     {"commitFromState state 2", "selectIdentity Hard modified", "sessionMark 0", "releaseRedo"}},
   };
   for (const Case& c : cases)
   {
@@ -257,6 +294,46 @@ TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForAChangedPatch)
     r.switchMorph(0.0, kEditor);
     r.host.calls.clear();
     r.ctrl.commitTurningOffIfPending();
+    r.ctrl.reconcileSession();
+    EXPECT_EQ(r.host.calls, c.calls);
+    EXPECT_FALSE(r.ctrl.session().active);
+  }
+}
+
+// Morphing found on (a new instance on its starter preset, a restore) and switched off by the host:
+// the host's values are not the session's, an edit made in the editor meanwhile is one step back to
+// the patch from when the session began.
+TEST(MorphController, ASessionFoundOnKeepsOnlyTheEditorsEdits)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(Rig&)> during;
+    std::vector<std::string> calls; // at the close
+  };
+  const Case cases[] = {
+    {"the host sets values",
+     [](Rig& r) {
+       r.change(zarvo::par_main_drive, 0.9, kHost);
+       r.change(zarvo::par_main_midi_note_on, 1.0, kHost);
+     },
+     {"trimUndoTo 3", "captureBaseline", "selectIdentity Base", "sessionMark 0", "releaseRedo"}},
+    {"the editor turns a switch",
+     [](Rig& r) { r.change(zarvo::par_main_midi_note_on, 1.0, kEditor); },
+     {"commitFromState state 3", "selectIdentity Base modified", "sessionMark 0", "releaseRedo"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.loadBase(3, 0.42, 0.2, 0.2);
+    r.host.param(zarvo::par_morph_active).Set(1.0);
+    r.ctrl.mirrorMorphSwitch(true);
+    r.ctrl.reconcileSession();
+    ASSERT_TRUE(r.ctrl.session().active);
+    c.during(r);
+    r.switchMorph(0.0, kHost);
+    r.host.calls.clear();
     r.ctrl.reconcileSession();
     EXPECT_EQ(r.host.calls, c.calls);
     EXPECT_FALSE(r.ctrl.session().active);
