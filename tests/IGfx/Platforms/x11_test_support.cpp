@@ -188,13 +188,15 @@ std::vector<std::string> RecordingListener::withoutHover() const
   return out;
 }
 
-bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
+namespace {
+
+bool TurnUntil(const std::function<void()>& turn, const std::function<bool()>& done, std::initializer_list<int> fds,
                int deadlineMs)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
   for (;;)
   {
-    loop.pump(16);
+    turn();
     if (done())
       return true;
     if (std::chrono::steady_clock::now() >= deadline)
@@ -205,6 +207,20 @@ bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& don
         waits.push_back({fd, POLLIN, 0});
     poll(waits.data(), waits.size(), 10);
   }
+}
+
+} // namespace
+
+bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
+               int deadlineMs)
+{
+  return TurnUntil([&loop] { loop.pump(16); }, done, fds, deadlineMs);
+}
+
+bool PumpUntil(vemlor::testhost::Host& host, const std::function<bool()>& done, std::initializer_list<int> fds,
+               int deadlineMs)
+{
+  return TurnUntil([&host] { host.pump(16); }, done, fds, deadlineMs);
 }
 
 int RunTool(const std::vector<std::string>& argv)

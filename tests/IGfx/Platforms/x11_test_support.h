@@ -129,6 +129,9 @@ private:
 // time pass; between turns it waits (bounded) for one of fds to become readable.
 bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
                int deadlineMs = 5000);
+// The same with every loop of the host turning.
+bool PumpUntil(vemlor::testhost::Host& host, const std::function<bool()>& done, std::initializer_list<int> fds,
+               int deadlineMs = 5000);
 
 // Runs a helper program to its end and returns its exit status (127 when it could not start).
 int RunTool(const std::vector<std::string>& argv);
