@@ -2,7 +2,8 @@
 // makes to it: beginEdit, performEdit and endEdit of a knob drag, and the restartComponent of a preset
 // a chooser's answer loads. The editor's objects outlive the call (AddressSanitizer sees no read of a
 // freed one), every handler it had on the host's loop is gone once the view is, and a view opened in
-// the call draws and takes a drag. In host loops of each habit, with timers that fire and without.
+// the call draws and takes a drag. In host loops of each habit, with timers that fire and without, and
+// in hosts that give each view a loop of its own.
 #include "tests/editor_view/view_session.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ using testhost::HandlerCall;
 using testhost::RunLoopHabit;
 using testhost::ViewHabit;
 
-using Param = std::tuple<RunLoopHabit, bool /* timers fire */, ViewHabit>;
+using Param = std::tuple<RunLoopHabit, bool /* timers fire */, ViewHabit, bool /* a loop per view */>;
 
 // Turns its parameter up a tenth at the key "u", as a control that edits on a key does.
 class KeyStepControl final : public plugkit::gfx::IControl
@@ -51,6 +52,8 @@ protected:
     s.plug->extraLayout = [](plugkit::gfx::IGfx* g) { g->AttachControl(new KeyStepControl); };
     s.host.runLoop().habit = loopHabit;
     s.host.runLoop().callsTimers = timersFire;
+    if (loopPerView)
+      s.host.giveEachViewALoop();
     s.host.handler().viewShower = &s;
     ASSERT_TRUE(s.open());
     ASSERT_TRUE(s.waitForFirstFrame());
@@ -61,9 +64,11 @@ protected:
     if (!savedPath.empty())
       setenv("PATH", savedPath.c_str(), 1);
     // A loop whose timers never fire is ticked through a descriptor alone, where changes are made.
-    if (timersFire)
+    if (!timersFire)
+      return;
+    for (const testhost::RunLoop* loop : s.host.loops())
     {
-      EXPECT_EQ(s.host.runLoop().changesWhileWalking(), std::vector<std::string>{});
+      EXPECT_EQ(loop->changesWhileWalking(), std::vector<std::string>{});
     }
   }
 
@@ -74,7 +79,7 @@ protected:
     s.host.handler().viewHabitCalls = {kind};
   }
 
-  bool nothingRegistered() { return s.host.runLoop().timerCount() == 0 && s.host.runLoop().eventHandlerCount() == 0; }
+  bool nothingRegistered() { return s.host.registrationCount() == 0; }
 
   void xdo(const std::vector<std::string>& args) { ASSERT_EQ(x11test::RunXdotool(args, s.childWindow()), 0); }
 
@@ -94,7 +99,7 @@ protected:
     if (viewHabit == ViewHabit::kClosesView)
     {
       ASSERT_TRUE(s.pumpUntil([&] { return handler.viewHabitActs() > 0 && nothingRegistered(); }))
-        << s.host.runLoop().timerCount() << " timers, " << s.host.runLoop().eventHandlerCount() << " watches";
+        << s.host.registrationCount() << " timers and watches";
       EXPECT_EQ(s.plug->GetUI(), nullptr);
       EXPECT_EQ(s.view, nullptr);
       return;
@@ -120,13 +125,19 @@ protected:
 
     // Removed by the host from its own code: nothing waits for a tick.
     ASSERT_TRUE(s.close());
-    EXPECT_TRUE(nothingRegistered()) << s.host.runLoop().timerCount() << " timers, "
-                                     << s.host.runLoop().eventHandlerCount() << " watches";
+    if (loopPerView)
+    {
+      // The closed view's loop is left with the removals made inside its own callback, for its tick.
+      ASSERT_TRUE(s.pumpUntil([&] { return nothingRegistered(); }))
+        << s.host.registrationCount() << " timers and watches";
+    }
+    EXPECT_TRUE(nothingRegistered()) << s.host.registrationCount() << " timers and watches";
   }
 
   RunLoopHabit loopHabit = std::get<0>(GetParam());
   bool timersFire = std::get<1>(GetParam());
   ViewHabit viewHabit = std::get<2>(GetParam());
+  bool loopPerView = std::get<3>(GetParam());
   ViewSession s;
   std::string savedPath;
 };
@@ -168,8 +179,7 @@ TEST_P(EditorViewClosedByHost, InsideTheEditOfAKeyTheHostSends)
   EXPECT_NEAR(s.plug->GetParam(0)->GetNormalized(), before + 0.1, 1e-6);
   if (viewHabit == ViewHabit::kClosesView)
   {
-    EXPECT_TRUE(nothingRegistered()) << s.host.runLoop().timerCount() << " timers, "
-                                     << s.host.runLoop().eventHandlerCount() << " watches";
+    EXPECT_TRUE(nothingRegistered()) << s.host.registrationCount() << " timers and watches";
   }
   expectTheHostsViewWorks();
 }
@@ -225,12 +235,20 @@ std::string Name(const ::testing::TestParamInfo<Param>& info)
   return name;
 }
 
+const auto kLoopHabits =
+  ::testing::Values(RunLoopHabit::kTolerant, RunLoopHabit::kWalksHandlersLive, RunLoopHabit::kDropsHungUpWatches);
+
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewClosedByHost,
-                         ::testing::Combine(::testing::Values(RunLoopHabit::kTolerant, RunLoopHabit::kWalksHandlersLive,
-                                                              RunLoopHabit::kDropsHungUpWatches),
-                                            ::testing::Values(true, false),
-                                            ::testing::Values(ViewHabit::kClosesView,
-                                                              ViewHabit::kClosesAndReopensView)),
+                         ::testing::Combine(kLoopHabits, ::testing::Values(true, false),
+                                            ::testing::Values(ViewHabit::kClosesView, ViewHabit::kClosesAndReopensView),
+                                            ::testing::Values(false)),
+                         Name);
+
+// The new view is opened on a loop where nothing of the plug-in runs yet.
+INSTANTIATE_TEST_SUITE_P(HostsGivingEachViewALoop, EditorViewClosedByHost,
+                         ::testing::Combine(kLoopHabits, ::testing::Values(true, false),
+                                            ::testing::Values(ViewHabit::kClosesAndReopensView),
+                                            ::testing::Values(true)),
                          Name);
 
 } // namespace
