@@ -6,11 +6,8 @@
 #include "tests/editor_e2e/e2e_fixture.h"
 #include "tests/editor_e2e/xdo_driver.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -45,24 +42,6 @@ struct Left
   std::map<int, std::string> descriptors;
 };
 
-// Starts xdotool with args, its output discarded; the child's id, or -1.
-pid_t startXdotool(std::vector<std::string> args)
-{
-  args.insert(args.begin(), "xdotool");
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  return spawned == 0 ? pid : -1;
-}
-
 std::string describe(const std::map<int, std::string>& descriptors)
 {
   std::string text;
@@ -73,7 +52,8 @@ std::string describe(const std::map<int, std::string>& descriptors)
 
 // One host's run: the view removed inside performEdit of a real drag, the module unloaded before the
 // loop turns again, then the loop turned a few times.
-void unloadRightAfterTheClose(RunLoopHabit habit, bool timersFire, Left& left)
+// unload false: the host turns its loop on instead, and unloads only after that.
+void unloadRightAfterTheClose(RunLoopHabit habit, bool timersFire, Left& left, bool unload = true)
 {
   const std::map<int, std::string> before = testhost::openDescriptors();
   {
@@ -93,10 +73,10 @@ void unloadRightAfterTheClose(RunLoopHabit habit, bool timersFire, Left& left)
     // The drag is served as it comes, by the descriptors alone (no timer is due in a turn of 0 ms),
     // and never again once the host has closed the view.
     const Rect knob = mainCutoffKnob();
-    const pid_t drag = startXdotool(
-      {"mousemove", "--window", std::to_string(s.window()), std::to_string(std::lround(knob.cx() * s.scale())),
-       std::to_string(std::lround(knob.cy() * s.scale())), "mousedown", "1", "mousemove_relative", "--", "0", "-4",
-       "mousemove_relative", "--", "0", "-4", "mouseup", "1"});
+    const pid_t drag = x11test::StartTool(
+      {"xdotool", "mousemove", "--window", std::to_string(s.window()),
+       std::to_string(std::lround(knob.cx() * s.scale())), std::to_string(std::lround(knob.cy() * s.scale())),
+       "mousedown", "1", "mousemove_relative", "--", "0", "-4", "mousemove_relative", "--", "0", "-4", "mouseup", "1"});
     ASSERT_GT(drag, 0);
     int status = 0;
     bool ended = false;
@@ -119,6 +99,15 @@ void unloadRightAfterTheClose(RunLoopHabit habit, bool timersFire, Left& left)
     ASSERT_FALSE(s.isOpen());
     // Closed inside a tick of ours, the view's removals are made when the tick returns: nothing waits.
     left.waitedAtUnload = host.registrationCount() > 0;
+    if (!unload)
+    {
+      // The connection's watch waits for a tick while the editor's connection is closed: the loop
+      // must not be left watching a closed descriptor meanwhile (the loop fails the test if it is).
+      for (int turn = 0; turn < 4; ++turn)
+        host.pump(16);
+      left.timers = host.registrationCount();
+      return;
+    }
 
     s.session.plugin->teardownLeavingLoops();
     s.session.plugin.reset();
@@ -173,6 +162,19 @@ TEST(UnloadRightAfterAClose, LeavesNothingRegisteredWithTheHostAndNoDescriptorOp
     EXPECT_EQ(left.watches, 0) << "watches left registered";
     EXPECT_TRUE(left.descriptors.empty()) << "descriptors left open:" << describe(left.descriptors);
   }
+}
+
+TEST(UnloadRightAfterAClose, AHostThatTurnsItsLoopOnFirstWatchesNoClosedDescriptor)
+{
+  REQUIRE_X_DISPLAY();
+  Left left;
+  for (int run = 0; run < 3 && !left.waitedAtUnload; ++run)
+  {
+    left = Left{};
+    ASSERT_NO_FATAL_FAILURE(unloadRightAfterTheClose(RunLoopHabit::kTolerant, true, left, false));
+  }
+  ASSERT_TRUE(left.waitedAtUnload) << "the view was never closed with removals waiting";
+  EXPECT_EQ(left.timers, 0) << "timers and watches left registered after the loop's turns";
 }
 
 } // namespace

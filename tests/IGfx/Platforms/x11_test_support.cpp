@@ -223,7 +223,7 @@ bool PumpUntil(vemlor::testhost::Host& host, const std::function<bool()>& done, 
   return TurnUntil([&host] { host.pump(16); }, done, fds, deadlineMs);
 }
 
-int RunTool(const std::vector<std::string>& argv)
+pid_t StartTool(const std::vector<std::string>& argv)
 {
   std::vector<char*> args;
   for (const std::string& a : argv)
@@ -237,7 +237,13 @@ int RunTool(const std::vector<std::string>& argv)
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0)
+  return spawned == 0 ? pid : -1;
+}
+
+int RunTool(const std::vector<std::string>& argv)
+{
+  const pid_t pid = StartTool(argv);
+  if (pid < 0)
     return 127;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid)
