@@ -15,9 +15,9 @@ namespace vemlor::e2e {
 
 using namespace Steinberg;
 
-EditorSession::EditorSession()
+EditorSession::EditorSession(bool offerRunLoopOnContext)
   : parent(1960, 1300)
-  , session(VEMLOR_BUNDLE_PATH, true)
+  , session(VEMLOR_BUNDLE_PATH, offerRunLoopOnContext)
 {}
 
 EditorSession::~EditorSession() { close(); }
@@ -27,7 +27,7 @@ bool EditorSession::open(float screenScale)
   if (!*this || view)
     return false;
   view = session.controller().createView(Vst::ViewType::kEditor);
-  if (!view || view->setFrame(&session.host.frame()) != kResultTrue)
+  if (!view || view->setFrame(&session.host.frameForView()) != kResultTrue)
     return false;
   if (screenScale != 1.f)
   {
@@ -94,7 +94,7 @@ bool EditorSession::pumpUntil(const std::function<bool()>& done, int maxTurns)
     if (done())
       return true;
     std::vector<pollfd> waits;
-    for (int fd : session.host.runLoop().descriptors())
+    for (int fd : session.host.descriptors())
       waits.push_back({fd, POLLIN, 0});
     if (parent.ok())
       waits.push_back({ConnectionNumber(parent.display()), POLLIN, 0});

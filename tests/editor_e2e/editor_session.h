@@ -28,8 +28,9 @@ inline constexpr float kEditorWidth = 940.f;
 class EditorSession
 {
 public:
-  // The host window is large enough for the editor at twice its size.
-  EditorSession();
+  // The host window is large enough for the editor at twice its size. The host offers its run loop
+  // on the context given to initialize too unless told otherwise.
+  explicit EditorSession(bool offerRunLoopOnContext = true);
   ~EditorSession();
   EditorSession(const EditorSession&) = delete;
   EditorSession& operator=(const EditorSession&) = delete;

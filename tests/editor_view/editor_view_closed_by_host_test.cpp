@@ -4,7 +4,7 @@
 // the product's relayout after MORPH on or off. The editor's objects outlive the call
 // (AddressSanitizer sees no read of a freed one), every handler it had on the host's loop is gone once
 // the view is, and a view opened in the call draws and takes input. In host loops of each habit, with
-// timers that fire and without.
+// timers that fire and without, and in hosts that give each view a loop of its own.
 #include "tests/editor_view/view_session.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -31,12 +31,15 @@ using testhost::HandlerCall;
 using testhost::RunLoopHabit;
 using testhost::ViewHabit;
 
-using Param = std::tuple<RunLoopHabit, bool /* timers fire */, ViewHabit>;
+using Param = std::tuple<RunLoopHabit, bool /* timers fire */, ViewHabit, bool /* a loop per view */>;
 
-// Every loop habit, with timers that fire and without, and both view habits that remove the view.
-const auto kHosts = ::testing::Combine(
-  ::testing::Values(RunLoopHabit::kTolerant, RunLoopHabit::kWalksHandlersLive, RunLoopHabit::kDropsHungUpWatches),
-  ::testing::Values(true, false), ::testing::Values(ViewHabit::kClosesView, ViewHabit::kClosesAndReopensView));
+const auto kLoopHabits =
+  ::testing::Values(RunLoopHabit::kTolerant, RunLoopHabit::kWalksHandlersLive, RunLoopHabit::kDropsHungUpWatches);
+// Every loop habit, with timers that fire and without, and both view habits that remove the view, on
+// the host's one loop.
+const auto kHosts = ::testing::Combine(kLoopHabits, ::testing::Values(true, false),
+                                       ::testing::Values(ViewHabit::kClosesView, ViewHabit::kClosesAndReopensView),
+                                       ::testing::Values(false));
 
 bool NothingRegistered(const testhost::RunLoop& loop)
 {
@@ -79,6 +82,8 @@ protected:
     };
     s.host.runLoop().habit = loopHabit;
     s.host.runLoop().callsTimers = timersFire;
+    if (loopPerView)
+      s.host.giveEachViewALoop();
     s.host.handler().viewShower = &s;
     ASSERT_TRUE(s.open());
     ASSERT_TRUE(s.waitForFirstFrame());
@@ -89,9 +94,11 @@ protected:
     if (!savedPath.empty())
       setenv("PATH", savedPath.c_str(), 1);
     // A loop whose timers never fire is ticked through a descriptor alone, where changes are made.
-    if (timersFire)
+    if (!timersFire)
+      return;
+    for (const testhost::RunLoop* loop : s.host.loops())
     {
-      EXPECT_EQ(s.host.runLoop().changesWhileWalking(), std::vector<std::string>{});
+      EXPECT_EQ(loop->changesWhileWalking(), std::vector<std::string>{});
     }
   }
 
@@ -102,7 +109,7 @@ protected:
     s.host.handler().viewHabitCalls = {kind};
   }
 
-  bool nothingRegistered() { return NothingRegistered(s.host.runLoop()); }
+  bool nothingRegistered() { return s.host.registrationCount() == 0; }
 
   void xdo(const std::vector<std::string>& args) { ASSERT_EQ(x11test::RunXdotool(args, s.childWindow()), 0); }
 
@@ -122,7 +129,7 @@ protected:
     if (viewHabit == ViewHabit::kClosesView)
     {
       ASSERT_TRUE(s.pumpUntil([&] { return handler.viewHabitActs() > 0 && nothingRegistered(); }))
-        << Registrations(s.host.runLoop());
+        << s.host.registrationCount() << " timers and watches";
       EXPECT_EQ(s.plug->GetUI(), nullptr);
       EXPECT_EQ(s.view, nullptr);
       return;
@@ -150,12 +157,19 @@ protected:
 
     // Removed by the host from its own code: nothing waits for a tick.
     ASSERT_TRUE(s.close());
-    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
+    if (loopPerView)
+    {
+      // The closed view's loop is left with the removals made inside its own callback, for its tick.
+      ASSERT_TRUE(s.pumpUntil([&] { return nothingRegistered(); }))
+        << s.host.registrationCount() << " timers and watches";
+    }
+    EXPECT_TRUE(nothingRegistered()) << s.host.registrationCount() << " timers and watches";
   }
 
   RunLoopHabit loopHabit = std::get<0>(GetParam());
   bool timersFire = std::get<1>(GetParam());
   ViewHabit viewHabit = std::get<2>(GetParam());
+  bool loopPerView = std::get<3>(GetParam());
   ViewSession s;
   std::string savedPath;
 };
@@ -197,7 +211,7 @@ TEST_P(EditorViewClosedByHost, InsideTheEditOfAKeyTheHostSends)
   EXPECT_NEAR(s.plug->GetParam(0)->GetNormalized(), before + 0.1, 1e-6);
   if (viewHabit == ViewHabit::kClosesView)
   {
-    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
+    EXPECT_TRUE(nothingRegistered()) << s.host.registrationCount() << " timers and watches";
   }
   expectTheHostsViewWorks();
 }
@@ -251,7 +265,7 @@ TEST_P(EditorViewClosedByHost, InsideTheResizeOfAScaleTheHostSets)
   EXPECT_EQ(s.host.handler().viewHabitActs(), 1);
   if (viewHabit == ViewHabit::kClosesView)
   {
-    EXPECT_TRUE(nothingRegistered()) << Registrations(s.host.runLoop());
+    EXPECT_TRUE(nothingRegistered()) << s.host.registrationCount() << " timers and watches";
   }
   expectTheHostsViewWorks();
 }
@@ -281,6 +295,13 @@ std::string Name(const ::testing::TestParamInfo<Param>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewClosedByHost, kHosts, Name);
+
+// The new view is opened on a loop where nothing of the plug-in runs yet.
+INSTANTIATE_TEST_SUITE_P(HostsGivingEachViewALoop, EditorViewClosedByHost,
+                         ::testing::Combine(kLoopHabits, ::testing::Values(true, false),
+                                            ::testing::Values(ViewHabit::kClosesAndReopensView),
+                                            ::testing::Values(true)),
+                         Name);
 
 #if defined(VEMLOR_BUNDLE_PATH)
 // The product's editor from its bundle, shown in the host's window: the idle tick lays it out again

@@ -35,7 +35,7 @@ bool ViewSession::open(float screenScale)
 {
   mScreenScale = screenScale;
   view = plug->createView(Vst::ViewType::kEditor);
-  if (!view || view->setFrame(&host.frame()) != kResultTrue)
+  if (!view || view->setFrame(&host.frameForView()) != kResultTrue)
     return false;
   if (screenScale != 1.f)
   {
@@ -64,7 +64,7 @@ bool ViewSession::close()
 bool ViewSession::pumpUntil(const std::function<bool()>& done, int deadlineMs)
 {
   const int fd = ui() ? ui()->EditorWindow().Window().ConnectionFD() : -1;
-  return x11test::PumpUntil(host.runLoop(), done, {fd, ConnectionNumber(parent.display())}, deadlineMs);
+  return x11test::PumpUntil(host, done, {fd, ConnectionNumber(parent.display())}, deadlineMs);
 }
 
 bool ViewSession::waitForFirstFrame()

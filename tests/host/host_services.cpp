@@ -3,9 +3,14 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
+#include <dirent.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -32,6 +37,38 @@ tresult answer(Self* self, const TUID iid, void** obj)
 }
 
 } // namespace
+
+// A test program defines it to fail the running test (tests/support).
+extern "C" void vemlor_testhost_loop_fault(const char* fault) __attribute__((weak));
+
+void reportLoopFault(const std::string& fault)
+{
+  if (vemlor_testhost_loop_fault != nullptr)
+    vemlor_testhost_loop_fault(fault.c_str());
+  else
+    std::fprintf(stderr, "test host: %s\n", fault.c_str());
+}
+
+std::map<int, std::string> openDescriptors()
+{
+  std::map<int, std::string> open;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr)
+    return open;
+  while (const dirent* entry = readdir(dir))
+  {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != 0 || fd == dirfd(dir))
+      continue;
+    char target[512];
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+    open[static_cast<int>(fd)] = n > 0 ? std::string(target, static_cast<size_t>(n)) : "?";
+  }
+  closedir(dir);
+  return open;
+}
 
 std::string toUtf8(const char16* text, size_t max)
 {
@@ -83,6 +120,14 @@ int RunLoop::dropRegistrations()
   return count;
 }
 
+int RunLoop::forgetRegistrations()
+{
+  const int count = timerCount() + eventHandlerCount();
+  timers.clear();
+  handlers.clear();
+  return count;
+}
+
 tresult PLUGIN_API RunLoop::queryInterface(const TUID iid, void** obj)
 {
   return answer<Linux::IRunLoop>(this, iid, obj);
@@ -100,8 +145,33 @@ tresult PLUGIN_API RunLoop::registerEventHandler(Linux::IEventHandler* handler, 
     return kInvalidArgument;
   noteChange("register watch");
   handler->addRef();
-  handlers.push_back({handler, fd, nextSerial++});
+  struct stat named = {};
+  const bool open = fstat(fd, &named) == 0;
+  handlers.push_back({handler, fd, nextSerial++, named.st_dev, named.st_ino, false});
+  if (!open)
+    noteClosedDescriptor(handlers.back(), "registered closed");
   return kResultTrue;
+}
+
+void RunLoop::noteClosedDescriptor(Handler& h, const char* what)
+{
+  if (h.closedSeen)
+    return;
+  h.closedSeen = true;
+  closedWatches.push_back("a watch on descriptor " + std::to_string(h.fd) + ", " + what);
+  reportLoopFault("run loop: " + closedWatches.back());
+}
+
+void RunLoop::checkDescriptors()
+{
+  for (Handler& h : handlers)
+  {
+    struct stat named = {};
+    if (fstat(h.fd, &named) != 0)
+      noteClosedDescriptor(h, "which is closed");
+    else if (named.st_dev != h.device || named.st_ino != h.inode)
+      noteClosedDescriptor(h, "which was closed and now names another file");
+  }
 }
 
 tresult PLUGIN_API RunLoop::unregisterEventHandler(Linux::IEventHandler* handler)
@@ -150,6 +220,8 @@ std::vector<int> RunLoop::descriptors() const
 
 int RunLoop::pump(uint64 elapsedMs)
 {
+  // A host polls its descriptors before it calls the timers that are due.
+  checkDescriptors();
   int calls = 0;
   // Callbacks may change the lists: work from a snapshot, holding a reference to each handler, and
   // skip any entry unregistered by an earlier callback of this pump (unless the habit is not to).
@@ -186,8 +258,12 @@ int RunLoop::pump(uint64 elapsedMs)
   {
     std::vector<std::pair<Handler, short>> ready;
     for (size_t i = 0; i < fds.size(); ++i)
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+    {
+      if (fds[i].revents & POLLNVAL)
+        noteClosedDescriptor(handlers[i], "which is closed");
+      else if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
         ready.push_back({handlers[i], fds[i].revents});
+    }
     for (auto& entry : ready)
       entry.first.handler->addRef();
     for (auto& entry : ready)
@@ -364,6 +440,59 @@ Host::Host(bool offerRunLoopOnContext)
   , hostApplication(loop, offerRunLoopOnContext)
 {}
 
+PlugFrame& Host::frameForView()
+{
+  if (!loopPerView)
+    return plugFrame;
+  viewLoops.push_back(std::make_unique<ViewLoop>(componentHandler));
+  RunLoop& own = viewLoops.back()->loop;
+  own.habit = loop.habit;
+  own.callsTimers = loop.callsTimers;
+  return viewLoops.back()->frame;
+}
+
+std::vector<RunLoop*> Host::loops()
+{
+  std::vector<RunLoop*> all{&loop};
+  for (const auto& v : viewLoops)
+    all.push_back(&v->loop);
+  return all;
+}
+
+int Host::pump(uint64 elapsedMs)
+{
+  int calls = loop.pump(elapsedMs);
+  // By index: a callback may open a view, and with it a loop.
+  for (size_t i = 0; i < viewLoops.size(); ++i)
+    calls += viewLoops[i]->loop.pump(elapsedMs);
+  return calls;
+}
+
+std::vector<int> Host::descriptors() const
+{
+  std::vector<int> fds = loop.descriptors();
+  for (const auto& v : viewLoops)
+    for (int fd : v->loop.descriptors())
+      fds.push_back(fd);
+  return fds;
+}
+
+int Host::registrationCount() const
+{
+  int count = loop.timerCount() + loop.eventHandlerCount();
+  for (const auto& v : viewLoops)
+    count += v->loop.timerCount() + v->loop.eventHandlerCount();
+  return count;
+}
+
+int Host::forgetRegistrations()
+{
+  int count = loop.forgetRegistrations();
+  for (const auto& v : viewLoops)
+    count += v->loop.forgetRegistrations();
+  return count;
+}
+
 std::vector<std::string> Host::heldReferences() const
 {
   std::vector<std::string> held;
@@ -371,14 +500,21 @@ std::vector<std::string> Host::heldReferences() const
     held.push_back("host application");
   if (componentHandler.referenceCount() > 1)
     held.push_back("component handler");
-  if (plugFrame.referenceCount() > 1)
-    held.push_back("plug frame");
-  if (loop.referenceCount() > 1)
-    held.push_back("run loop");
-  if (loop.timerCount() > 0)
-    held.push_back("run loop timer");
-  if (loop.eventHandlerCount() > 0)
-    held.push_back("run loop event handler");
+  const auto holdsOf = [&held](const PlugFrame& frame, const RunLoop& runLoop, const std::string& whose) {
+    if (frame.referenceCount() > 1)
+      held.push_back(whose + "plug frame");
+    if (runLoop.referenceCount() > 1)
+      held.push_back(whose + "run loop");
+    if (runLoop.timerCount() > 0)
+      held.push_back(whose + "run loop timer");
+    if (runLoop.eventHandlerCount() > 0)
+      held.push_back(whose + "run loop event handler");
+    if (!runLoop.closedDescriptorWatches().empty())
+      held.push_back(whose + "run loop watch on a closed descriptor");
+  };
+  holdsOf(plugFrame, loop, "");
+  for (const auto& v : viewLoops)
+    holdsOf(v->frame, v->loop, "a view's ");
   return held;
 }
 

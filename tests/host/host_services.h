@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,12 @@ public:
   std::vector<int> descriptors() const;
   // Releases every registration a plug-in left behind; returns how many there were.
   int dropRegistrations();
+  // Forgets every registration without a call: their code may be unloaded. Returns how many there were.
+  int forgetRegistrations();
+  // What a real host's loop would trip over, once per registration: a watched descriptor found closed,
+  // or closed with its number since taken by another file, while the watch is still registered. Each
+  // is also reported as a fault (reportLoopFault).
+  const std::vector<std::string>& closedDescriptorWatches() const { return closedWatches; }
   // False: timers are accepted but never called back, as in a host whose timer service does not
   // run while its loop still serves descriptors.
   bool callsTimers = true;
@@ -93,15 +101,27 @@ private:
     Steinberg::Linux::IEventHandler* handler;
     Steinberg::Linux::FileDescriptor fd;
     uint64 serial;
+    // The file fd named when it was registered, to tell a closed and reused number from it.
+    uint64 device;
+    uint64 inode;
+    bool closedSeen;
   };
   void noteChange(const char* what);
+  // Looks at each watched descriptor as a host's poll would, before the loop calls anything.
+  void checkDescriptors();
+  void noteClosedDescriptor(Handler& h, const char* what);
 
   std::vector<Timer> timers;
   std::vector<Handler> handlers;
   uint64 nextSerial = 1;
   bool callingDescriptor = false;
   std::vector<std::string> walkChanges;
+  std::vector<std::string> closedWatches;
 };
+
+// A fault a host loop saw (see RunLoop::closedDescriptorWatches). A test program links a handler that
+// fails the running test (tests/support); without one the fault is written to standard error.
+void reportLoopFault(const std::string& fault);
 
 // One recorded call of the plug-in into the component handler.
 struct HandlerCall
@@ -257,18 +277,47 @@ public:
   PlugFrame& frame() { return plugFrame; }
   std::thread::id mainThread() const { return mainThreadId; }
 
-  // Main thread: see RunLoop::pump.
-  int pump(uint64 elapsedMs) { return loop.pump(elapsedMs); }
-  // Names of host objects that someone other than the host still holds a reference to.
+  // From now on each view gets a frame and a run loop of its own, as in a host whose plug-in window
+  // carries its own loop (JUCE 8's does): a new loop with runLoop()'s habits for each frameForView().
+  void giveEachViewALoop() { loopPerView = true; }
+  // The frame for a view about to be attached: frame(), or a new one when each view gets a loop.
+  PlugFrame& frameForView();
+  // runLoop(), then the views' own loops, oldest first.
+  std::vector<RunLoop*> loops();
+
+  // Main thread: see RunLoop::pump; every loop of the host turns once. Returns the callbacks made.
+  int pump(uint64 elapsedMs);
+  // The descriptors the handlers of every loop watch.
+  std::vector<int> descriptors() const;
+  // Timers and watches registered with every loop.
+  int registrationCount() const;
+  // Main thread: see RunLoop::forgetRegistrations, for every loop.
+  int forgetRegistrations();
+  // Names of host objects that someone other than the host still holds a reference to, and of what
+  // stays registered with a loop or watches a closed descriptor.
   std::vector<std::string> heldReferences() const;
 
 private:
+  struct ViewLoop
+  {
+    explicit ViewLoop(ComponentHandler& handler)
+      : frame(loop, handler)
+    {}
+    RunLoop loop;
+    PlugFrame frame;
+  };
+
   std::thread::id mainThreadId;
   RunLoop loop;
   ComponentHandler componentHandler;
   PlugFrame plugFrame;
   HostApplication hostApplication;
+  bool loopPerView = false;
+  std::vector<std::unique_ptr<ViewLoop>> viewLoops;
 };
+
+// The descriptors open in this process now, each with what it names ("socket:[123]", a path).
+std::map<int, std::string> openDescriptors();
 
 // UTF-16 text to UTF-8, up to the first zero or max units.
 std::string toUtf8(const Steinberg::char16* text, size_t max);

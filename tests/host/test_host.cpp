@@ -130,6 +130,14 @@ HostModule::UnloadReport Bundle::close()
   return module->unload();
 }
 
+bool Bundle::libraryMapped() const
+{
+  void* handle = dlopen(module->getLibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr)
+    dlclose(handle);
+  return handle != nullptr;
+}
+
 Bundle::~Bundle()
 {
   if (module)
@@ -521,7 +529,7 @@ IPlugView* Plugin::createView(const char* name) { return controllerPtr ? control
 
 bool Plugin::attachView(IPlugView* view, void* parent)
 {
-  if (view == nullptr || view->setFrame(&host.frame()) != kResultTrue)
+  if (view == nullptr || view->setFrame(&host.frameForView()) != kResultTrue)
     return false;
   return view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultTrue &&
          view->attached(parent, kPlatformTypeX11EmbedWindowID) == kResultTrue;
@@ -538,7 +546,11 @@ bool Plugin::removeView(IPlugView* view)
 
 uint32 Plugin::releaseView(IPlugView* view) { return view ? view->release() : 0; }
 
-TeardownReport Plugin::teardown()
+TeardownReport Plugin::teardown() { return finish(true); }
+
+TeardownReport Plugin::teardownLeavingLoops() { return finish(false); }
+
+TeardownReport Plugin::finish(bool dropRegistrations)
 {
   if (teardownReport)
     return *teardownReport;
@@ -556,7 +568,9 @@ TeardownReport Plugin::teardown()
   report.componentReferencesLeft = releaseHeld(componentPtr);
   report.hostReferencesHeld = host.heldReferences();
   // Registrations left behind would call into the module after it is unloaded.
-  host.runLoop().dropRegistrations();
+  if (dropRegistrations)
+    for (RunLoop* loop : host.loops())
+      loop->dropRegistrations();
   teardownReport = report;
   return report;
 }

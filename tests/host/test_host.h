@@ -67,6 +67,8 @@ public:
 
   // Releases the factory, exits and closes the module.
   Steinberg::Vst::HostModule::UnloadReport close();
+  // Whether the library is still mapped in the process (another load holds it, or it refused to go).
+  bool libraryMapped() const;
   ~Bundle();
 
 private:
@@ -211,12 +213,16 @@ public:
 
   // Stops processing, terminates and releases the plug-in (main thread); later calls report the same.
   TeardownReport teardown();
+  // The same, as a host that goes on to unload the module before its loops turn again: what is
+  // registered with them stays (teardown lets go of it, so a test host can unload safely).
+  TeardownReport teardownLeavingLoops();
 
 private:
   Plugin(Host& host)
     : host(host)
   {}
   static void processOnAudioThread(void* self);
+  TeardownReport finish(bool dropRegistrations);
   void advanceTransport(int32 numSamples);
 
   Host& host;

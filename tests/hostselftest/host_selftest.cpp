@@ -2,9 +2,11 @@
 #include "tests/hostselftest/fixtures/fixture_ids.h"
 #include "tests/host/test_host.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -341,6 +343,54 @@ TEST(RunLoopEvents, CallsHandlersOfReadableDescriptorsEvenWhenOneUnregistersItse
   EXPECT_EQ(always.referenceCount(), 1u);
   close(fds[0]);
   close(fds[1]);
+}
+
+// A real host's poll trips over a watch left on a descriptor that is closed, or whose number another
+// file has taken since: the loop reports each such watch once, as a failure of the running test, and
+// its host's teardown is no longer clean.
+TEST(RunLoopEvents, ReportsAWatchOnADescriptorClosedUnderIt)
+{
+  const struct
+  {
+    const char* name;
+    bool numberTaken;
+    const char* report;
+  } rows[] = {{"closed", false, "a watch on descriptor"},
+              {"closed and its number taken by another file", true, "now names another file"}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Host host;
+    RunLoop& loop = host.runLoop();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    PipeReader reader(loop, false);
+    loop.registerEventHandler(&reader, fds[0]);
+    loop.pump(16);
+    EXPECT_TRUE(loop.closedDescriptorWatches().empty()) << "open: nothing to report";
+
+    if (row.numberTaken)
+    {
+      // Closes the pipe's end and gives its number to the other file in one step.
+      const int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(dup2(other, fds[0]), fds[0]);
+      close(other);
+    }
+    else
+    {
+      close(fds[0]);
+    }
+    EXPECT_NONFATAL_FAILURE(loop.pump(16), row.report);
+    loop.pump(16);
+    EXPECT_EQ(loop.closedDescriptorWatches().size(), 1u) << "once per watch";
+    const auto held = host.heldReferences();
+    EXPECT_NE(std::find(held.begin(), held.end(), "run loop watch on a closed descriptor"), held.end());
+
+    loop.unregisterEventHandler(&reader);
+    if (row.numberTaken)
+      close(fds[0]);
+    close(fds[1]);
+  }
 }
 
 // ---- Module entry counting

@@ -1,5 +1,6 @@
 // The Linux module entry points: the host enters the module after dlopen and exits it before dlclose.
 #include "IPlugin/VST3/sdk/moduleentry.h"
+#include "IPlugin/VST3/sdk/runloophooks.h"
 
 #include "pluginterfaces/base/fplatform.h"
 
@@ -33,6 +34,8 @@ SMTG_EXPORT_SYMBOL bool ModuleExit()
     return false;
   if (--gEntryCount > 0)
     return true;
+  // The host may unload the module before its loop turns again.
+  plugkit::FinishRunLoopChanges();
   return DeinitModule();
 }
 

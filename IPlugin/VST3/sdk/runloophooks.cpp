@@ -40,20 +40,21 @@ struct Change
 };
 
 // Main thread only, like every run-loop callback. The changes waiting for a tick stay with their
-// loop: only a callback of that loop, or a change of its own made outside callbacks, makes them. A
-// loop that never calls again (its host went away) keeps its own, and no other loop's tick or change
-// reaches it.
+// loop: only a callback of that loop, or a change of its own made outside its callbacks, makes them.
+// A loop that never calls again (its host went away) keeps its own until the module exits, and no
+// other loop's tick or change reaches it.
 struct Changes
 {
   ~Changes()
   {
-    // Unloaded with changes still waiting: the host may be gone already, so its loops are left
-    // alone; the handlers are ours to let go of.
+    // Unloaded without an exit, with changes still waiting: the host may be gone already, so its
+    // loops are left alone; the handlers are ours to let go of.
     for (Change& c : pending)
       c.loop.take();
   }
 
-  int depth = 0; // nesting of our callbacks under way
+  // The loop of each callback of ours under way, innermost last.
+  std::vector<Linux::IRunLoop*> calling;
   std::vector<Change> pending;
   struct Resting
   {
@@ -110,16 +111,25 @@ void Apply(Linux::IRunLoop* loop, bool duringWalk)
                     s.resting.end());
 }
 
-// Inside one of our callbacks the change waits; outside, the older ones of its loop go first.
+// Whether a callback of ours on loop is under way, so the host may be walking its handlers.
+bool Calling(Linux::IRunLoop* loop)
+{
+  const std::vector<Linux::IRunLoop*>& calling = State().calling;
+  return std::find(calling.begin(), calling.end(), loop) != calling.end();
+}
+
+// Inside one of our callbacks on its loop the change waits; otherwise the older ones of its loop go
+// first. A loop with none of our callbacks under way takes it at once: it may be a loop where nothing
+// of ours runs yet, whose tick would never come (a view the host opens inside a call of another loop).
 bool Add(Change c)
 {
   Changes& s = State();
-  if (s.depth > 0)
+  if (Calling(c.loop))
   {
     s.pending.push_back(std::move(c));
     return true;
   }
-  Apply(c.loop, false);
+  Apply(c.loop, !s.calling.empty());
   if (c.timer)
     return c.loop->registerTimer(c.timer, c.intervalMs) == kResultTrue;
   return c.loop->registerEventHandler(c.watch, c.fd) == kResultTrue;
@@ -140,12 +150,12 @@ void Drop(Change c)
       close(c.fd);
     return;
   }
-  if (s.depth > 0)
+  if (Calling(c.loop))
   {
     s.pending.push_back(std::move(c));
     return;
   }
-  Apply(c.loop, false);
+  Apply(c.loop, !s.calling.empty());
   Remove(c);
 }
 
@@ -157,11 +167,12 @@ public:
     : mLoop(loop)
     , mTick(tick)
   {
-    ++State().depth;
+    State().calling.push_back(loop);
   }
   ~CallScope()
   {
-    if (--State().depth == 0 && mTick)
+    State().calling.pop_back(); // scopes nest
+    if (mTick && !Calling(mLoop))
       Apply(mLoop, true);
   }
   CallScope(const CallScope&) = delete;
@@ -171,6 +182,20 @@ private:
   Linux::IRunLoop* mLoop;
   bool mTick;
 };
+
+} // namespace
+
+void FinishRunLoopChanges()
+{
+  Changes& s = State();
+  // Registrations still waiting never reached the host.
+  for (const Change& c : std::exchange(s.pending, {}))
+    if (!c.add)
+      Remove(c);
+  s.resting.clear();
+}
+
+namespace {
 
 // The object the host holds: forwards to a callback until cut off. Hosts may keep a reference a
 // little past unregistering, so the callback is dropped rather than the object.

@@ -15,6 +15,11 @@ namespace plugkit {
 // callbacks below reaches the host only after the next timer tick of ours on that loop has returned;
 // meanwhile a stopped handler ignores its calls. Outside callbacks both happen at once.
 
+// Main thread, at the module's last exit: makes the removals still waiting for a tick, closing the
+// descriptors they own, and lets go of the waiting registrations and of removed handlers kept for a
+// host's walk. Nothing of the module stays with a host's loop, which may turn only after the unload.
+void FinishRunLoopChanges();
+
 // Main thread. Calls fn every intervalMs while registered. The callback may destroy this object.
 // Some hosts accept timers on their loop but never call them back (their own timer service is not
 // running), while they do serve descriptors. So a clock descriptor on the same loop stands in

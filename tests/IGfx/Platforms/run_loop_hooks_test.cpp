@@ -159,6 +159,78 @@ TEST(RunLoopHooks, ChangesWaitingForATickStayWithTheirLoop)
   close(fds[1]);
 }
 
+// A host that gives each view a loop of its own opens one inside a callback of another loop: what is
+// asked of the new loop, where nothing of ours runs, is made at once; the first loop's own still waits.
+TEST(RunLoopHooks, ChangesForALoopWithNoCallbackOfOursUnderWayAreMadeAtOnce)
+{
+  testhost::Host first, second;
+  first.runLoop().habit = testhost::RunLoopHabit::kWalksHandlersLive;
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  RunLoopTimer firstTick, started;
+  RunLoopWatch self, startedWatch;
+  ASSERT_TRUE(firstTick.Start(&first.runLoop(), 16, [] {}));
+  first.pump(16); // the host's timer is heard from: its stand-in goes
+  int startedCalls = 0;
+  ASSERT_TRUE(self.Start(&first.runLoop(), fds[0], [&](int) {
+    self.Stop();
+    ASSERT_TRUE(started.Start(&second.runLoop(), 16, [&] { ++startedCalls; }));
+    ASSERT_TRUE(startedWatch.Start(&second.runLoop(), fds[0], [](int) {}));
+    EXPECT_EQ(second.runLoop().timerCount(), 1) << "registered inside the other loop's callback";
+    EXPECT_EQ(second.runLoop().eventHandlerCount(), 2) << "the watch and the timer's stand-in";
+    startedWatch.Stop();
+    EXPECT_EQ(second.runLoop().eventHandlerCount(), 1) << "removed inside the other loop's callback";
+  }));
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  first.pump(0);
+  EXPECT_EQ(first.runLoop().eventHandlerCount(), 1) << "the first loop's removal waits for its tick";
+  EXPECT_EQ(first.runLoop().changesWhileWalking(), std::vector<std::string>{});
+  second.pump(16);
+  EXPECT_EQ(startedCalls, 1);
+  first.pump(16);
+  EXPECT_EQ(first.runLoop().eventHandlerCount(), 0);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// The module exits before the loop turns again: the removals still waiting are made and the
+// descriptors they own closed; a registration still waiting never reaches the host.
+TEST(RunLoopHooks, TheModulesExitMakesTheRemovalsStillWaiting)
+{
+  testhost::Host host;
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  const int owned = fcntl(fds[0], F_DUPFD_CLOEXEC, 0);
+  RunLoopTimer tick, timer, late;
+  RunLoopWatch watch, ownedWatch;
+  ASSERT_TRUE(tick.Start(&host.runLoop(), 16, [] {}));
+  ASSERT_TRUE(timer.Start(&host.runLoop(), 16, [] {}));
+  host.pump(16); // the host's timers are heard from: their stand-ins go
+  ASSERT_TRUE(ownedWatch.Start(
+    &host.runLoop(), owned, [](int) {}, RunLoopWatch::kOwnsDescriptor));
+  ASSERT_TRUE(watch.Start(&host.runLoop(), fds[0], [&](int) {
+    timer.Stop();
+    ownedWatch.Stop();
+    watch.Stop();
+    ASSERT_TRUE(late.Start(&host.runLoop(), 16, [] {}));
+  }));
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  host.pump(0);
+  ASSERT_EQ(host.runLoop().timerCount(), 2);
+  ASSERT_EQ(host.runLoop().eventHandlerCount(), 2);
+  EXPECT_EQ(fcntl(owned, F_GETFD), FD_CLOEXEC) << "the host still watches it";
+
+  plugkit::FinishRunLoopChanges();
+  EXPECT_EQ(host.runLoop().timerCount(), 1) << "the tick's own timer, whose owner lives on";
+  EXPECT_EQ(host.runLoop().eventHandlerCount(), 0);
+  EXPECT_EQ(fcntl(owned, F_GETFD), -1) << "the watched copy is closed";
+  tick.Stop();
+  late.Stop();
+  EXPECT_EQ(host.runLoop().referenceCount(), 1u) << "nothing of ours holds the loop";
+  close(fds[0]);
+  close(fds[1]);
+}
+
 // A timer stopped by another's tick is removed after that tick, while the host's walk still holds it.
 TEST(RunLoopHooks, ATimerStoppedByAnotherTickOutlivesTheHostsWalk)
 {

@@ -188,13 +188,15 @@ std::vector<std::string> RecordingListener::withoutHover() const
   return out;
 }
 
-bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
+namespace {
+
+bool TurnUntil(const std::function<void()>& turn, const std::function<bool()>& done, std::initializer_list<int> fds,
                int deadlineMs)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
   for (;;)
   {
-    loop.pump(16);
+    turn();
     if (done())
       return true;
     if (std::chrono::steady_clock::now() >= deadline)
@@ -207,7 +209,21 @@ bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& don
   }
 }
 
-int RunTool(const std::vector<std::string>& argv)
+} // namespace
+
+bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
+               int deadlineMs)
+{
+  return TurnUntil([&loop] { loop.pump(16); }, done, fds, deadlineMs);
+}
+
+bool PumpUntil(vemlor::testhost::Host& host, const std::function<bool()>& done, std::initializer_list<int> fds,
+               int deadlineMs)
+{
+  return TurnUntil([&host] { host.pump(16); }, done, fds, deadlineMs);
+}
+
+pid_t StartTool(const std::vector<std::string>& argv)
 {
   std::vector<char*> args;
   for (const std::string& a : argv)
@@ -221,7 +237,13 @@ int RunTool(const std::vector<std::string>& argv)
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0)
+  return spawned == 0 ? pid : -1;
+}
+
+int RunTool(const std::vector<std::string>& argv)
+{
+  const pid_t pid = StartTool(argv);
+  if (pid < 0)
     return 127;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid)

@@ -8,6 +8,8 @@
 #include "IGfx/Platforms/X11/X11EditorWindow.h"
 #include "tests/host/host_services.h"
 
+#include <sys/types.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -129,9 +131,14 @@ private:
 // time pass; between turns it waits (bounded) for one of fds to become readable.
 bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
                int deadlineMs = 5000);
+// The same with every loop of the host turning.
+bool PumpUntil(vemlor::testhost::Host& host, const std::function<bool()>& done, std::initializer_list<int> fds,
+               int deadlineMs = 5000);
 
 // Runs a helper program to its end and returns its exit status (127 when it could not start).
 int RunTool(const std::vector<std::string>& argv);
+// Starts a helper program without waiting for it, its output discarded; its process id, or -1.
+pid_t StartTool(const std::vector<std::string>& argv);
 
 // Runs xdotool with args, window's id in place of each "%w"; retried while it cannot connect (a
 // busy server may refuse it for a moment). Returns its exit status.
