@@ -91,6 +91,10 @@ void IPluginVST3::RestartComponent(int32 flags)
   mRestartsDeferred |= flags;
   if (mInRestart || mRestartsDeferred == 0)
     return;
+  // Inside setState the host may hold the lock its restart handling takes: the next tick of its run
+  // loop sends the restart. A host whose loop has not ticked the timer may never call again: at once.
+  if (mInHostSetState && mIdleOnHostLoop && GetTimer() && GetTimer()->IsAttached())
+    return;
   mInRestart = true;
   // Bounded: a host that asks for a new restart from every one it handles gets the rest at idle.
   for (int round = 0; round < 4 && mRestartsDeferred != 0; ++round)
@@ -466,6 +470,14 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A restored editor size is asked of the host, which may close the editor there.
   HandlingScope handling(HostCallHandler());
+  const bool outer = std::exchange(mInHostSetState, true);
+  const tresult result = RestoreHostState(state);
+  mInHostSetState = outer;
+  return result;
+}
+
+tresult IPluginVST3::RestoreHostState(IBStream* state)
+{
   PollIdle();
   if (!state)
     return kInvalidArgument;
@@ -536,6 +548,9 @@ tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler)
 
 void IPluginVST3::OnBindingIdle()
 {
+  // Polled ticks run only while the timer is off the host's loop.
+  const Timer* timer = GetTimer();
+  mIdleOnHostLoop = timer && timer->IsAttached();
   if (mParamValuesUnannounced && componentHandler)
   {
     mParamValuesUnannounced = false;

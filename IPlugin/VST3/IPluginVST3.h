@@ -186,8 +186,12 @@ private:
   // Main thread: every restart request goes through here. Hosts may call back into the controller
   // while they handle a restart, with a lock of theirs held (Ardour reads the values back and sets
   // them): a restart asked for meanwhile is sent once the host's call has returned, never from
-  // inside it, where the host would wait on its own lock.
+  // inside it, where the host would wait on its own lock. Hosts may also hold that lock across
+  // setState (Ardour's preset loading): where the host's run loop drives the idle timer, a restart
+  // asked for inside setState waits for the next idle tick.
   void RestartComponent(Steinberg::int32 flags);
+  // Main thread: setState as the host asked for it, with restarts handled as above.
+  Steinberg::tresult RestoreHostState(Steinberg::IBStream* state);
 
   // Raised when the plug-in's values changed before the host gave its handler (a starter patch set
   // in the constructor); hosts that show only the declared defaults re-read them.
@@ -215,6 +219,10 @@ private:
   // Main thread: a restart call into the host is under way; the flags asked for meanwhile.
   bool mInRestart = false;
   Steinberg::int32 mRestartsDeferred = 0;
+  // Main thread: the host's setState call is under way.
+  bool mInHostSetState = false;
+  // Main thread: the last idle tick came from the host's run loop, so the next one will too.
+  bool mIdleOnHostLoop = false;
   // The host's main thread: the one that created the plug-in.
   const std::thread::id mMainThread = std::this_thread::get_id();
 

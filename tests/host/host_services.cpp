@@ -346,6 +346,12 @@ tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id) { return record({H
 
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
+  if (holdsRestartLock)
+  {
+    ++frozen;
+    frozenFlags |= flags;
+    return kResultOk;
+  }
   if (restarting)
     ++reentered;
   foreignFlags |= flags & ~kSdkRestartFlags;

@@ -195,6 +195,11 @@ public:
   bool actOnView(HandlerCall::Kind kind);
   // Restart calls that arrived while one was still under way: such a host would deadlock.
   int reenteredRestarts() const { return reentered; }
+  // Raised while the host holds a lock of its own that its restart handling takes too: a restart
+  // call then would wait on it forever, and is only counted (frozenRestarts), not handled or recorded.
+  bool holdsRestartLock = false;
+  int frozenRestarts() const { return frozen; }
+  Steinberg::int32 frozenRestartFlags() const { return frozenFlags; }
   // Every restart flag the SDK defines; a host may take any other bit for something of its own.
   static constexpr int32 kSdkRestartFlags = (Steinberg::Vst::kRoutingInfoChanged << 1) - 1;
   // The bits outside kSdkRestartFlags of every restart since the handler was made (clearCalls keeps them).
@@ -220,6 +225,8 @@ private:
   bool changingView = false;
   int viewActs = 0;
   int reentered = 0;
+  int frozen = 0;
+  int32 frozenFlags = 0;
   int32 foreignFlags = 0;
 };
 

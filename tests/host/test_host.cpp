@@ -438,7 +438,12 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
 {
   std::vector<uint8_t> copy = bytes;
   MemoryStream stream(copy.data(), static_cast<TSize>(copy.size()));
-  if (componentPtr->setState(&stream) != kResultOk)
+  ComponentHandler& handler = host.handler();
+  const bool outerLock = handler.holdsRestartLock;
+  handler.holdsRestartLock = outerLock || hostHabit == HostHabit::kLockAcrossSetState;
+  const tresult restored = componentPtr->setState(&stream);
+  handler.holdsRestartLock = outerLock;
+  if (restored != kResultOk)
     return false;
   // As hosts do, the controller sees the component's state too; for a single component it may ignore it.
   stream.seek(0, IBStream::kIBSeekSet, nullptr);

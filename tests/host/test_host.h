@@ -132,6 +132,10 @@ enum class HostHabit
   // once, inside the call, by reading every parameter through getParamNormalized; also the one a
   // restore sends from inside setState.
   kReadValuesOnRestart,
+  // As Ardour 7's preset loading: it holds a lock of its own across setState, and its restartComponent
+  // takes the same lock, so a restart asked for inside setState would freeze the host
+  // (ComponentHandler::frozenRestarts counts them).
+  kLockAcrossSetState,
 };
 
 // The value a kAnswerEdits host writes back for an edit: the edit's value rounded to tenths.

@@ -87,7 +87,8 @@ class UnderHabit : public ::testing::TestWithParam<HostHabit>
 INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                          ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kAnswerEdits,
                                            HostHabit::kAnswerThenEchoEdits, HostHabit::kReloadOnRestart,
-                                           HostHabit::kRestoreWithoutBypass),
+                                           HostHabit::kRestoreWithoutBypass, HostHabit::kReadValuesOnRestart,
+                                           HostHabit::kLockAcrossSetState),
                          [](const ::testing::TestParamInfo<HostHabit>& info) {
                            switch (info.param)
                            {
@@ -96,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                            case HostHabit::kAnswerThenEchoEdits: return "answeringThenEchoing";
                            case HostHabit::kReloadOnRestart: return "reloading";
                            case HostHabit::kRestoreWithoutBypass: return "restoringWithoutBypass";
+                           case HostHabit::kReadValuesOnRestart: return "readingValuesOnRestart";
+                           case HostHabit::kLockAcrossSetState: return "lockingAcrossSetState";
                            default: return "polite";
                            }
                          });
@@ -338,6 +341,7 @@ TEST_P(UnderHabit, ARealLoadStillClearsTheHistory)
     const std::vector<uint8_t> loaded = c.state(s, beforeDrags);
     ASSERT_FALSE(loaded.empty());
     ASSERT_TRUE(s.plugin->setState(loaded));
+    EXPECT_EQ(s.host.handler().frozenRestarts(), 0) << "a host that locks across setState froze";
     s.host.pump(20);
     EXPECT_EQ(s.undoDepth(), 0u);
     EXPECT_EQ(s.redoDepth(), 0u);
