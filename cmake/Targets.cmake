@@ -182,3 +182,22 @@ function(vemlor_editor_e2e_program name)
   add_dependencies(${name} Vemlor_vst3)
   add_dependencies(vemlor_tests ${name})
 endfunction()
+
+# Costs of the folder's long tests, as pairs of a test's name and its seconds (as a run of build/'s tests
+# on two busy cores measured them): CTest starts the costliest first, so that a long test does not
+# start last on a machine of few cores and keep one core busy alone at the end. CTest keeps what a run
+# measured in Testing/Temporary/CTestCostData.txt, but a fresh clone has none, and without costs the
+# tests start in the order of their folders. The tests GoogleTest registers exist only once their
+# program is built, so the costs are set by a file CTest reads after the folder's test lists: call
+# this after the folder's tests are registered.
+function(vemlor_test_costs)
+  set(text "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name cost)
+    string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES COST ${cost})\n")
+  endwhile()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/vemlor_test_costs.cmake)
+  file(WRITE ${file} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()

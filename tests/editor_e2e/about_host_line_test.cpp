@@ -16,8 +16,8 @@ protected:
   {
     EXPECT_TRUE(click(kAboutButton));
     const Rect tab = tabButton(2);
-    EXPECT_TRUE(s.pumpUntil(
-      [&] { return !s.capture(tab.l, tab.t, tab.r, tab.b).contains(tab.l, tab.t, tab.r, tab.b, kAccent); }, 100))
+    EXPECT_TRUE(
+      s.pumpUntil([&] { return !s.capture(tab.l, tab.t, tab.r, tab.b).contains(tab.l, tab.t, tab.r, tab.b, kAccent); }))
       << "the about box covers the tabs";
     EXPECT_TRUE(s.input().move(kEmptySpot.cx(), kEmptySpot.cy()));
     s.settle(30);

@@ -69,7 +69,7 @@ protected:
     if (covered())
       return;
     ASSERT_TRUE(click(kAboutButton));
-    ASSERT_TRUE(s.pumpUntil(covered, 100)) << "the about box covers the tabs";
+    ASSERT_TRUE(s.pumpUntil(covered)) << "the about box covers the tabs";
     s.settle();
   }
 };

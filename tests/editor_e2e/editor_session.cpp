@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,30 +84,48 @@ int EditorSession::height() const
   return 0;
 }
 
-bool EditorSession::pumpUntil(const std::function<bool()>& done, int maxTurns)
+void EditorSession::turn()
 {
-  for (int turn = 0; turn < maxTurns; ++turn)
+  session.host.pump(16);
+  // Keys typed over the editor reach the host's window; it passes them to the view as hosts do.
+  if (parent.ok())
+    parent.forwardKeys(view);
+}
+
+void EditorSession::waitForInput()
+{
+  std::vector<pollfd> waits;
+  for (int fd : session.host.descriptors())
+    waits.push_back({fd, POLLIN, 0});
+  if (parent.ok())
+    waits.push_back({ConnectionNumber(parent.display()), POLLIN, 0});
+  poll(waits.data(), waits.size(), 10);
+}
+
+bool EditorSession::pumpUntil(const std::function<bool()>& done)
+{
+  // Counted in real time, not turns: a turn that finds nothing to read lasts 10 ms, so a turn budget is
+  // a few seconds of a server that a loaded machine starves.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kPatienceMs);
+  for (;;)
   {
-    session.host.pump(16);
-    // Keys typed over the editor reach the host's window; it passes them to the view as hosts do.
-    if (parent.ok())
-      parent.forwardKeys(view);
+    turn();
     if (done())
       return true;
-    std::vector<pollfd> waits;
-    for (int fd : session.host.descriptors())
-      waits.push_back({fd, POLLIN, 0});
-    if (parent.ok())
-      waits.push_back({ConnectionNumber(parent.display()), POLLIN, 0});
-    poll(waits.data(), waits.size(), 10);
+    if (std::chrono::steady_clock::now() >= deadline)
+      return false;
+    waitForInput();
   }
-  return false;
 }
 
 void EditorSession::settle(int turns)
 {
-  int left = turns;
-  pumpUntil([&] { return --left <= 0; }, turns);
+  for (int k = 0; k < turns; ++k)
+  {
+    if (k > 0)
+      waitForInput();
+    turn();
+  }
 }
 
 XdoDriver EditorSession::input()

@@ -53,9 +53,10 @@ public:
   // The editor's height in editor pixels (200, or 620 with the morph page).
   float editorHeight() const { return static_cast<float>(height()) / scale(); }
 
-  // Pumps the host's run loop (16 ms of its clock per turn) until done() holds, at most maxTurns
-  // turns; between turns it waits, bounded, for the X connections or the plug-in's descriptors.
-  bool pumpUntil(const std::function<bool()>& done, int maxTurns = 400);
+  // Pumps the host's run loop (16 ms of its clock per turn) until done() holds, however many turns a
+  // loaded machine takes (x11test::kPatienceMs of real time at most); between turns it waits, bounded,
+  // for the X connections or the plug-in's descriptors.
+  bool pumpUntil(const std::function<bool()>& done);
   // A few turns: enough for the frame timer to draw what changed and the idle timer to run.
   void settle(int turns = 8);
 
@@ -85,6 +86,12 @@ public:
   vemlor::testhost::HostWindow parent;
   vemlor::testhost::HostSession session;
   Steinberg::IPlugView* view = nullptr;
+
+private:
+  // One turn of the host's loop, then the keys typed over the editor passed on.
+  void turn();
+  // Waits, at most 10 ms, for the X connections or the plug-in's descriptors.
+  void waitForInput();
 };
 
 // The same patch heard in a second instance: a fresh instance given the state, restarted, rendered.

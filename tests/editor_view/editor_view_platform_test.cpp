@@ -87,7 +87,7 @@ public:
     while (out.find('\n') == std::string::npos)
     {
       pollfd fd{mServer.OutputFD(), POLLIN, 0};
-      if (poll(&fd, 1, 10000) <= 0 || !mServer.ReadAvailable(out))
+      if (poll(&fd, 1, x11test::kPatienceMs) <= 0 || !mServer.ReadAvailable(out))
         break;
     }
     if (out.find('\n') != std::string::npos)

@@ -38,7 +38,7 @@ public:
   bool close();
   // Pumps the run loop until the editor has drawn a frame and the server shows its window.
   bool waitForFirstFrame();
-  bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 5000);
+  bool pumpUntil(const std::function<bool()>& done, int deadlineMs = x11test::kPatienceMs);
 
   void closeView() override { close(); }
   void reopenView() override { open(mScreenScale); }

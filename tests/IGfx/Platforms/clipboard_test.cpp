@@ -100,7 +100,7 @@ TEST_F(Clipboard, TextAnotherClientCopiesIsReadAndTakesOverOurs)
   writeWithXclip(text);
   ASSERT_TRUE(pumpUntil([&] { return !editor.Clipboard().OwnsSelection(); }));
   std::string got;
-  ASSERT_TRUE(editor.Clipboard().GetText(got, 2000));
+  ASSERT_TRUE(editor.Clipboard().GetText(got, kPatienceMs));
   EXPECT_EQ(got, text);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Clipboard, ALongTextFromAnotherClientArrivesInPieces)
     text += "line " + std::to_string(i) + "\n";
   writeWithXclip(text);
   std::string got;
-  ASSERT_TRUE(editor.Clipboard().GetText(got, 5000));
+  ASSERT_TRUE(editor.Clipboard().GetText(got, kPatienceMs));
   ASSERT_EQ(got.size(), text.size());
   EXPECT_TRUE(got == text);
 }
@@ -185,7 +185,7 @@ TEST_F(Clipboard, ALateAnswerToATimedOutReadIsNotTakenForTheNextOne)
   XSync(slow, False);
   XSync(editor.Window().GetDisplay(), False); // the late answer now waits in the editor's queue
 
-  ASSERT_TRUE(editor.Clipboard().GetText(got, 2000));
+  ASSERT_TRUE(editor.Clipboard().GetText(got, kPatienceMs));
   EXPECT_EQ(got, fresh);
   XCloseDisplay(slow);
 }
@@ -206,7 +206,7 @@ TEST_F(Clipboard, TextCopiedInTheEditorIsStillPasteableAfterItClosesWhenAManager
   ASSERT_EQ(spawned, 0);
   char byte = 0;
   pollfd wait{ready[0], POLLIN, 0};
-  const bool started = poll(&wait, 1, 5000) == 1 && read(ready[0], &byte, 1) == 1;
+  const bool started = poll(&wait, 1, kPatienceMs) == 1 && read(ready[0], &byte, 1) == 1;
   close(ready[0]);
 
   const std::string text = "Resonance 0.7 \xe2\x9c\x93";

@@ -127,13 +127,19 @@ private:
   Atom uriList = 0;
 };
 
+// How long a wait for what a test set going (a window shown, the server's or a helper's answer) may take:
+// a backstop for a test whose event never comes, not a budget for a slow machine. A server starved by a
+// loaded machine answers seconds late, never minutes; the bound stays under CTest's per-test timeout, so
+// a wait that fails still names its line.
+inline constexpr int kPatienceMs = 120000;
+
 // Pumps the host's run loop, 16 ms of its clock per turn, until done() holds or deadlineMs of real
 // time pass; between turns it waits (bounded) for one of fds to become readable.
 bool PumpUntil(vemlor::testhost::RunLoop& loop, const std::function<bool()>& done, std::initializer_list<int> fds,
-               int deadlineMs = 5000);
+               int deadlineMs = kPatienceMs);
 // The same with every loop of the host turning.
 bool PumpUntil(vemlor::testhost::Host& host, const std::function<bool()>& done, std::initializer_list<int> fds,
-               int deadlineMs = 5000);
+               int deadlineMs = kPatienceMs);
 
 // Runs a helper program to its end and returns its exit status (127 when it could not start).
 int RunTool(const std::vector<std::string>& argv);

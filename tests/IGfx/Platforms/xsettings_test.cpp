@@ -240,7 +240,7 @@ public:
     close(ready[1]);
     char byte = 0;
     pollfd wait{ready[0], POLLIN, 0};
-    mSent = spawned == 0 && poll(&wait, 1, 60000) == 1 && read(ready[0], &byte, 1) == 1;
+    mSent = spawned == 0 && poll(&wait, 1, kPatienceMs) == 1 && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
     if (spawned != 0)
       mPid = -1;

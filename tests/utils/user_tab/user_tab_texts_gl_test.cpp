@@ -480,10 +480,16 @@ protected:
     plug->SendParameterValueFromDelegate(p, plug->GetParam(p)->GetNormalized(), true);
   }
 
+  // Every picker control in a column of the tested width, in the middle and last column, in normal and
+  // edit mode. What a column narrower than the others leaves out in normal mode is checked against what
+  // the full middle column shows, so that column is drawn first for reference; its own checks are the
+  // full width's test.
+  void CheckEveryPickerControl(const ColumnWidth& testedWidth);
+
   vemlor::ui::HelpTexts helpTexts;
 };
 
-TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColumnTab)
+void UserTabTexts::CheckEveryPickerControl(const ColumnWidth& testedWidth)
 {
   const float scale = GetParam();
   int cases = 0;
@@ -510,8 +516,14 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
     ASSERT_GE(ids.size(), 31u);
     for (const auto& [position, tested] : {std::pair{"middle", kColumns / 2}, std::pair{"last", kColumns - 1}})
     {
-      for (const ColumnWidth& width : kWidths)
+      std::vector<const ColumnWidth*> widths;
+      if (!editing && tested == kColumns / 2 && testedWidth.widthMod != 0)
+        widths.push_back(&kWidths[0]);
+      widths.push_back(&testedWidth);
+      for (const ColumnWidth* drawn : widths)
       {
+        const ColumnWidth& width = *drawn;
+        const bool reference = drawn != &testedWidth;
         // Tiles of the tested column and a little beside it, as tall as the editor.
         const float tileWidth = TestedColumnWidth(width.widthMod, editing) + 8.f;
         // Rows of at most 1560 pixels, which an image viewer shows unscaled.
@@ -561,14 +573,14 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
           std::vector<Frame> frames;
           for (size_t v = 0; v < values.size(); ++v)
           {
-            ++cases;
+            cases += reference ? 0 : 1;
             if (p >= 0)
               SetValue(p, values[v]);
             g.noteTexts = true;
             g.drawnTexts.clear();
             g.SetAllControlsDirty();
             g.Frame();
-            if (v == values.size() / 2)
+            if (v == values.size() / 2 && !reference)
               sheet.Add(gl, static_cast<int>((column.L - 4.f) * scale), 0);
             Frame frame;
             frame.glyphs = boxes;
@@ -710,7 +722,7 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             if (full.caption && !shows.caption && !inHelp(caption))
               problems.push_back("\"" + caption + "\" left out, and not in the hover help \"" + frame.help + "\"" + at);
           }
-          if (!problems.empty())
+          if (!problems.empty() && !reference)
           {
             ++failedCases;
             failedByControl[desc->label].push_back(std::string(position) + " " + width.name +
@@ -723,8 +735,9 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
             ADD_FAILURE() << what << ":" << all;
           }
         }
-        sheet.WritePNG(std::string("user_tab_texts_") + position + "_" + width.name + (editing ? "_edit" : "") + "_x" +
-                       std::to_string(static_cast<int>(scale)));
+        if (!reference)
+          sheet.WritePNG(std::string("user_tab_texts_") + position + "_" + width.name + (editing ? "_edit" : "") +
+                         "_x" + std::to_string(static_cast<int>(scale)));
       }
     }
     plug->CloseWindow();
@@ -739,6 +752,13 @@ TEST_P(UserTabTexts, EveryPickerControlInFullQuarterAndEighthColumnsOfANineColum
   EXPECT_GT(mappedShown, 0);
   EXPECT_EQ(failedCases, 0) << failedCases << " of the controls' cases fail, in " << cases << " drawings:" << summary;
 }
+
+// One test for each width, so that they run side by side.
+TEST_P(UserTabTexts, EveryPickerControlInAFullColumnOfANineColumnTab) { CheckEveryPickerControl(kWidths[0]); }
+
+TEST_P(UserTabTexts, EveryPickerControlInAQuarterColumnOfANineColumnTab) { CheckEveryPickerControl(kWidths[1]); }
+
+TEST_P(UserTabTexts, EveryPickerControlInAnEighthColumnOfANineColumnTab) { CheckEveryPickerControl(kWidths[2]); }
 
 INSTANTIATE_TEST_SUITE_P(Scales, UserTabTexts, ::testing::Values(1.f, 2.f),
                          [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param)); });
