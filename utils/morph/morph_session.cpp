@@ -72,18 +72,16 @@ void MorphSession::start(plugkit::IByteChunk preMorphChunk, PatchValues patch)
   mRecord.active = true;
   mRecord.pointApplied = false;
   mRecord.preMorphChunk = std::move(preMorphChunk);
-  mRecord.changedBySession.assign(patch.size(), false);
-  mRecord.editedInSession.assign(patch.size(), false);
+  mRecord.changes.assign(patch.size(), Change::kNone);
   mRecord.patchAtStart = std::move(patch);
 }
 
 void MorphSession::noteOwnChange(int param, bool byField)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (!mRecord.active || param < 0 || static_cast<size_t>(param) >= mRecord.changedBySession.size())
+  if (!mRecord.active || param < 0 || static_cast<size_t>(param) >= mRecord.changes.size())
     return;
-  mRecord.changedBySession[static_cast<size_t>(param)] = true;
-  mRecord.editedInSession[static_cast<size_t>(param)] = !byField;
+  mRecord.changes[static_cast<size_t>(param)] = byField ? Change::kField : Change::kEditor;
 }
 
 void MorphSession::notePointApplied()
@@ -122,7 +120,7 @@ void MorphSession::closeDiscarded(const PatchValues& patch)
   {
     // Steps inside the session (a points edit) unselected the patch from before it, which is back.
     PatchIdentity identity = mRecord.preMorphIdentity;
-    if (keeps(mRecord.changedBySession, patch))
+    if (keeps(Change::kField, patch))
     {
       // Undo takes back the edit the session kept, Redo brings it again.
       mHistory.commitFromState(mRecord.preMorphChunk, mHistory.morphSessionMark(), mRecord.preMorphIdentity);
@@ -142,7 +140,7 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A step back to the same patch would be an Undo that does nothing.
-  if (!keeps(mRecord.changedBySession, patch))
+  if (!keeps(Change::kField, patch))
   {
     closeDiscarded(patch);
     return;
@@ -156,19 +154,19 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
     // The blend's preset names the field's part of the patch; an edit outside it (a switch the field
     // does not hold) makes the patch differ from that preset.
     PatchIdentity baked = identity;
-    baked.modified = baked.modified || keeps(mRecord.editedInSession, patch);
+    baked.modified = baked.modified || keeps(Change::kEditor, patch);
     mHistory.selectIdentity(baked);
   }
   close();
 }
 
-bool MorphSession::keeps(const std::vector<bool>& changed, const PatchValues& patch) const
+bool MorphSession::keeps(Change least, const PatchValues& patch) const
 {
   if (patch.size() != mRecord.patchAtStart.size())
     return true;
   for (size_t i = 0; i < patch.size(); ++i)
   {
-    if (changed[i] && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
+    if (mRecord.changes[i] >= least && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
       return true;
   }
   return false;
@@ -183,8 +181,7 @@ void MorphSession::close()
   mRecord.preMorphValid = false;
   mRecord.pointApplied = false;
   mRecord.patchAtStart.clear();
-  mRecord.changedBySession.clear();
-  mRecord.editedInSession.clear();
+  mRecord.changes.clear();
 }
 
 } // namespace zarvo::morph

@@ -17,6 +17,14 @@ public:
   // patch's): what the session compares to tell whether it changed the patch.
   using PatchValues = std::vector<double>;
 
+  // Who of the session last changed a parameter; ordered, so that "at least the field" counts both.
+  enum class Change : unsigned char
+  {
+    kNone,
+    kField, // the bake, a point applied
+    kEditor,
+  };
+
   struct Record
   {
     bool active = false;
@@ -33,12 +41,10 @@ public:
     PatchIdentity preMorphIdentity{};
     // The patch when the session opened (or was adopted).
     PatchValues patchAtStart;
-    // The parameters the session itself changed: the editor's edits during it and its bake. What the
-    // host changes meanwhile (automation, a write through the controller) is not the session's.
-    std::vector<bool> changedBySession;
-    // Of those, the ones whose last change was the editor's rather than the field's (a bake, a point
-    // applied): a bake leaves them as the editor set them.
-    std::vector<bool> editedInSession;
+    // Per parameter, who of the session last changed it: the editor's edits during it and its bake
+    // are the session's own. What the host changes meanwhile (automation, a write through the
+    // controller) is not. A bake leaves what the editor set last as the editor set it.
+    std::vector<Change> changes;
   };
 
   explicit MorphSession(IPatchHistory& history);
@@ -80,8 +86,8 @@ public:
 
 private:
   void start(plugkit::IByteChunk preMorphChunk, PatchValues patch);
-  // A parameter the session changed (of those marked in `changed`) differs from where it started.
-  bool keeps(const std::vector<bool>& changed, const PatchValues& patch) const;
+  // A parameter the session changed (by `least` or an owner after it) differs from where it started.
+  bool keeps(Change least, const PatchValues& patch) const;
   void close();
 
   IPatchHistory& mHistory;
