@@ -151,8 +151,8 @@ TEST(UnloadRightAfterAClose, LeavesNothingRegisteredWithTheHostAndNoDescriptorOp
     SCOPED_TRACE(row.name);
     Left left;
     // A frame tick of a loop whose timers never fire may take the drag before the connection's watch
-    // does (both readable in one turn): then it is run again.
-    for (int run = 0; run < 3 && !left.waitedAtUnload; ++run)
+    // does (both readable in one turn): then it is run again, more often on a loaded machine.
+    for (int run = 0; run < 10 && !left.waitedAtUnload; ++run)
     {
       left = Left{};
       ASSERT_NO_FATAL_FAILURE(unloadRightAfterTheClose(row.habit, row.timersFire, left));
