@@ -173,6 +173,10 @@ function(vemlor_editor_e2e_program name)
     ${PROJECT_SOURCE_DIR}/tests/IGfx/Platforms/x11_test_support.cpp)
   vemlor_target_defaults(${name})
   vemlor_test_program_defaults(${name})
+  vemlor_unity_build(${name} BATCH 8)
+  # The framework's enums have members that Xlib defines as macros (None): a batch reads them before
+  # any of its files brings in Xlib.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"IGfx/IGfxEnums.h\"")
   target_link_libraries(${name} PRIVATE vemlor_testhost vemlor_product plugkit_core plugkit_x11
     vemlor_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   get_target_property(vemlor_bundle Vemlor_vst3 VEMLOR_BUNDLE_DIR)
