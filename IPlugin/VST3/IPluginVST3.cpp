@@ -89,17 +89,36 @@ void IPluginVST3::RestartComponent(int32 flags)
   if (!componentHandler)
     return;
   mRestartsDeferred |= flags;
-  if (mInRestart || mRestartsDeferred == 0)
+  // Such a host takes a latency change without its lock on its process thread, so the next block
+  // need not wait for a loop that may not tick until its window opens.
+  if (mHostLocksAcrossRestore && (mRestartsDeferred & kLatencyChanged) != 0)
+  {
+    mRestartsDeferred &= ~kLatencyChanged;
+    mLatencyRestartHeld.store(true, std::memory_order_release);
+  }
+  if (mInRestart || !MayRestartNow())
     return;
-  // Inside setState the host may hold the lock its restart handling takes: the next tick of its run
-  // loop sends the restart. A host whose loop has not ticked the timer may never call again: at once.
-  if (mInHostSetState && mIdleOnHostLoop && GetTimer() && GetTimer()->IsAttached())
+  if (mHostLocksAcrossRestore && mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel))
+    mRestartsDeferred |= kLatencyChanged;
+  if (mRestartsDeferred == 0)
     return;
   mInRestart = true;
   // Bounded: a host that asks for a new restart from every one it handles gets the rest at idle.
   for (int round = 0; round < 4 && mRestartsDeferred != 0; ++round)
     componentHandler->restartComponent(std::exchange(mRestartsDeferred, 0));
   mInRestart = false;
+}
+
+bool IPluginVST3::MayRestartNow()
+{
+  // Any host call may run under the lock of a host that holds it across its restores (its preset
+  // loading reads values, which poll the idle): only its own loop's tick is sure to be outside it.
+  if (mHostLocksAcrossRestore)
+    return mInLoopTick && !mInHostSetState;
+  // Inside setState the host may hold the lock its restart handling takes: the next tick of its run
+  // loop sends the restart. A host whose loop has not ticked the timer may never call again: at once.
+  const Timer* timer = GetTimer();
+  return !(mInHostSetState && mIdleOnHostLoop && timer && timer->IsAttached());
 }
 
 void IPluginVST3::GetTrackColor(int& r, int& g, int& b)
@@ -302,6 +321,7 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
       timer->AttachRunLoop(mRunLoop.get());
   }
 
+  mHostLocksAcrossRestore = GetHost() == kHostArdour || GetHost() == kHostMixbus;
   OnHostIdentified();
   OnParamReset(EParamSource::kReset);
   return kResultOk;
@@ -389,8 +409,14 @@ tresult PLUGIN_API IPluginVST3::setProcessing(TBool state)
 
 tresult PLUGIN_API IPluginVST3::process(ProcessData& data)
 {
-  AudioThreadScope audioThread;
-  Process(data, processSetup, audioInputs, audioOutputs);
+  {
+    AudioThreadScope audioThread;
+    Process(data, processSetup, audioInputs, audioOutputs);
+  }
+  // After the block and outside the audio-thread scope: the host may reactivate the plug-in from
+  // inside this restart, on this thread.
+  if (mHostLocksAcrossRestore && mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel) && componentHandler)
+    componentHandler->restartComponent(kLatencyChanged);
   return kResultOk;
 }
 
@@ -643,6 +669,8 @@ void IPluginVST3::OnViewAttached(IPluginVST3View& view)
   if (mRunLoop || mViewRunLoop || !view.FrameRunLoop())
     return;
   mViewRunLoop = std::make_unique<IPluginVST3RunLoop>(view.FrameRunLoop());
+  // A new loop has yet to show that it calls the timer.
+  mIdleOnHostLoop = false;
   if (Timer* timer = GetTimer())
     timer->AttachRunLoop(mViewRunLoop.get());
 }
@@ -654,6 +682,8 @@ void IPluginVST3::OnViewRemoved(IPluginVST3View&)
   if (Timer* timer = GetTimer())
     timer->AttachRunLoop(nullptr);
   mViewRunLoop.reset();
+  // A restart held for the loop's next tick would otherwise wait for the host's next call.
+  RestartComponent(0);
 }
 
 void IPluginVST3::OnViewDestroyed(IPluginVST3View* view)
@@ -713,7 +743,10 @@ void IPluginVST3::PollIdle()
 void IPluginVST3::OnTimer(Timer& timer)
 {
   HandlingScope handling(this);
+  // An attached timer is called by the host's loop; a detached one is polled from a host call.
+  const bool outer = std::exchange(mInLoopTick, timer.IsAttached());
   IPluginAPIBase::OnTimer(timer);
+  mInLoopTick = outer;
 }
 
 void IPluginVST3::DetachRunLoop()

@@ -188,8 +188,12 @@ private:
   // them): a restart asked for meanwhile is sent once the host's call has returned, never from
   // inside it, where the host would wait on its own lock. Hosts may also hold that lock across
   // setState (Ardour's preset loading): where the host's run loop drives the idle timer, a restart
-  // asked for inside setState waits for the next idle tick.
+  // asked for inside setState waits for the next idle tick. A host that holds it across every
+  // restore it makes (mHostLocksAcrossRestore) hears restarts only from a tick of its run loop, and a
+  // latency change also from the next process call. A held restart goes out at the first of those.
   void RestartComponent(Steinberg::int32 flags);
+  // Main thread: whether a restart may reach the host now rather than wait (RestartComponent).
+  bool MayRestartNow();
   // Main thread: setState as the host asked for it, with restarts handled as above.
   Steinberg::tresult RestoreHostState(Steinberg::IBStream* state);
 
@@ -223,6 +227,16 @@ private:
   bool mInHostSetState = false;
   // Main thread: the last idle tick came from the host's run loop, so the next one will too.
   bool mIdleOnHostLoop = false;
+  // Main thread: the idle timer is running from a callback of the host's run loop, not polled from a
+  // host call.
+  bool mInLoopTick = false;
+  // Set at initialize: the host holds a lock of its own across the restores it makes (setState, the
+  // controller's state and the value reads after them) that its restartComponent takes on every
+  // thread but its process thread: Ardour and Mixbus.
+  bool mHostLocksAcrossRestore = false;
+  // A latency change held for such a host: the next process call or tick of its loop sends it, the
+  // first to take it (main and audio thread).
+  std::atomic<bool> mLatencyRestartHeld{false};
   // The host's main thread: the one that created the plug-in.
   const std::thread::id mMainThread = std::this_thread::get_id();
 

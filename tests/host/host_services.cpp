@@ -39,12 +39,12 @@ tresult answer(Self* self, const TUID iid, void** obj)
 } // namespace
 
 // A test program defines it to fail the running test (tests/support).
-extern "C" void vemlor_testhost_loop_fault(const char* fault) __attribute__((weak));
+extern "C" void vemlor_testhost_fault(const char* fault) __attribute__((weak));
 
-void reportLoopFault(const std::string& fault)
+void reportHostFault(const std::string& fault)
 {
-  if (vemlor_testhost_loop_fault != nullptr)
-    vemlor_testhost_loop_fault(fault.c_str());
+  if (vemlor_testhost_fault != nullptr)
+    vemlor_testhost_fault(fault.c_str());
   else
     std::fprintf(stderr, "test host: %s\n", fault.c_str());
 }
@@ -159,7 +159,7 @@ void RunLoop::noteClosedDescriptor(Handler& h, const char* what)
     return;
   h.closedSeen = true;
   closedWatches.push_back("a watch on descriptor " + std::to_string(h.fd) + ", " + what);
-  reportLoopFault("run loop: " + closedWatches.back());
+  reportHostFault("run loop: " + closedWatches.back());
 }
 
 void RunLoop::checkDescriptors()
@@ -253,7 +253,8 @@ int RunLoop::pump(uint64 elapsedMs)
 
   std::vector<pollfd> fds;
   for (auto& h : handlers)
-    fds.push_back({h.fd, POLLIN, 0});
+    if (servesDescriptors)
+      fds.push_back({h.fd, POLLIN, 0});
   if (!fds.empty() && poll(fds.data(), fds.size(), 0) > 0)
   {
     std::vector<std::pair<Handler, short>> ready;
@@ -346,12 +347,25 @@ tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id) { return record({H
 
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
-  if (holdsRestartLock)
+  const bool mainThreadCall = std::this_thread::get_id() == mainThread;
+  if (!mainThreadCall && takesRestartsOffMainThread)
+  {
+    offMainFlags.fetch_or(flags, std::memory_order_acq_rel);
+    if ((flags & Vst::kLatencyChanged) && latencyFrom)
+      heardLatency.store(latencyFrom->getLatencySamples(), std::memory_order_release);
+    return kResultOk;
+  }
+  if (holdsRestartLock && mainThreadCall)
   {
     ++frozen;
     frozenFlags |= flags;
+    if (freezeIsFault)
+      reportHostFault("restartComponent(0x" + std::to_string(flags) +
+                      ") waits on the lock the host holds across its restore: the host freezes");
     return kResultOk;
   }
+  if ((flags & Vst::kLatencyChanged) && latencyFrom)
+    heardLatency.store(latencyFrom->getLatencySamples(), std::memory_order_release);
   if (restarting)
     ++reentered;
   foreignFlags |= flags & ~kSdkRestartFlags;
@@ -412,8 +426,8 @@ tresult PLUGIN_API HostApplication::queryInterface(const TUID iid, void** obj)
 tresult PLUGIN_API HostApplication::getName(Vst::String128 name)
 {
   size_t i = 0;
-  for (; kName[i] != 0 && i < 127; ++i)
-    name[i] = static_cast<char16>(kName[i]);
+  for (; i < this->name.size() && i < 127; ++i)
+    name[i] = static_cast<char16>(this->name[i]);
   name[i] = 0;
   return kResultOk;
 }
@@ -439,12 +453,16 @@ tresult PLUGIN_API HostApplication::createInstance(TUID cid, TUID iid, void** ob
 
 // ---- Host
 
-Host::Host(bool offerRunLoopOnContext)
+Host::Host(bool offerRunLoopOnContext, const std::string& name)
   : mainThreadId(std::this_thread::get_id())
   , componentHandler(mainThreadId)
   , plugFrame(loop, componentHandler)
-  , hostApplication(loop, offerRunLoopOnContext)
-{}
+  , hostApplication(loop, offerRunLoopOnContext, name)
+{
+  const bool ardour = name == HostApplication::kArdour;
+  componentHandler.freezeIsFault = ardour;
+  componentHandler.takesRestartsOffMainThread = ardour;
+}
 
 PlugFrame& Host::frameForView()
 {
@@ -454,6 +472,7 @@ PlugFrame& Host::frameForView()
   RunLoop& own = viewLoops.back()->loop;
   own.habit = loop.habit;
   own.callsTimers = loop.callsTimers;
+  own.servesDescriptors = loop.servesDescriptors;
   return viewLoops.back()->frame;
 }
 

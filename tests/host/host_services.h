@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -74,11 +75,14 @@ public:
   int forgetRegistrations();
   // What a real host's loop would trip over, once per registration: a watched descriptor found closed,
   // or closed with its number since taken by another file, while the watch is still registered. Each
-  // is also reported as a fault (reportLoopFault).
+  // is also reported as a fault (reportHostFault).
   const std::vector<std::string>& closedDescriptorWatches() const { return closedWatches; }
   // False: timers are accepted but never called back, as in a host whose timer service does not
   // run while its loop still serves descriptors.
   bool callsTimers = true;
+  // False: descriptor watches are accepted but never called back either: a loop that does not turn
+  // until the test says so, whatever the time on the clock.
+  bool servesDescriptors = true;
 
   tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
                                           Steinberg::Linux::FileDescriptor fd) override;
@@ -119,9 +123,10 @@ private:
   std::vector<std::string> closedWatches;
 };
 
-// A fault a host loop saw (see RunLoop::closedDescriptorWatches). A test program links a handler that
+// A fault a real host would trip over: a host loop's (see RunLoop::closedDescriptorWatches), or a
+// restart that would freeze it (ComponentHandler::freezeIsFault). A test program links a handler that
 // fails the running test (tests/support); without one the fault is written to standard error.
-void reportLoopFault(const std::string& fault);
+void reportHostFault(const std::string& fault);
 
 // One recorded call of the plug-in into the component handler.
 struct HandlerCall
@@ -200,6 +205,18 @@ public:
   bool holdsRestartLock = false;
   int frozenRestarts() const { return frozen; }
   Steinberg::int32 frozenRestartFlags() const { return frozenFlags; }
+  // As Ardour, whose freeze would be for good: a frozen restart also fails the running test at once.
+  bool freezeIsFault = false;
+  // As Ardour: a restart from another thread than the main one (its process thread) takes no lock and
+  // is handled there, without being recorded (that thread must not allocate); without this such a call
+  // is recorded as a fault of the plug-in.
+  bool takesRestartsOffMainThread = false;
+  // Restart flags handled off the main thread so (any thread).
+  int32 offMainThreadRestartFlags() const { return offMainFlags.load(std::memory_order_acquire); }
+  // The processor whose latency the host reads when told the latency changed, and the latency it read
+  // last (-1: none yet; set by the host at activation too).
+  Steinberg::Vst::IAudioProcessor* latencyFrom = nullptr;
+  std::atomic<int64_t> heardLatency{-1};
   // Every restart flag the SDK defines; a host may take any other bit for something of its own.
   static constexpr int32 kSdkRestartFlags = (Steinberg::Vst::kRoutingInfoChanged << 1) - 1;
   // The bits outside kSdkRestartFlags of every restart since the handler was made (clearCalls keeps them).
@@ -228,6 +245,7 @@ private:
   int frozen = 0;
   int32 frozenFlags = 0;
   int32 foreignFlags = 0;
+  std::atomic<int32> offMainFlags{0};
 };
 
 // The frame of an open view: it resizes the view when asked and records each request, unless the
@@ -255,12 +273,15 @@ private:
 class HostApplication : public HostObject<Steinberg::Vst::IHostApplication>
 {
 public:
-  HostApplication(RunLoop& runLoop, bool offerRunLoop)
+  HostApplication(RunLoop& runLoop, bool offerRunLoop, std::string name)
     : runLoop(runLoop)
     , offerRunLoop(offerRunLoop)
+    , name(std::move(name))
   {}
 
   static constexpr const char* kName = "vemlor-host";
+  // The name a host known for its habits gives (kArdour), for a test of what a plug-in does for it.
+  static constexpr const char* kArdour = "Ardour";
 
   tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
   tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
@@ -269,6 +290,7 @@ public:
 private:
   RunLoop& runLoop;
   bool offerRunLoop;
+  std::string name;
 };
 
 // Everything a plug-in instance sees of its host; the thread that builds it is the main thread.
@@ -276,7 +298,9 @@ private:
 class Host
 {
 public:
-  explicit Host(bool offerRunLoopOnContext = false);
+  // Named `name` to the plug-in; named HostApplication::kArdour, its handler also has Ardour's habits
+  // beyond its preset loading: freezeIsFault and takesRestartsOffMainThread.
+  explicit Host(bool offerRunLoopOnContext = false, const std::string& name = HostApplication::kName);
 
   HostApplication& application() { return hostApplication; }
   ComponentHandler& handler() { return componentHandler; }

@@ -199,6 +199,7 @@ std::unique_ptr<Plugin> Plugin::adopt(IComponent* component, Host& host, std::st
     requirements->release();
   }
   plugin->controllerPtr->setComponentHandler(&host.handler());
+  host.handler().latencyFrom = plugin->processorPtr;
   return plugin;
 }
 
@@ -265,6 +266,8 @@ bool Plugin::startProcessing(const ProcessConfig& config)
     error = "setActive failed";
     return false;
   }
+  // As hosts do: the latency to compensate is read at activation, then when the plug-in says it changed.
+  host.handler().heardLatency.store(processorPtr->getLatencySamples(), std::memory_order_release);
   const tresult started = processorPtr->setProcessing(true);
   if (started != kResultOk && started != kNotImplemented)
   {
@@ -440,14 +443,29 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
   MemoryStream stream(copy.data(), static_cast<TSize>(copy.size()));
   ComponentHandler& handler = host.handler();
   const bool outerLock = handler.holdsRestartLock;
-  handler.holdsRestartLock = outerLock || hostHabit == HostHabit::kLockAcrossSetState;
+  const bool locks = hostHabit == HostHabit::kLockAcrossSetState;
+  handler.holdsRestartLock = outerLock || locks;
   const tresult restored = componentPtr->setState(&stream);
-  handler.holdsRestartLock = outerLock;
   if (restored != kResultOk)
+  {
+    handler.holdsRestartLock = outerLock;
     return false;
+  }
   // As hosts do, the controller sees the component's state too; for a single component it may ignore it.
   stream.seek(0, IBStream::kIBSeekSet, nullptr);
   controllerPtr->setComponentState(&stream);
+  // Still under its lock, such a host reads every value to show.
+  if (locks)
+  {
+    valuesRead.clear();
+    for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i)
+    {
+      ParameterInfo info{};
+      if (controllerPtr->getParameterInfo(i, info) == kResultOk)
+        valuesRead[info.id] = controllerPtr->getParamNormalized(info.id);
+    }
+  }
+  handler.holdsRestartLock = outerLock;
   if (hostHabit == HostHabit::kPolite)
   {
     if (const std::optional<ParamID> bypass = bypassParameter(*controllerPtr))
@@ -566,6 +584,7 @@ TeardownReport Plugin::finish(bool dropRegistrations)
     setHabit(HostHabit::kPolite);
   if (controllerPtr)
     controllerPtr->setComponentHandler(nullptr);
+  host.handler().latencyFrom = nullptr;
   if (initialized)
     report.terminateResult = componentPtr->terminate();
   releaseHeld(controllerPtr);

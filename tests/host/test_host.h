@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,9 +133,10 @@ enum class HostHabit
   // once, inside the call, by reading every parameter through getParamNormalized; also the one a
   // restore sends from inside setState.
   kReadValuesOnRestart,
-  // As Ardour 7's preset loading: it holds a lock of its own across setState, and its restartComponent
-  // takes the same lock, so a restart asked for inside setState would freeze the host
-  // (ComponentHandler::frozenRestarts counts them).
+  // As Ardour 7's preset loading: it holds a lock of its own across setState, setComponentState and
+  // its reading of every value after them (valuesReadInRestore), and its restartComponent takes the same
+  // lock on the main thread, so a restart asked for in there would freeze the host
+  // (ComponentHandler::frozenRestarts counts them; a host named Ardour fails the test at once).
   kLockAcrossSetState,
 };
 
@@ -195,6 +197,12 @@ public:
   std::optional<std::vector<uint8_t>> getState();
   bool setState(const std::vector<uint8_t>& bytes);
 
+  // The value of each parameter the host read at the end of its last restore under kLockAcrossSetState.
+  const std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue>& valuesReadInRestore() const
+  {
+    return valuesRead;
+  }
+
   // Main thread: the host takes on a habit from now on (kPolite at creation).
   void setHabit(HostHabit habit);
   HostHabit habit() const { return hostHabit; }
@@ -242,6 +250,7 @@ private:
   Steinberg::Vst::IAudioProcessor* processorPtr = nullptr;
   Steinberg::Vst::IEditController* controllerPtr = nullptr;
   std::optional<Steinberg::uint32> contextRequirements;
+  std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue> valuesRead;
   bool initialized = false;
   bool processing = false;
   std::optional<TeardownReport> teardownReport;

@@ -49,8 +49,12 @@ TEST(RestoreRestarts, ARestoreUnderAHostLockRestartsAtTheNextTickWhereTheHostLoo
     SCOPED_TRACE(c.name);
     OwnInstance instance(c.loop != Loop::kNone);
     ASSERT_TRUE(instance.plugin) << instance.error;
+    // Nor does the clock that stands in for the host's timer tick, however long the set-up takes.
     if (c.loop == Loop::kNeverTicks)
+    {
       instance.host.runLoop().callsTimers = false;
+      instance.host.runLoop().servesDescriptors = false;
+    }
 
     // Oversampling off (no latency), and everything the start left to tell the host told.
     Chunk start = instance.chunk();

@@ -22,8 +22,9 @@ namespace vemlor::testhost {
 // Opens the bundle and creates its effect class; check the session before use.
 struct HostSession
 {
-  explicit HostSession(const char* bundlePath, bool offerRunLoop = false)
-    : host(offerRunLoop)
+  explicit HostSession(const char* bundlePath, bool offerRunLoop = false,
+                       const std::string& hostName = HostApplication::kName)
+    : host(offerRunLoop, hostName)
   {
     bundle = Bundle::open(bundlePath, error, &host.application());
     if (!bundle)
