@@ -15,6 +15,7 @@
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 
 namespace plugkit {
 
@@ -90,7 +91,8 @@ void IPluginVST3::RestartComponent(int32 flags)
     return;
   mRestartsDeferred |= flags;
   // Such a host takes a latency change without its lock on its process thread, so the next block
-  // need not wait for a loop that may not tick until its window opens.
+  // need not wait for a loop that may not tick until its window opens (Ardour gives its loop to the
+  // window only).
   if (mHostLocksAcrossRestore && (mRestartsDeferred & kLatencyChanged) != 0)
   {
     mRestartsDeferred &= ~kLatencyChanged;
@@ -238,6 +240,16 @@ int IPluginVST3::TakeHostNews()
 void IPluginVST3::AskHostToRereadValues(int stale)
 {
   TakeHostNews();
+  // A host that holds its lock across a restore reads every value itself after it, those a new
+  // instance had still to announce too.
+  if (mHostLocksAcrossRestore)
+  {
+    mRestartsDeferred &= ~kParamValuesChanged;
+    mParamValuesUnannounced = false;
+    mValuesAnnouncedFromProcess.store(false, std::memory_order_release);
+    mValuesAnnouncementForLoop.store(false, std::memory_order_release);
+    return;
+  }
   // A host restoring state while it handles a restart reads the values as part of that: asking
   // again would start the next round of the same restart.
   if (stale > 0 && !mInRestart)
@@ -413,11 +425,27 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data)
     AudioThreadScope audioThread;
     Process(data, processSetup, audioInputs, audioOutputs);
   }
-  // After the block and outside the audio-thread scope: the host may reactivate the plug-in from
-  // inside this restart, on this thread.
-  if (mHostLocksAcrossRestore && mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel) && componentHandler)
-    componentHandler->restartComponent(kLatencyChanged);
+  if (mHostLocksAcrossRestore)
+    RestartFromProcess(data);
   return kResultOk;
+}
+
+void IPluginVST3::RestartFromProcess(const ProcessData& data)
+{
+  if (data.inputParameterChanges && data.inputParameterChanges->getParameterCount() > 0)
+    mHostWroteValue.store(true, std::memory_order_release);
+  int32 flags = mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel) ? kLatencyChanged : 0;
+  if (mValuesAnnouncedFromProcess.exchange(false, std::memory_order_acq_rel))
+  {
+    if (mHostWroteValue.load(std::memory_order_acquire))
+      mValuesAnnouncementForLoop.store(true, std::memory_order_release);
+    else
+      flags |= kParamValuesChanged;
+  }
+  // Outside the audio-thread scope: the host may reactivate the plug-in from inside this restart, on
+  // this thread.
+  if (flags != 0 && componentHandler)
+    componentHandler->restartComponent(flags);
 }
 
 tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 symbolicSampleSize)
@@ -581,8 +609,13 @@ void IPluginVST3::OnBindingIdle()
   {
     mParamValuesUnannounced = false;
     TakeHostNews();
-    RestartComponent(kParamValuesChanged);
+    if (mHostLocksAcrossRestore && !mInLoopTick && !mHostWroteValue.load(std::memory_order_acquire))
+      mValuesAnnouncedFromProcess.store(true, std::memory_order_release);
+    else
+      RestartComponent(kParamValuesChanged);
   }
+  if (mValuesAnnouncementForLoop.exchange(false, std::memory_order_acq_rel))
+    RestartComponent(kParamValuesChanged);
   // What waited for a host's restart call to return, when more came than one round sends.
   RestartComponent(0);
   AnnounceIfChanged(GetLatency(), mHostLatency, kLatencyChanged);
@@ -634,6 +667,8 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
     }
   }
   const bool taken = SetParamNormalized(*this, tag, value);
+  if (taken)
+    mHostWroteValue.store(true, std::memory_order_release);
   if (taken && tag == kBypassParamId)
     NoteHostBypassSwitch(value > 0.5);
   if (taken && tag < static_cast<ParamID>(NParams()))

@@ -194,6 +194,8 @@ private:
   void RestartComponent(Steinberg::int32 flags);
   // Main thread: whether a restart may reach the host now rather than wait (RestartComponent).
   bool MayRestartNow();
+  // Audio thread, after a block: the restarts held for a host that takes them there.
+  void RestartFromProcess(const Steinberg::Vst::ProcessData& data);
   // Main thread: setState as the host asked for it, with restarts handled as above.
   Steinberg::tresult RestoreHostState(Steinberg::IBStream* state);
 
@@ -237,6 +239,14 @@ private:
   // A latency change held for such a host: the next process call or tick of its loop sends it, the
   // first to take it (main and audio thread).
   std::atomic<bool> mLatencyRestartHeld{false};
+  // Such a host shows the declared defaults until told to read the values, and takes that too on its
+  // process thread. There it reads them before it has given them to the controller, so a value it
+  // wrote meanwhile would be taken back: the values a new instance starts from are announced from
+  // the first process call only while the host has written none (main and audio thread).
+  std::atomic<bool> mValuesAnnouncedFromProcess{false};
+  std::atomic<bool> mHostWroteValue{false};
+  // The announcement the process call could not make, left for a tick of the host's loop.
+  std::atomic<bool> mValuesAnnouncementForLoop{false};
   // The host's main thread: the one that created the plug-in.
   const std::thread::id mMainThread = std::this_thread::get_id();
 

@@ -387,6 +387,16 @@ SessionRun ArdourHome::runSession(const SessionJob& job, const Deadline& deadlin
   return parseSessionOutput(std::move(result));
 }
 
+ProcessResult ArdourHome::runScript(const fs::path& script, const std::map<std::string, std::string>& extra,
+                                    const std::string& stem, std::chrono::seconds limit, const Deadline& deadline)
+{
+  std::map<std::string, std::string> env = environment();
+  for (const auto& [name, value] : extra)
+    env[name] = value;
+  return runBounded({tools.lua.string(), script.string()}, env, workDir / (stem + ".log"),
+                    std::min(deadline.remaining(), limit));
+}
+
 std::optional<Audio> readFloatWav(const fs::path& path, std::string& error)
 {
   const std::string bytes = readFile(path);

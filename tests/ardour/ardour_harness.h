@@ -118,6 +118,10 @@ public:
   std::vector<fs::path> cacheFiles() const;
 
   SessionRun runSession(const SessionJob& job, const Deadline& deadline);
+  // Runs a Lua script of its own in the session program with extra environment variables, once, for
+  // at most `limit` (or what is left of the deadline); the output also goes to workDir/<stem>.log.
+  ProcessResult runScript(const fs::path& script, const std::map<std::string, std::string>& extra,
+                          const std::string& stem, std::chrono::seconds limit, const Deadline& deadline);
 
 private:
   std::map<std::string, std::string> environment() const;

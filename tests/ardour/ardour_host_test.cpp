@@ -1,6 +1,6 @@
 // Vemlor.vst3 in Debian's Ardour 7, headless: what the VST3 scanner finds, and Lua sessions on the
 // dummy backend that insert it on a track, set parameters by index, export through it, save, reload
-// and export again.
+// and export again; and a preset loaded through Ardour's own preset loading.
 #include "tests/ardour/ardour_harness.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +231,28 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionCase{"OversamplingAndMorph",
                                 {{"oversampling", 2}, {"morph active", 0}, {"main hz", 1500}, {"drive", 0.6}}}),
   [](const auto& info) { return std::string(info.param.name); });
+
+// Ardour's own preset loading holds a lock of its plug-in wrapper across setState and its reading of
+// the values after it, which its restartComponent takes too: a restart asked for in there freezes it.
+// The script saves a preset at 8x oversampling, makes a second instance with it, loads it into the
+// first, and prints the latency Ardour compensates for each after a second of process cycles.
+TEST(ArdourPresetLoad, APresetLoadedThroughArdoursOwnLoadingLeavesItRunningWithThePresetsLatency)
+{
+  ASSERT_TRUE(scanned().process.ok()) << scanned().process.output;
+  const fs::path dir = fs::path(VEMLOR_ARDOUR_WORK_DIR) / "preset-load";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  const ProcessResult run = ardourHome().runScript(fs::path(VEMLOR_REAL_HOSTS_DIR) / "ardour-preset-load.lua",
+                                                   {{"SESSION_DIR", (dir / "s").string()}, {"SESSION_NAME", "s"}},
+                                                   "preset-load", 60s, deadline());
+  ASSERT_FALSE(run.timedOut) << "Ardour froze loading the preset:\n" << run.output;
+  ASSERT_NE(run.output.find("harness-preset-load-ok"), std::string::npos) << run.output;
+  std::smatch latency;
+  ASSERT_TRUE(std::regex_search(run.output, latency, std::regex(R"(latency: first=(\d+) second=(\d+))"))) << run.output;
+  // 8x oversampling: 8 samples, for the instance the preset was loaded into and the one made with it.
+  EXPECT_EQ(latency[1], "8") << run.output;
+  EXPECT_EQ(latency[2], "8") << run.output;
+}
 
 } // namespace
 } // namespace vemlor::ardourtest

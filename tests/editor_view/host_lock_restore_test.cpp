@@ -194,6 +194,61 @@ TEST(HostLockAcrossRestore, ArdourNeverWaitsOnItsLockAndEndsWithTheRestoredValue
   }
 }
 
+// Ardour shows the declared defaults until told to read the values, and reads them before it has given
+// its own writes to the controller: a new instance's values are announced from its first block when
+// the host has written none, else at its loop's first tick, and not at all after a restore (Ardour
+// reads every value itself after one). Without a loop nothing reaches it on its main thread.
+TEST(HostLockAcrossRestore, ArdourHearsTheValuesANewInstanceStartsFromWithoutWaitingOnItsLock)
+{
+  REQUIRE_X_DISPLAY();
+  enum class First
+  {
+    kNothing,
+    kHostWrite,
+    kRestore,
+  };
+  struct AnnounceCase
+  {
+    const char* name;
+    First first;
+    bool fromFirstBlock;
+    bool atLoopTick;
+  };
+  const AnnounceCase cases[] = {
+    {"nothing before the first block: the first block", First::kNothing, true, false},
+    {"a host write first: the loop's first tick", First::kHostWrite, false, true},
+    {"a restore first: never", First::kRestore, false, false},
+  };
+  for (const AnnounceCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LockedRestore r(testhost::HostApplication::kArdour);
+    ASSERT_TRUE(r.s) << r.s.error;
+    ASSERT_TRUE(r.s.plugin->startProcessing({}));
+    if (c.first == First::kHostWrite)
+      r.s.controller().setParamNormalized(static_cast<Vst::ParamID>(zarvo::par_main_drive), 0.3);
+    if (c.first == First::kRestore)
+    {
+      // The state with bypass on: bytes the plug-in does not hold, so a real restore.
+      std::vector<uint8_t> state = r.s.plugin->getState().value_or(std::vector<uint8_t>{});
+      ASSERT_GE(state.size(), 4u);
+      state[state.size() - 4] = 1;
+      r.s.plugin->setHabit(HostHabit::kLockAcrossSetState);
+      ASSERT_TRUE(r.s.plugin->setState(state));
+    }
+    for (int i = 0; i < 3; ++i)
+      r.s.plugin->process(64);
+    EXPECT_EQ((r.s.host.handler().offMainThreadRestartFlags() & kValues) != 0, c.fromFirstBlock);
+    EXPECT_EQ(r.restarts().first, 0) << "a restart on the host's main thread without its loop";
+
+    ASSERT_TRUE(r.open());
+    r.tick();
+    EXPECT_EQ((r.restarts().second & kValues) != 0, c.atLoopTick);
+    r.close();
+    EXPECT_TRUE(r.s.plugin->teardown().clean());
+  }
+}
+
 // Another host takes a restart inside setState unless its loop has shown that it ticks the idle; one
 // held for that tick goes out at the first moment after the restore where nothing holds it back.
 TEST(HostLockAcrossRestore, ARestartHeldForTheLoopsTickGoesOutAtTheFirstMomentAllowed)
