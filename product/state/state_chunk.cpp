@@ -225,6 +225,10 @@ void StateChunk::onRestoreState()
     // restored ones: the session of the patch before the restore must not hand its own back.
     mMorph.restartSessionAfterRestore();
   }
+  else
+  {
+    mMorph.noteHistoryRestored();
+  }
   mHost.markEditorDirty();
 }
 

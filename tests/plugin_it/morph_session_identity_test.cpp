@@ -215,6 +215,27 @@ struct MorphEditor : OwnInstance
     ASSERT_TRUE(plugin->process(64).clean());
     settle();
   }
+  // The host writes through the controller and sends the same value in the next block, as a host
+  // that keeps its processor in step does.
+  void hostWritesWithABlock(int param, double normalized)
+  {
+    hostWrites(param, normalized);
+    hostAutomates(param, normalized);
+  }
+  void clickNoteSwitch() { clickCentre(G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT()); }
+  // Reopened from a state another instance saved from its editor with MORPH on, on a factory preset and
+  // with the blend cursor on the teleport point; the editor stays closed.
+  void reopenSavedWithMorphOn()
+  {
+    MorphEditor saved;
+    ASSERT_TRUE(saved.plugin) << saved.error;
+    ASSERT_TRUE(saved.prepare());
+    saved.switchMorph();
+    ASSERT_TRUE(plugin->setState(saved.state()));
+    idle(20);
+    ASSERT_TRUE(plug->morphController().morphOn());
+    ASSERT_TRUE(plug->morphController().session().active);
+  }
   int undoDepth() { return static_cast<int>(presets().undoStack().size()); }
 
   Seen seen()
@@ -566,8 +587,9 @@ TEST(MorphSessionIdentity, AnEditKeptFromASessionThatBakesNothingIsOneStep)
   EXPECT_NE(describe(e.seen().identity), describe(before.identity)) << "the step from before the session is next";
 }
 
-// What the host changes while a session is open is not the session's: the session that keeps nothing
-// of its own records no step and leaves no mark, and the host's values stay.
+// What the host changes while a session is open is not the session's, also when it writes after the
+// editor turned the same switch: the session that keeps nothing of its own records no step and leaves
+// no mark, and the host's values stay.
 TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
 {
   struct Case
@@ -576,9 +598,24 @@ TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
     HostChange host;
     std::vector<double> noteOn; // what the host writes to the note switch in turn, normalised
     bool nudge;                 // the blend cursor nudged in settings first
+    // The editor's own turn of the note switch, after the host's first `editorAfter` writes, which
+    // reach the editor through the controller and the processor in a block.
+    std::function<void(MorphEditor&)> editor = {};
+    size_t editorAfter = 0;
   };
   const HostChange controller = &MorphEditor::hostWrites;
   const HostChange processData = &MorphEditor::hostAutomates;
+  const HostChange both = &MorphEditor::hostWritesWithABlock;
+  const auto turnBack = [](MorphEditor& e) {
+    e.clickNoteSwitch();
+    ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 0.0);
+  };
+  const auto turnAndUndo = [](MorphEditor& e) {
+    e.clickNoteSwitch();
+    ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+    e.pressStrip(PresetStripControl::kUndo);
+    ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 0.0);
+  };
   const Case cases[] = {
     {"through the controller, back to the preset's value", controller, {1.0, 0.0}, false},
     {"through the controller, to another value", controller, {1.0}, false},
@@ -586,13 +623,23 @@ TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
     {"in the process data, to another value", processData, {1.0}, false},
     {"through the controller, the blend cursor nudged in settings", controller, {1.0}, true},
     {"in the process data, the blend cursor nudged in settings", processData, {1.0}, true},
+    {"through the controller, again after the editor turned it back", controller, {1.0, 1.0}, false, turnBack, 1},
+    {"in the process data, again after the editor turned it back", processData, {1.0, 1.0}, false, turnBack, 1},
+    {"through the controller and in a block, again after the editor turned it back",
+     both,
+     {1.0, 1.0},
+     false,
+     turnBack,
+     1},
+    {"through the controller, after the editor's turn was undone", controller, {1.0}, false, turnAndUndo, 0},
+    {"in the process data, after the editor's turn was undone", processData, {1.0}, false, turnAndUndo, 0},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     MorphEditor e;
     ASSERT_TRUE(e.plugin) << e.error;
-    ASSERT_TRUE(e.prepare());
+    ASSERT_TRUE(e.prepare(1));
     ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 0.0) << "the preset's own value";
     const Seen before = e.seen();
     const int depth = e.undoDepth();
@@ -604,9 +651,14 @@ TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
     {
       ASSERT_NO_FATAL_FAILURE(e.nudgeBlendCursorInSettings());
     }
-    for (double v : c.noteOn)
+    for (size_t k = 0; k < c.noteOn.size(); ++k)
     {
-      ASSERT_NO_FATAL_FAILURE((e.*c.host)(par_main_midi_note_on, v));
+      if (c.editor && k == c.editorAfter)
+      {
+        ASSERT_NO_FATAL_FAILURE(c.editor(e));
+      }
+      const HostChange host = k < c.editorAfter ? both : c.host;
+      ASSERT_NO_FATAL_FAILURE((e.*host)(par_main_midi_note_on, c.noteOn[k]));
     }
     e.switchMorph();
     ASSERT_FALSE(e.plug->morphController().session().active);
@@ -620,6 +672,86 @@ TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
     // The first Undo is the step from before the session, not one that takes back the host's value.
     e.pressStrip(PresetStripControl::kUndo);
     EXPECT_NE(describe(e.seen().identity), describe(before.identity));
+  }
+}
+
+// The first MORPH off of a new instance on its starter preset, or of one reopened from a state saved
+// with MORPH on, with or without an edit of its own: one step, whose Undo brings back the patch and
+// the preset from when the instance started, MORPH off. The default patch before a starter stays one
+// more Undo away.
+TEST(MorphSessionIdentity, UndoPastTheFirstMorphOffOfANewOrReopenedInstanceShowsItsPreset)
+{
+  struct Case
+  {
+    const char* name;
+    bool reopened;
+    bool dragged; // the blend cursor
+    bool turnsSwitch;
+    bool marked; // MORPH off leaves the preset's name, marked modified
+  };
+  const Case cases[] = {
+    {"a new instance", false, false, false, false},
+    {"a new instance, the note switch turned", false, false, true, false},
+    {"reopened, the blend cursor dragged", true, true, false, false},
+    {"reopened, the note switch turned", true, false, true, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    if (c.reopened)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.reopenSavedWithMorphOn());
+    }
+    else
+      e.idle(20);
+    ASSERT_TRUE(e.plug->morphController().session().active);
+    Seen start;
+    start.identity = e.presets().patchIdentity();
+    ASSERT_EQ(start.identity.kind, 1) << "a factory preset";
+    ASSERT_FALSE(start.identity.modified);
+    start.strip = stripText(start.identity);
+    start.values = e.values();
+    start.values[par_morph_active] = 0.0;
+    const int depth = e.undoDepth();
+
+    ASSERT_TRUE(e.openEditor(1));
+    e.settle();
+    if (c.dragged)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.dragBlendCursor());
+    }
+    if (c.turnsSwitch)
+    {
+      e.clickNoteSwitch();
+      ASSERT_NE(e.plug->GetParam(par_main_midi_note_on)->Value(), start.values[par_main_midi_note_on]);
+    }
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().session().active);
+    const Seen closed = e.seen();
+    ASSERT_NE(withoutCursor(closed.values), withoutCursor(start.values)) << "MORPH off changed the patch";
+    EXPECT_EQ(e.undoDepth(), depth + 1) << "one step";
+    if (c.marked)
+    {
+      PatchIdentity edited = start.identity;
+      edited.modified = true;
+      EXPECT_EQ(describe(closed.identity), describe(edited));
+    }
+
+    e.pressStrip(PresetStripControl::kUndo);
+    const Seen undone = e.seen();
+    expectSame(undone, start, "undo");
+    EXPECT_EQ(undone.undoLit, !c.reopened) << "only a new instance has the patch before its starter";
+    if (!c.reopened)
+    {
+      e.pressStrip(PresetStripControl::kUndo);
+      EXPECT_FALSE(samePatch(e.seen(), start)) << "the patch before the starter";
+      e.pressStrip(PresetStripControl::kRedo);
+      expectSame(e.seen(), start, "undo twice and redo");
+    }
+    e.pressStrip(PresetStripControl::kRedo);
+    expectSame(e.seen(), closed, "redo");
   }
 }
 
@@ -666,39 +798,55 @@ TEST(MorphSessionIdentity, ANewInstancesStarterStaysUnmodifiedWhenTheHostSwitche
   }
 }
 
-// Random sessions on a factory preset: the editor turns the main note switch or presses Undo, the host
-// writes pre-filter A's note switch and drive through the controller or in the process data. What the
-// session keeps is the editor's: with the main switch back where it started (or no editor action at
-// all) there is no step and no mark, whatever the host did; with it turned there is one step, whose
-// Undo brings back the switch and the preset and whose Redo the edit.
+// Random sessions on a factory preset, opened in the editor or found on in an instance reopened from a
+// state saved with MORPH on: the editor turns the main note switch or presses Undo, the host writes
+// pre-filter A's note switch, drive and the main note switch through the controller or in the process
+// data. What the session keeps is the editor's: with the main switch back where it started, last
+// changed by the host, or no editor action at all, there is no step and no mark; with it turned by
+// the editor last there is one step, whose Undo brings back the switch and the preset and whose Redo
+// the edit.
 TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
 {
   constexpr int kSequences = 40;
-  for (unsigned seed = 1; seed <= kSequences; ++seed)
+  for (unsigned run = 0; run < 2 * kSequences; ++run)
   {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = run / 2 + 1;
+    const bool reopened = run % 2 == 1;
+    SCOPED_TRACE("seed " + std::to_string(seed) + (reopened ? ", reopened with MORPH on" : ""));
     std::mt19937 random(seed);
     MorphEditor e;
     ASSERT_TRUE(e.plugin) << e.error;
-    ASSERT_TRUE(e.prepare(1));
+    if (reopened)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.reopenSavedWithMorphOn());
+      ASSERT_TRUE(e.openEditor(1));
+      e.settle();
+    }
+    else
+    {
+      ASSERT_TRUE(e.prepare(1));
+    }
     const Seen before = e.seen();
     const int depth = e.undoDepth();
     const double noteOn = e.plug->GetParam(par_main_midi_note_on)->Value();
     ASSERT_FALSE(before.identity.modified);
 
-    e.switchMorph();
+    if (!reopened)
+      e.switchMorph();
     ASSERT_TRUE(e.plug->morphController().morphOn());
-    const int actions = std::uniform_int_distribution<int>(1, 6)(random);
+    const int actions = std::uniform_int_distribution<int>(1, 10)(random);
     std::string trace;
+    bool editorLast = false; // the editor changed the main switch last
     for (int k = 0; k < actions; ++k)
     {
-      const int action = std::uniform_int_distribution<int>(0, 4)(random);
+      const int action = std::uniform_int_distribution<int>(0, 6)(random);
       const double value = std::uniform_int_distribution<int>(0, 1)(random);
+      const double mainWas = e.plug->GetParam(par_main_midi_note_on)->Value();
       switch (action)
       {
       case 0:
         trace += " click";
-        e.clickCentre(e.G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT());
+        e.clickNoteSwitch();
         break;
       case 1:
         trace += " undo";
@@ -712,18 +860,28 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
         trace += " host-automation";
         ASSERT_NO_FATAL_FAILURE(e.hostAutomates(par_preA_midi_note_on, value));
         break;
+      case 4:
+        trace += " host-write-main";
+        ASSERT_NO_FATAL_FAILURE(e.hostWrites(par_main_midi_note_on, value));
+        break;
+      case 5:
+        trace += " host-automation-main";
+        ASSERT_NO_FATAL_FAILURE(e.hostAutomates(par_main_midi_note_on, value));
+        break;
       default:
         trace += " host-drive";
         ASSERT_NO_FATAL_FAILURE(e.hostWrites(par_main_drive, 0.25 + 0.5 * value));
         break;
       }
+      if (e.plug->GetParam(par_main_midi_note_on)->Value() != mainWas)
+        editorLast = action <= 1;
     }
     SCOPED_TRACE("actions:" + trace);
     e.switchMorph();
     ASSERT_FALSE(e.plug->morphController().session().active);
 
     const Seen after = e.seen();
-    const bool kept = after.values[par_main_midi_note_on] != noteOn;
+    const bool kept = after.values[par_main_midi_note_on] != noteOn && editorLast;
     PatchIdentity expected = before.identity;
     expected.modified = kept;
     EXPECT_EQ(describe(after.identity), describe(expected));

@@ -187,8 +187,11 @@ public:
   // True when the parameter is one of the three morph parameters.
   bool onMetaParamChanged(int param, double value, plugkit::EParamSource source);
   // A parameter of the patch changed (its value is in): an open session counts the editor's changes
-  // as its own, the host's and the plug-in's own loads not.
+  // as its own, the host's and the plug-in's own loads not; a host's write after the editor's takes
+  // the parameter back from the session.
   void noteParamChanged(int param, plugkit::EParamSource source);
+  // The preset manager's Undo or Redo restored the patch (the editor's, as its edits are).
+  void noteHistoryRestored();
   // A preset's morph switch and position, without informing the host.
   void applyMorphModeParams(double on, double x, double y);
   // An editor edit of a parameter goes into the selected points too.

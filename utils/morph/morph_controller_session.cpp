@@ -69,7 +69,16 @@ void MorphController::noteParamChanged(int param, plugkit::EParamSource source)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (source == plugkit::EParamSource::kUI)
-    mSession.noteOwnChange(param, mApplyingPoint);
+    mSession.noteOwnChange(param, currentNormalized(param), mApplyingPoint);
+  else if (source == plugkit::EParamSource::kHost)
+    mSession.noteHostChange(param);
+}
+
+void MorphController::noteHistoryRestored()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (mSession.active())
+    mSession.noteEditorRestore(patchValues());
 }
 
 void MorphController::applyMorphModeParams(double on, double x, double y)

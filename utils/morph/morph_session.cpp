@@ -72,16 +72,41 @@ void MorphSession::start(plugkit::IByteChunk preMorphChunk, PatchValues patch)
   mRecord.active = true;
   mRecord.pointApplied = false;
   mRecord.preMorphChunk = std::move(preMorphChunk);
-  mRecord.changes.assign(patch.size(), Change::kNone);
+  mRecord.changes.assign(patch.size(), OwnChange{});
   mRecord.patchAtStart = std::move(patch);
 }
 
-void MorphSession::noteOwnChange(int param, bool byField)
+MorphSession::OwnChange* MorphSession::changeOf(int param)
+{
+  if (!mRecord.active || param < 0 || static_cast<size_t>(param) >= mRecord.changes.size())
+    return nullptr;
+  return &mRecord.changes[static_cast<size_t>(param)];
+}
+
+void MorphSession::noteOwnChange(int param, double value, bool byField)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (!mRecord.active || param < 0 || static_cast<size_t>(param) >= mRecord.changes.size())
+  if (OwnChange* change = changeOf(param))
+    *change = {byField ? Change::kField : Change::kEditor, value};
+}
+
+void MorphSession::noteHostChange(int param)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (OwnChange* change = changeOf(param))
+    *change = {};
+}
+
+void MorphSession::noteEditorRestore(const PatchValues& patch)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (!mRecord.active || patch.size() != mRecord.changes.size())
     return;
-  mRecord.changes[static_cast<size_t>(param)] = byField ? Change::kField : Change::kEditor;
+  for (size_t i = 0; i < patch.size(); ++i)
+  {
+    if (mRecord.changes[i].by == Change::kEditor)
+      mRecord.changes[i].value = patch[i];
+  }
 }
 
 void MorphSession::notePointApplied()
@@ -147,10 +172,9 @@ void MorphSession::closeBaked(const PatchIdentity& identity, const PatchValues& 
   }
   if (mHistory.hasPresetManager())
   {
-    // Undo goes back to the patch and identity from before the session, whatever steps inside it
-    // did to the loaded entry.
-    mHistory.commitFromState(mRecord.preMorphValid ? mRecord.preMorphChunk : plugkit::IByteChunk(),
-                             mHistory.morphSessionMark(), mRecord.preMorphIdentity);
+    // Undo goes back to the patch and identity from when the session opened or was found on, whatever
+    // steps inside it did to the loaded entry.
+    mHistory.commitFromState(mRecord.preMorphChunk, mHistory.morphSessionMark(), mRecord.preMorphIdentity);
     // The blend's preset names the field's part of the patch; an edit outside it (a switch the field
     // does not hold) makes the patch differ from that preset.
     PatchIdentity baked = identity;
@@ -164,9 +188,14 @@ bool MorphSession::keeps(Change least, const PatchValues& patch) const
 {
   if (patch.size() != mRecord.patchAtStart.size())
     return true;
+  const auto same = [](double a, double b) { return std::fabs(a - b) <= kSameNormalized; };
   for (size_t i = 0; i < patch.size(); ++i)
   {
-    if (mRecord.changes[i] >= least && !(std::fabs(patch[i] - mRecord.patchAtStart[i]) <= kSameNormalized))
+    const OwnChange& change = mRecord.changes[i];
+    if (change.by < least || same(patch[i], mRecord.patchAtStart[i]))
+      continue;
+    // Automation reaches the parameter without the main thread hearing of it.
+    if (change.by != Change::kEditor || same(patch[i], change.value))
       return true;
   }
   return false;

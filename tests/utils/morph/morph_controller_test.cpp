@@ -272,6 +272,36 @@ TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForItsOwnChanges)
        r.change(zarvo::par_main_drive, 0.9, kEditor);
      },
      editKept},
+    {"the host turns a switch on, the editor off, the host on again through the controller",
+     [](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kHost);
+       r.change(zarvo::par_main_midi_note_on, 0.0, kEditor);
+       r.change(zarvo::par_main_midi_note_on, 1.0, kHost);
+     },
+     nothingKept},
+    {"the host turns a switch on, the editor off, the host on again where the controller does not hear of it",
+     [](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kHost);
+       r.change(zarvo::par_main_midi_note_on, 0.0, kEditor);
+       r.host.param(zarvo::par_main_midi_note_on).Set(1.0);
+     },
+     nothingKept},
+    {"the editor turns a switch on, Undo takes it back, the host turns it on where the controller does not hear of it",
+     [](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kEditor);
+       r.change(zarvo::par_main_midi_note_on, 0.0, EParamSource::kPresetRecall);
+       r.ctrl.noteHistoryRestored();
+       r.host.param(zarvo::par_main_midi_note_on).Set(1.0);
+     },
+     nothingKept},
+    {"the editor turns a switch on, the host off, Undo, the host on where the controller does not hear of it",
+     [](Rig& r) {
+       r.change(zarvo::par_main_midi_note_on, 1.0, kEditor);
+       r.host.param(zarvo::par_main_midi_note_on).Set(0.0);
+       r.ctrl.noteHistoryRestored();
+       r.host.param(zarvo::par_main_midi_note_on).Set(1.0);
+     },
+     nothingKept},
     {"the cursor moved onto another preset's sound: baked as that preset",
      moveOntoPoint3,
      {"commitFromState state 2", "selectIdentity Hard", "sessionMark 0", "releaseRedo"}},
@@ -300,8 +330,8 @@ TEST(MorphController, ASessionRecordsAStepAndAMarkOnlyForItsOwnChanges)
   }
 }
 
-// Morphing found on (a new instance on its starter preset, a restore) and switched off by the host:
-// the host's values are not the session's, an edit made in the editor meanwhile is one step back to
+// Morphing found on (a new instance on its starter preset, a restore) and switched off: the host's
+// values are not the session's, an edit made in the editor meanwhile and a bake are one step back to
 // the patch from when the session began.
 TEST(MorphController, ASessionFoundOnKeepsOnlyTheEditorsEdits)
 {
@@ -310,6 +340,13 @@ TEST(MorphController, ASessionFoundOnKeepsOnlyTheEditorsEdits)
     const char* name;
     std::function<void(Rig&)> during;
     std::vector<std::string> calls; // at the close
+    EParamSource off = kHost;       // who switches morph off; the editor bakes
+  };
+  // The host put the cursor on point 3, which holds another preset's sound.
+  const auto cursorOnPoint3 = [](Rig& r) {
+    r.ctrl.setPointIdentity(3, {1, "Hard", 3, false});
+    r.moveTo(0.2, 0.2);
+    r.ctrl.onMetaParamChanged(zarvo::par_morph_x, 0.2, kHost);
   };
   const Case cases[] = {
     {"the host sets values",
@@ -321,6 +358,17 @@ TEST(MorphController, ASessionFoundOnKeepsOnlyTheEditorsEdits)
     {"the editor turns a switch",
      [](Rig& r) { r.change(zarvo::par_main_midi_note_on, 1.0, kEditor); },
      {"commitFromState state 3", "selectIdentity Base modified", "sessionMark 0", "releaseRedo"}},
+    {"the editor bakes another preset's sound",
+     cursorOnPoint3,
+     {"commitFromState state 3", "selectIdentity Hard", "sessionMark 0", "releaseRedo"},
+     kEditor},
+    {"the editor turns a switch and bakes another preset's sound",
+     [&](Rig& r) {
+       cursorOnPoint3(r);
+       r.change(zarvo::par_main_midi_note_on, 1.0, kEditor);
+     },
+     {"commitFromState state 3", "selectIdentity Hard modified", "sessionMark 0", "releaseRedo"},
+     kEditor},
   };
   for (const Case& c : cases)
   {
@@ -328,12 +376,15 @@ TEST(MorphController, ASessionFoundOnKeepsOnlyTheEditorsEdits)
     Rig r;
     r.loadBase(3, 0.42, 0.2, 0.2);
     r.host.param(zarvo::par_morph_active).Set(1.0);
+    r.ctrl.noteSwitchedOnElsewhere();
     r.ctrl.mirrorMorphSwitch(true);
     r.ctrl.reconcileSession();
     ASSERT_TRUE(r.ctrl.session().active);
     c.during(r);
-    r.switchMorph(0.0, kHost);
+    r.switchMorph(0.0, c.off);
+    ASSERT_EQ(r.ctrl.turnOffPending(), c.off == kEditor);
     r.host.calls.clear();
+    r.ctrl.commitTurningOffIfPending();
     r.ctrl.reconcileSession();
     EXPECT_EQ(r.host.calls, c.calls);
     EXPECT_FALSE(r.ctrl.session().active);
