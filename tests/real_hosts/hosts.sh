@@ -100,6 +100,22 @@ make_ardour_session() {
   grep -q harness-session-ok "$out/make-session.log" || { echo "session not made, see $out/make-session.log" >&2; return 1; }
 }
 
+# client_window TITLE: prints the id of the first window titled TITLE (a shell pattern) in the window
+# manager's list of its clients, or fails. xdotool search walks the whole window tree and ends on an X
+# error when a window goes away meanwhile; Ardour runs missed its shown session window for 2 min so.
+client_window() {
+  local w t
+  for w in $(xprop -root _NET_CLIENT_LIST 2> /dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    t=$(xprop -id "$w" _NET_WM_NAME 2> /dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+    # shellcheck disable=SC2053
+    [[ $t == $1 ]] && { printf '%d\n' "$w"; return 0; }
+  done
+  return 1
+}
+
+# ardour_main_window: the id of Ardour's session window, or fails
+ardour_main_window() { client_window "vemlor - Ardour"; }
+
 # open_ardour_session OUT: the Ardour 7 GUI on the session make_ardour_session made; sets HOSTPID and
 # ARDMAIN (again after the host ended, for a reopen)
 open_ardour_session() {
@@ -111,19 +127,18 @@ open_ardour_session() {
   # the wrapper script execs the real binary, so the pid stays
   for _ in $(seq 50); do [ -s "$out/wrapper.pid" ] && break; sleep 0.1; done
   HOSTPID=$(cat "$out/wrapper.pid"); echo "$HOSTPID" > "$out/host.pid"; echo "ardour $HOSTPID" >> "$out/pids"
-  # wait for the editor window of the session (up to about 2 min: a start on a loaded machine can
-  # take over one); dismiss start-up notices (e.g. "Engine I/O device has changed") until it shows
+  # wait for the editor window of the session
+  # dismiss start-up notices (e.g. "Engine I/O device has changed") until the session window shows
   local w name
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "vemlor - Ardour" > /dev/null 2>&1 && break
+  for _ in $(seq 150); do
+    ardour_main_window > /dev/null && break
     for w in $(xdotool search --onlyvisible --pid "$HOSTPID" 2> /dev/null); do
       name=$(xdotool getwindowname "$w")
       case "$name" in *Ardour*|Audio/MIDI*) ;; *) xdotool windowactivate "$w" 2> /dev/null; xdotool key --window "$w" Return; echo "dismissed window '$name'" >> "$out/startup.log" ;; esac
     done
     sleep 0.4
   done
-  xdotool search --onlyvisible --name "vemlor - Ardour" > /dev/null 2>&1 || return 1
-  ARDMAIN=$(xdotool search --onlyvisible --name "vemlor - Ardour" | head -1)
+  ARDMAIN=$(ardour_main_window) || return 1
   xdotool windowsize "$ARDMAIN" 1400 900; xdotool windowmove "$ARDMAIN" 0 0
   sleep 3
 }
