@@ -81,7 +81,8 @@ start_ardour() {
 }
 
 # make_ardour_session OUT BUNDLE_DIR: the first part of start_ardour, up to the session file
-# OUT/sessions/vemlor/vemlor.ardour
+# OUT/sessions/vemlor/vemlor.ardour. With PRESET_NAME set, the Lua tool first saves Vemlor's state as
+# an Ardour user preset of that name (see ardour-make-session.lua).
 make_ardour_session() {
   local out="$1" bdir="$2" cfg="$XDG_CONFIG_HOME/ardour7"
   mkdir -p "$cfg" "$HOME/.vst3"
@@ -95,9 +96,25 @@ make_ardour_session() {
   LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner --force --verbose "$HOME/.vst3/Vemlor.vst3" > "$out/scanner.log" 2>&1
   find "$XDG_CACHE_HOME/ardour7/vst" -name '*.v3i' -exec touch {} + 2> /dev/null
   mkdir -p "$out/sessions"
-  SESSION_DIR="$out/sessions/vemlor" SESSION_NAME=vemlor timeout 60 /usr/bin/ardour7-lua "$(dirname "${BASH_SOURCE[0]}")/ardour-make-session.lua" > "$out/make-session.log" 2>&1
+  SESSION_DIR="$out/sessions/vemlor" SESSION_NAME=vemlor PRESET_NAME="${PRESET_NAME:-}" timeout 60 /usr/bin/ardour7-lua "$(dirname "${BASH_SOURCE[0]}")/ardour-make-session.lua" > "$out/make-session.log" 2>&1
   grep -q harness-session-ok "$out/make-session.log" || { echo "session not made, see $out/make-session.log" >&2; return 1; }
 }
+
+# client_window TITLE: prints the id of the first window titled TITLE (a shell pattern) in the window
+# manager's list of its clients, or fails. xdotool search walks the whole window tree and ends on an X
+# error when a window goes away meanwhile; Ardour runs missed its shown session window for 2 min so.
+client_window() {
+  local w t
+  for w in $(xprop -root _NET_CLIENT_LIST 2> /dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    t=$(xprop -id "$w" _NET_WM_NAME 2> /dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p')
+    # shellcheck disable=SC2053
+    [[ $t == $1 ]] && { printf '%d\n' "$w"; return 0; }
+  done
+  return 1
+}
+
+# ardour_main_window: the id of Ardour's session window, or fails
+ardour_main_window() { client_window "vemlor - Ardour"; }
 
 # open_ardour_session OUT: the Ardour 7 GUI on the session make_ardour_session made; sets HOSTPID and
 # ARDMAIN (again after the host ended, for a reopen)
@@ -114,15 +131,14 @@ open_ardour_session() {
   # dismiss start-up notices (e.g. "Engine I/O device has changed") until the session window shows
   local w name
   for _ in $(seq 150); do
-    xdotool search --onlyvisible --name "vemlor - Ardour" > /dev/null 2>&1 && break
+    ardour_main_window > /dev/null && break
     for w in $(xdotool search --onlyvisible --pid "$HOSTPID" 2> /dev/null); do
       name=$(xdotool getwindowname "$w")
       case "$name" in *Ardour*|Audio/MIDI*) ;; *) xdotool windowactivate "$w" 2> /dev/null; xdotool key --window "$w" Return; echo "dismissed window '$name'" >> "$out/startup.log" ;; esac
     done
     sleep 0.4
   done
-  xdotool search --onlyvisible --name "vemlor - Ardour" > /dev/null 2>&1 || return 1
-  ARDMAIN=$(xdotool search --onlyvisible --name "vemlor - Ardour" | head -1)
+  ARDMAIN=$(ardour_main_window) || return 1
   xdotool windowsize "$ARDMAIN" 1400 900; xdotool windowmove "$ARDMAIN" 0 0
   sleep 3
 }
@@ -180,4 +196,37 @@ crop() { convert "$1" -crop "$4x$5+$((EDX + $2))+$((EDY + $3))" +repage "$6"; }
 drawn_pressed() {
   local c; c=$(convert "$1" -format "%[pixel:p{$((EDX + $2 + 1)),$((EDY + $3 - 2))}]" info:)
   case "$c" in srgb\(9[0-9],5[0-9],2[0-9][0-9]\)|srgb\(1[0-1][0-9],[5-7][0-9],2[0-9][0-9]\)) echo "yes ($c)" ;; *) echo "no ($c)" ;; esac
+}
+
+# ardour_latency_hook OUT LATENCY_FILE: installs in the private config a GUI Lua hook
+# (ardour-latency-hook.lua) that writes "LATENCY CALLS" to LATENCY_FILE ten times a second from the GUI
+# thread: Ardour's latency for the track's Vemlor (PluginInsert:signal_latency()) and a count that
+# stops when the GUI thread does. Ardour reads its hooks from the ui_scripts file of its config
+# folder; the hook is connected to every signal (the set is a bit string, one bit a signal).
+ardour_latency_hook() {
+  local out="$1" lat="$2" cfg="$XDG_CONFIG_HOME/ardour7"
+  mkdir -p "$cfg"
+  HOOK_STATE="$out/hook-state.lua" LATENCY_FILE="$lat" /usr/bin/ardour7-lua "$HARNESS_DIR/ardour-latency-hook.lua" > "$out/hook.log" 2>&1
+  grep -q harness-hook-ok "$out/hook.log" || { echo "hook not made, see $out/hook.log" >&2; return 1; }
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n    <LuaCallback id="%s" name="Vemlor latency" signals="%s">%s</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n' \
+    "$((RANDOM * 32768 + RANDOM + 100000))" "$(printf '1%.0s' $(seq 64))" "$(base64 -w0 "$out/hook-state.lua")" > "$cfg/ui_scripts"
+}
+
+# save_ardour_session SESSION_FILE: Ctrl+S in Ardour's main window (ARDMAIN), then waits up to 10 s
+# until the session file has been written anew; fails when it was not
+save_ardour_session() {
+  local sess="$1" before; before=$(stat -c %Y.%s "$sess" 2> /dev/null)
+  xdotool windowactivate --sync "$ARDMAIN" > /dev/null 2>&1; sleep 0.3; xdotool key ctrl+s
+  for _ in $(seq 50); do [ "$(stat -c %Y.%s "$sess")" != "$before" ] && { sleep 0.5; return 0; }; sleep 0.2; done
+  return 1
+}
+
+# quit_ardour OUT: Ctrl+Q in the main window; prints "quit, status N", or, for a host still running
+# after 20 s, ends it and prints "did not quit: ended"
+quit_ardour() {
+  local out="$1"
+  xdotool windowactivate --sync "$ARDMAIN" > /dev/null 2>&1; sleep 0.3; xdotool key ctrl+q
+  for _ in $(seq 100); do [ -s "$out/host.status" ] && break; sleep 0.2; done
+  if [ -s "$out/host.status" ]; then echo "quit, status $(cat "$out/host.status")"
+  else kill "$HOSTPID"; sleep 1; echo "did not quit: ended"; fi
 }
