@@ -247,7 +247,6 @@ void IPluginVST3::AskHostToRereadValues(int stale)
     mRestartsDeferred &= ~kParamValuesChanged;
     mParamValuesUnannounced = false;
     mValuesAnnouncedFromProcess.store(false, std::memory_order_release);
-    mValuesAnnouncementForLoop.store(false, std::memory_order_release);
     return;
   }
   // A host restoring state while it handles a restart reads the values as part of that: asking
@@ -435,13 +434,10 @@ void IPluginVST3::RestartFromProcess(const ProcessData& data)
   if (data.inputParameterChanges && data.inputParameterChanges->getParameterCount() > 0)
     mHostWroteValue.store(true, std::memory_order_release);
   int32 flags = mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel) ? kLatencyChanged : 0;
-  if (mValuesAnnouncedFromProcess.exchange(false, std::memory_order_acq_rel))
-  {
-    if (mHostWroteValue.load(std::memory_order_acquire))
-      mValuesAnnouncementForLoop.store(true, std::memory_order_release);
-    else
-      flags |= kParamValuesChanged;
-  }
+  // After a host write the announcement is left for the loop's tick (OnBindingIdle).
+  if (!mHostWroteValue.load(std::memory_order_acquire) &&
+      mValuesAnnouncedFromProcess.exchange(false, std::memory_order_acq_rel))
+    flags |= kParamValuesChanged;
   // Outside the audio-thread scope: the host may reactivate the plug-in from inside this restart, on
   // this thread.
   if (flags != 0 && componentHandler)
@@ -614,7 +610,9 @@ void IPluginVST3::OnBindingIdle()
     else
       RestartComponent(kParamValuesChanged);
   }
-  if (mValuesAnnouncementForLoop.exchange(false, std::memory_order_acq_rel))
+  // The announcement the process call may no longer make, once the host has written a value.
+  if (mHostWroteValue.load(std::memory_order_acquire) &&
+      mValuesAnnouncedFromProcess.exchange(false, std::memory_order_acq_rel))
     RestartComponent(kParamValuesChanged);
   // What waited for a host's restart call to return, when more came than one round sends.
   RestartComponent(0);

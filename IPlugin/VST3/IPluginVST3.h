@@ -242,11 +242,10 @@ private:
   // Such a host shows the declared defaults until told to read the values, and takes that too on its
   // process thread. There it reads them before it has given them to the controller, so a value it
   // wrote meanwhile would be taken back: the values a new instance starts from are announced from
-  // the first process call only while the host has written none (main and audio thread).
+  // the first process call only while the host has written none, else at a tick of its loop (main
+  // and audio thread).
   std::atomic<bool> mValuesAnnouncedFromProcess{false};
   std::atomic<bool> mHostWroteValue{false};
-  // The announcement the process call could not make, left for a tick of the host's loop.
-  std::atomic<bool> mValuesAnnouncementForLoop{false};
   // The host's main thread: the one that created the plug-in.
   const std::thread::id mMainThread = std::this_thread::get_id();
 

@@ -17,12 +17,12 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, sys.argv[1])
 import dawdreamer as daw  # noqa: E402
+from dawdreamer_state import component_state, identity  # noqa: E402
 
 BUNDLE, OUT = sys.argv[2], sys.argv[3]
 REPEATS = int(sys.argv[4]) if len(sys.argv) > 4 else 1
@@ -33,36 +33,9 @@ def sh(c):
     return subprocess.run(c, shell=True, capture_output=True, text=True).stdout.strip()
 
 
-def identity(state):
-    import struct
-    for p in range(len(state) - 24, 4, -1):
-        one, count = struct.unpack_from("<ii", state, p - 4)
-        if one != 1 or count != 3:
-            continue
-        kind, index, modified, length = struct.unpack_from("<iiii", state, p + 4)
-        end = p + 20 + length
-        if 0 <= kind <= 2 and modified in (0, 1) and 0 <= length and end + 4 == len(state):
-            return "%d,%d,%d,%s" % (kind, index, modified, state[p + 20:end].decode("utf-8", "replace"))
-    return None
-
-
-JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-
-
-def juce_base64(text):
-    size, _, body = text.partition(b".")
-    value = 0
-    for k, c in enumerate(body.decode()):
-        value |= JUCE_BASE64.index(c) << (6 * k)
-    return value.to_bytes((6 * len(body) + 7) // 8, "little")[: int(size)]
-
-
 def state_identity(p):
-    with tempfile.NamedTemporaryFile(suffix=".state") as f:
-        p.save_state(f.name)
-        data = open(f.name, "rb").read()
-    m = re.search(rb"<IComponent>([^<]+)</IComponent>", data)
-    return identity(juce_base64(m.group(1).strip())) if m else None
+    found = identity(component_state(p))
+    return "%d,%d,%d,%s" % found if found else None
 
 
 def view(wid):
