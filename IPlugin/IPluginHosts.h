@@ -57,4 +57,7 @@ enum EHost : int
 // Main thread (it allocates). The id of the first table text found in the lower-cased name; kHostUnknown for none.
 EHost LookUpHost(const char* name);
 
+// Ardour and the mixer built on it, which host plug-ins the same way (their ports, their locks).
+inline bool IsArdourBased(int host) { return host == kHostArdour || host == kHostMixbus; }
+
 } // namespace plugkit

@@ -87,40 +87,7 @@ void IPluginVST3::AnnounceIfChanged(int value, std::atomic<int>& heard, int32 re
 void IPluginVST3::RestartComponent(int32 flags)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (!componentHandler)
-    return;
-  mRestartsDeferred |= flags;
-  // Such a host takes a latency change without its lock on its process thread, so the next block
-  // need not wait for a loop that may not tick until its window opens (Ardour gives its loop to the
-  // window only).
-  if (mHostLocksAcrossRestore && (mRestartsDeferred & kLatencyChanged) != 0)
-  {
-    mRestartsDeferred &= ~kLatencyChanged;
-    mLatencyRestartHeld.store(true, std::memory_order_release);
-  }
-  if (mInRestart || !MayRestartNow())
-    return;
-  if (mHostLocksAcrossRestore && mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel))
-    mRestartsDeferred |= kLatencyChanged;
-  if (mRestartsDeferred == 0)
-    return;
-  mInRestart = true;
-  // Bounded: a host that asks for a new restart from every one it handles gets the rest at idle.
-  for (int round = 0; round < 4 && mRestartsDeferred != 0; ++round)
-    componentHandler->restartComponent(std::exchange(mRestartsDeferred, 0));
-  mInRestart = false;
-}
-
-bool IPluginVST3::MayRestartNow()
-{
-  // Any host call may run under the lock of a host that holds it across its restores (its preset
-  // loading reads values, which poll the idle): only its own loop's tick is sure to be outside it.
-  if (mHostLocksAcrossRestore)
-    return mInLoopTick && !mInHostSetState;
-  // Inside setState the host may hold the lock its restart handling takes: the next tick of its run
-  // loop sends the restart. A host whose loop has not ticked the timer may never call again: at once.
-  const Timer* timer = GetTimer();
-  return !(mInHostSetState && mIdleOnHostLoop && timer && timer->IsAttached());
+  mRestarts.Ask(flags, componentHandler);
 }
 
 void IPluginVST3::GetTrackColor(int& r, int& g, int& b)
@@ -242,16 +209,14 @@ void IPluginVST3::AskHostToRereadValues(int stale)
   TakeHostNews();
   // A host that holds its lock across a restore reads every value itself after it, those a new
   // instance had still to announce too.
-  if (mHostLocksAcrossRestore)
+  if (mRestarts.HostLocksAcrossRestore())
   {
-    mRestartsDeferred &= ~kParamValuesChanged;
-    mParamValuesUnannounced = false;
-    mValuesAnnouncedFromProcess.store(false, std::memory_order_release);
+    mRestarts.DropValuesRequest();
     return;
   }
   // A host restoring state while it handles a restart reads the values as part of that: asking
   // again would start the next round of the same restart.
-  if (stale > 0 && !mInRestart)
+  if (stale > 0 && !mRestarts.Sending())
     RestartComponent(kParamValuesChanged);
 }
 
@@ -328,11 +293,10 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
   if (IPtr<Linux::IRunLoop> hostLoop = IPluginVST3RunLoop::QueryRunLoop(context))
   {
     mRunLoop = std::make_unique<IPluginVST3RunLoop>(hostLoop);
-    if (Timer* timer = GetTimer())
-      timer->AttachRunLoop(mRunLoop.get());
+    AttachTimer(mRunLoop.get());
   }
 
-  mHostLocksAcrossRestore = GetHost() == kHostArdour || GetHost() == kHostMixbus;
+  mRestarts.SetHostLocksAcrossRestore(IsArdourBased(GetHost()));
   OnHostIdentified();
   OnParamReset(EParamSource::kReset);
   return kResultOk;
@@ -373,7 +337,7 @@ tresult PLUGIN_API IPluginVST3::setBusArrangements(SpeakerArrangement* inputs, i
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   // Ardour and Mixbus map their own ports onto the buses as declared: agree, and keep the buses.
-  if (GetHost() == kHostArdour || GetHost() == kHostMixbus)
+  if (IsArdourBased(GetHost()))
     return kResultTrue;
   SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
   SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
@@ -424,24 +388,8 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data)
     AudioThreadScope audioThread;
     Process(data, processSetup, audioInputs, audioOutputs);
   }
-  if (mHostLocksAcrossRestore)
-    RestartFromProcess(data);
+  mRestarts.AfterBlock(componentHandler);
   return kResultOk;
-}
-
-void IPluginVST3::RestartFromProcess(const ProcessData& data)
-{
-  if (data.inputParameterChanges && data.inputParameterChanges->getParameterCount() > 0)
-    mHostWroteValue.store(true, std::memory_order_release);
-  int32 flags = mLatencyRestartHeld.exchange(false, std::memory_order_acq_rel) ? kLatencyChanged : 0;
-  // After a host write the announcement is left for the loop's tick (OnBindingIdle).
-  if (!mHostWroteValue.load(std::memory_order_acquire) &&
-      mValuesAnnouncedFromProcess.exchange(false, std::memory_order_acq_rel))
-    flags |= kParamValuesChanged;
-  // Outside the audio-thread scope: the host may reactivate the plug-in from inside this restart, on
-  // this thread.
-  if (flags != 0 && componentHandler)
-    componentHandler->restartComponent(flags);
 }
 
 tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 symbolicSampleSize)
@@ -520,9 +468,9 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A restored editor size is asked of the host, which may close the editor there.
   HandlingScope handling(HostCallHandler());
-  const bool outer = std::exchange(mInHostSetState, true);
+  const bool outer = mRestarts.EnterSetState();
   const tresult result = RestoreHostState(state);
-  mInHostSetState = outer;
+  mRestarts.LeaveSetState(outer);
   return result;
 }
 
@@ -589,7 +537,7 @@ tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler)
   const tresult result = SingleComponentEffect::setComponentHandler(handler);
   if (handler)
   {
-    mParamValuesUnannounced = true;
+    mRestarts.HandlerGiven();
     // A new host reads the latency when it activates the plug-in: only later changes are news.
     mHostLatency.store(GetLatency(), std::memory_order_relaxed);
   }
@@ -600,22 +548,15 @@ void IPluginVST3::OnBindingIdle()
 {
   // Polled ticks run only while the timer is off the host's loop.
   const Timer* timer = GetTimer();
-  mIdleOnHostLoop = timer && timer->IsAttached();
-  if (mParamValuesUnannounced && componentHandler)
+  mRestarts.IdleRan(timer && timer->IsAttached());
+  if (componentHandler && mRestarts.TakeValuesUnannounced())
   {
-    mParamValuesUnannounced = false;
     TakeHostNews();
-    if (mHostLocksAcrossRestore && !mInLoopTick && !mHostWroteValue.load(std::memory_order_acquire))
-      mValuesAnnouncedFromProcess.store(true, std::memory_order_release);
-    else
-      RestartComponent(kParamValuesChanged);
+    mRestarts.AnnounceNewInstanceValues(componentHandler);
   }
-  // The announcement the process call may no longer make, once the host has written a value.
-  if (mHostWroteValue.load(std::memory_order_acquire) &&
-      mValuesAnnouncedFromProcess.exchange(false, std::memory_order_acq_rel))
-    RestartComponent(kParamValuesChanged);
-  // What waited for a host's restart call to return, when more came than one round sends.
-  RestartComponent(0);
+  // What waited for a host's restart call to return, when more came than one round sends, or for
+  // this tick.
+  mRestarts.Flush(componentHandler);
   AnnounceIfChanged(GetLatency(), mHostLatency, kLatencyChanged);
 }
 
@@ -628,6 +569,10 @@ tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo
 
 ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 {
+  // Read while the host takes in an announcement of the values: what plays. The host's own writes
+  // reach the parameters with the blocks that carry them, and the controller's objects only later.
+  if (mRestarts.ReadsWhatPlays() && tag < static_cast<ParamID>(NParams()))
+    return GetParam(static_cast<int>(tag))->GetNormalized();
   HandlingScope handling(HostCallHandler());
   PollIdle();
   return SingleComponentEffect::getParamNormalized(tag);
@@ -665,8 +610,6 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
     }
   }
   const bool taken = SetParamNormalized(*this, tag, value);
-  if (taken)
-    mHostWroteValue.store(true, std::memory_order_release);
   if (taken && tag == kBypassParamId)
     NoteHostBypassSwitch(value > 0.5);
   if (taken && tag < static_cast<ParamID>(NParams()))
@@ -702,21 +645,17 @@ void IPluginVST3::OnViewAttached(IPluginVST3View& view)
   if (mRunLoop || mViewRunLoop || !view.FrameRunLoop())
     return;
   mViewRunLoop = std::make_unique<IPluginVST3RunLoop>(view.FrameRunLoop());
-  // A new loop has yet to show that it calls the timer.
-  mIdleOnHostLoop = false;
-  if (Timer* timer = GetTimer())
-    timer->AttachRunLoop(mViewRunLoop.get());
+  AttachTimer(mViewRunLoop.get());
 }
 
 void IPluginVST3::OnViewRemoved(IPluginVST3View&)
 {
   if (!mViewRunLoop)
     return;
-  if (Timer* timer = GetTimer())
-    timer->AttachRunLoop(nullptr);
+  AttachTimer(nullptr);
   mViewRunLoop.reset();
   // A restart held for the loop's next tick would otherwise wait for the host's next call.
-  RestartComponent(0);
+  mRestarts.Flush(componentHandler);
 }
 
 void IPluginVST3::OnViewDestroyed(IPluginVST3View* view)
@@ -777,15 +716,22 @@ void IPluginVST3::OnTimer(Timer& timer)
 {
   HandlingScope handling(this);
   // An attached timer is called by the host's loop; a detached one is polled from a host call.
-  const bool outer = std::exchange(mInLoopTick, timer.IsAttached());
+  const bool outer = mRestarts.EnterIdle(timer.IsAttached());
   IPluginAPIBase::OnTimer(timer);
-  mInLoopTick = outer;
+  mRestarts.LeaveIdle(outer);
+}
+
+void IPluginVST3::AttachTimer(IRunLoop* loop)
+{
+  if (Timer* timer = GetTimer())
+    timer->AttachRunLoop(loop);
+  // A new loop has yet to show that it calls the timer.
+  mRestarts.TimerMoved();
 }
 
 void IPluginVST3::DetachRunLoop()
 {
-  if (Timer* timer = GetTimer())
-    timer->AttachRunLoop(nullptr);
+  AttachTimer(nullptr);
   mRunLoop.reset();
   mViewRunLoop.reset();
 }

@@ -14,6 +14,7 @@
 #include "IPlugin/IPluginAPIBase.h"
 #include "IPlugin/VST3/IPluginVST3_ControllerBase.h"
 #include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
+#include "IPlugin/VST3/IPluginVST3_Restarts.h"
 #include "IPlugin/VST3/IPluginVST3_RunLoop.h"
 #include "IPlugin/VST3/sdk/singlecomponenteffect.h"
 
@@ -24,9 +25,13 @@ namespace plugkit {
 
 class IPluginVST3View;
 
-// Every VST3 call is a main-thread call except process (audio thread) and the latency and tail
-// queries (any thread). The binding brings the graphics delegate to the plug-in base: the two share
-// the editor delegate, so the framework core below knows nothing of graphics.
+// Every VST3 call is a main-thread call (the thread that created the plug-in) except process and the
+// latency and tail queries. process runs on whichever thread the host calls it, as the audio thread
+// for the block: a host's engine threads, and in Ardour also its main thread (the plug-in analysis,
+// a bounce) and a thread of its own (a freeze); the queries run on any thread. What the host is told
+// from where is decided in one place (IPluginVST3Restarts). The binding brings the graphics delegate
+// to the plug-in base: the two share the editor delegate, so the framework core below knows nothing
+// of graphics.
 class IPluginVST3 : public IPluginAPIBase,
                     public gfx::IGEditorDelegate,
                     public IPluginVST3ProcessorBase,
@@ -94,7 +99,7 @@ public:
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
-  // Audio thread.
+  // The thread the host processes on (see the class comment), never two at once.
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
   Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
   // Any thread.
@@ -149,6 +154,8 @@ private:
   // The editor's handling of one host call (HandlingScope): this delegate on the main thread; none on
   // another thread, where the editor is never touched.
   gfx::IGEditorDelegate* HostCallHandler() { return OnMainThread() ? this : nullptr; }
+  // Main thread: the idle timer runs on this loop from now on (none: polled from host calls).
+  void AttachTimer(IRunLoop* loop);
   // Main thread: the idle timer leaves the host's run loop.
   void DetachRunLoop();
   // Main thread: tells the host to re-read every value when the values it last read may be stale,
@@ -183,25 +190,11 @@ private:
   // Main thread: whether the stream's bytes are exactly what getState would write now, and the host's
   // bypass parameter shows the bypass word they end with.
   bool HoldsState(const IByteChunk& stream) const;
-  // Main thread: every restart request goes through here. Hosts may call back into the controller
-  // while they handle a restart, with a lock of theirs held (Ardour reads the values back and sets
-  // them): a restart asked for meanwhile is sent once the host's call has returned, never from
-  // inside it, where the host would wait on its own lock. Hosts may also hold that lock across
-  // setState (Ardour's preset loading): where the host's run loop drives the idle timer, a restart
-  // asked for inside setState waits for the next idle tick. A host that holds it across every
-  // restore it makes (mHostLocksAcrossRestore) hears restarts only from a tick of its run loop, and a
-  // latency change also from the next process call. A held restart goes out at the first of those.
+  // Main thread: every restart request goes through here, to go out when mRestarts allows.
   void RestartComponent(Steinberg::int32 flags);
-  // Main thread: whether a restart may reach the host now rather than wait (RestartComponent).
-  bool MayRestartNow();
-  // Audio thread, after a block: the restarts held for a host that takes them there.
-  void RestartFromProcess(const Steinberg::Vst::ProcessData& data);
   // Main thread: setState as the host asked for it, with restarts handled as above.
   Steinberg::tresult RestoreHostState(Steinberg::IBStream* state);
 
-  // Raised when the plug-in's values changed before the host gave its handler (a starter patch set
-  // in the constructor); hosts that show only the declared defaults re-read them.
-  bool mParamValuesUnannounced = false;
   // The host's last bypass switch through the controller since the last restore (main thread).
   std::optional<bool> mHostBypassSwitch;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.
@@ -222,30 +215,8 @@ private:
   int mEditorEdit = -1;
   // The latency the host last heard, through a restart or its own query (any thread).
   std::atomic<int> mHostLatency{0};
-  // Main thread: a restart call into the host is under way; the flags asked for meanwhile.
-  bool mInRestart = false;
-  Steinberg::int32 mRestartsDeferred = 0;
-  // Main thread: the host's setState call is under way.
-  bool mInHostSetState = false;
-  // Main thread: the last idle tick came from the host's run loop, so the next one will too.
-  bool mIdleOnHostLoop = false;
-  // Main thread: the idle timer is running from a callback of the host's run loop, not polled from a
-  // host call.
-  bool mInLoopTick = false;
-  // Set at initialize: the host holds a lock of its own across the restores it makes (setState, the
-  // controller's state and the value reads after them) that its restartComponent takes on every
-  // thread but its process thread: Ardour and Mixbus.
-  bool mHostLocksAcrossRestore = false;
-  // A latency change held for such a host: the next process call or tick of its loop sends it, the
-  // first to take it (main and audio thread).
-  std::atomic<bool> mLatencyRestartHeld{false};
-  // Such a host shows the declared defaults until told to read the values, and takes that too on its
-  // process thread. There it reads them before it has given them to the controller, so a value it
-  // wrote meanwhile would be taken back: the values a new instance starts from are announced from
-  // the first process call only while the host has written none, else at a tick of its loop (main
-  // and audio thread).
-  std::atomic<bool> mValuesAnnouncedFromProcess{false};
-  std::atomic<bool> mHostWroteValue{false};
+  // When the host hears each restart.
+  IPluginVST3Restarts mRestarts;
   // The host's main thread: the one that created the plug-in.
   const std::thread::id mMainThread = std::this_thread::get_id();
 

@@ -167,6 +167,7 @@ TEST(HostLockAcrossRestore, ArdourNeverWaitsOnItsLockAndEndsWithTheRestoredValue
     ASSERT_TRUE(r.place(c.editor));
 
     // A restart inside the lock would fail the test at once (the handler's freezeIsFault).
+    r.s.host.handler().clearOffMainThreadRestartFlags();
     ASSERT_TRUE(r.restore());
     EXPECT_EQ(r.s.host.handler().frozenRestarts(), 0)
       << "flags 0x" << std::hex << r.s.host.handler().frozenRestartFlags();
@@ -194,10 +195,10 @@ TEST(HostLockAcrossRestore, ArdourNeverWaitsOnItsLockAndEndsWithTheRestoredValue
   }
 }
 
-// Ardour shows the declared defaults until told to read the values, and reads them before it has given
-// its own writes to the controller: a new instance's values are announced from its first block when
-// the host has written none, else at its loop's first tick, and not at all after a restore (Ardour
-// reads every value itself after one). Without a loop nothing reaches it on its main thread.
+// Ardour shows the declared defaults until told to read the values: a new instance's values are
+// announced from its first block, whether or not the host wrote a value first, and not at all after a
+// restore (Ardour reads every value itself after one). Nothing reaches it on its main thread, whose
+// loop only ticks once the window is open.
 TEST(HostLockAcrossRestore, ArdourHearsTheValuesANewInstanceStartsFromWithoutWaitingOnItsLock)
 {
   REQUIRE_X_DISPLAY();
@@ -216,7 +217,7 @@ TEST(HostLockAcrossRestore, ArdourHearsTheValuesANewInstanceStartsFromWithoutWai
   };
   const AnnounceCase cases[] = {
     {"nothing before the first block: the first block", First::kNothing, true, false},
-    {"a host write first: the loop's first tick", First::kHostWrite, false, true},
+    {"a host write first: the first block", First::kHostWrite, true, false},
     {"a restore first: never", First::kRestore, false, false},
   };
   for (const AnnounceCase& c : cases)
@@ -278,19 +279,20 @@ TEST(HostLockAcrossRestore, ARestartHeldForTheLoopsTickGoesOutAtTheFirstMomentAl
     if (c.heardInsideSetState)
     {
       EXPECT_EQ(r.s.host.handler().frozenRestartFlags() & (kValues | kLatency), kValues | kLatency);
-      r.close();
-      continue;
     }
-    EXPECT_EQ(r.s.host.handler().frozenRestarts(), 0)
-      << "flags 0x" << std::hex << r.s.host.handler().frozenRestartFlags();
-    if (c.editor == Editor::kOpenRemovedBeforeTick)
-      r.close();
     else
-      r.tick();
-    const auto [count, flags] = r.restarts();
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(flags & (kValues | kLatency), kValues | kLatency) << std::hex << flags;
-    EXPECT_EQ(r.s.host.handler().heardLatency.load(), kLatencyAt8x);
+    {
+      EXPECT_EQ(r.s.host.handler().frozenRestarts(), 0)
+        << "flags 0x" << std::hex << r.s.host.handler().frozenRestartFlags();
+      if (c.editor == Editor::kOpenRemovedBeforeTick)
+        r.close();
+      else
+        r.tick();
+      const auto [count, flags] = r.restarts();
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(flags & (kValues | kLatency), kValues | kLatency) << std::hex << flags;
+      EXPECT_EQ(r.s.host.handler().heardLatency.load(), kLatencyAt8x);
+    }
     r.close();
     EXPECT_TRUE(r.s.plugin->teardown().clean());
   }

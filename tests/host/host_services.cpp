@@ -348,17 +348,20 @@ tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id) { return record({H
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags)
 {
   const bool mainThreadCall = std::this_thread::get_id() == mainThread;
-  if (!mainThreadCall && takesRestartsOffMainThread)
+  const bool underLock = processUnderLock.load(std::memory_order_acquire);
+  if (!mainThreadCall && takesRestartsOffMainThread && !underLock)
   {
     offMainFlags.fetch_or(flags, std::memory_order_acq_rel);
     if ((flags & Vst::kLatencyChanged) && latencyFrom)
       heardLatency.store(latencyFrom->getLatencySamples(), std::memory_order_release);
+    if (whileRestartingOffMainThread)
+      whileRestartingOffMainThread(flags);
     return kResultOk;
   }
-  if (holdsRestartLock && mainThreadCall)
+  if ((holdsRestartLock && mainThreadCall) || underLock)
   {
-    ++frozen;
-    frozenFlags |= flags;
+    frozen.fetch_add(1, std::memory_order_acq_rel);
+    frozenFlags.fetch_or(flags, std::memory_order_acq_rel);
     if (freezeIsFault)
       reportHostFault("restartComponent(0x" + std::to_string(flags) +
                       ") waits on the lock the host holds across its restore: the host freezes");
@@ -459,7 +462,7 @@ Host::Host(bool offerRunLoopOnContext, const std::string& name)
   , plugFrame(loop, componentHandler)
   , hostApplication(loop, offerRunLoopOnContext, name)
 {
-  const bool ardour = name == HostApplication::kArdour;
+  const bool ardour = name == HostApplication::kArdour || name == HostApplication::kMixbus;
   componentHandler.freezeIsFault = ardour;
   componentHandler.takesRestartsOffMainThread = ardour;
 }

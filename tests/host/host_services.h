@@ -203,16 +203,24 @@ public:
   // Raised while the host holds a lock of its own that its restart handling takes too: a restart
   // call then would wait on it forever, and is only counted (frozenRestarts), not handled or recorded.
   bool holdsRestartLock = false;
-  int frozenRestarts() const { return frozen; }
-  Steinberg::int32 frozenRestartFlags() const { return frozenFlags; }
+  // Raised while a block runs off the host's engine thread under that same lock, as Ardour runs its
+  // plug-in analysis and a bounce (main thread) and a freeze (a thread of its own): a restart from that
+  // block would wait on it forever too.
+  std::atomic<bool> processUnderLock{false};
+  int frozenRestarts() const { return frozen.load(std::memory_order_acquire); }
+  Steinberg::int32 frozenRestartFlags() const { return frozenFlags.load(std::memory_order_acquire); }
   // As Ardour, whose freeze would be for good: a frozen restart also fails the running test at once.
   bool freezeIsFault = false;
-  // As Ardour: a restart from another thread than the main one (its process thread) takes no lock and
-  // is handled there, without being recorded (that thread must not allocate); without this such a call
-  // is recorded as a fault of the plug-in.
+  // As Ardour: a restart from a block on another thread than the main one, unless that block runs under
+  // its lock (processUnderLock), takes no lock and is handled there without being recorded (that
+  // thread must not allocate); without this such a call is recorded as a fault of the plug-in.
   bool takesRestartsOffMainThread = false;
-  // Restart flags handled off the main thread so (any thread).
+  // Runs inside each restart handled off the main thread so, on that thread, as Ardour reads the
+  // values there when told they changed.
+  std::function<void(int32 flags)> whileRestartingOffMainThread;
+  // Restart flags handled off the main thread so (any thread), since creation or the last clear.
   int32 offMainThreadRestartFlags() const { return offMainFlags.load(std::memory_order_acquire); }
+  void clearOffMainThreadRestartFlags() { offMainFlags.store(0, std::memory_order_release); }
   // The processor whose latency the host reads when told the latency changed, and the latency it read
   // last (-1: none yet; set by the host at activation too).
   Steinberg::Vst::IAudioProcessor* latencyFrom = nullptr;
@@ -242,8 +250,8 @@ private:
   bool changingView = false;
   int viewActs = 0;
   int reentered = 0;
-  int frozen = 0;
-  int32 frozenFlags = 0;
+  std::atomic<int> frozen{0};
+  std::atomic<int32> frozenFlags{0};
   int32 foreignFlags = 0;
   std::atomic<int32> offMainFlags{0};
 };
@@ -280,8 +288,10 @@ public:
   {}
 
   static constexpr const char* kName = "vemlor-host";
-  // The name a host known for its habits gives (kArdour), for a test of what a plug-in does for it.
+  // The names of hosts known for their habits, for a test of what a plug-in does for them: Ardour and
+  // the mixer built on it have the same.
   static constexpr const char* kArdour = "Ardour";
+  static constexpr const char* kMixbus = "Mixbus";
 
   tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
   tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
@@ -298,8 +308,8 @@ private:
 class Host
 {
 public:
-  // Named `name` to the plug-in; named HostApplication::kArdour, its handler also has Ardour's habits
-  // beyond its preset loading: freezeIsFault and takesRestartsOffMainThread.
+  // Named `name` to the plug-in; named HostApplication::kArdour or kMixbus, its handler also has
+  // Ardour's habits beyond its preset loading: freezeIsFault and takesRestartsOffMainThread.
   explicit Host(bool offerRunLoopOnContext = false, const std::string& name = HostApplication::kName);
 
   HostApplication& application() { return hostApplication; }

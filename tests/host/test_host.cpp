@@ -350,7 +350,7 @@ void Plugin::processOnAudioThread(void* self)
   plugin.processSeconds += std::chrono::duration<double>(end - start).count();
 }
 
-BlockReport Plugin::process(int32 numSamples)
+BlockReport Plugin::process(int32 numSamples, ProcessOn on)
 {
   if (!processing || numSamples < 0 || numSamples > processConfig.maxBlockSize)
     return {kInvalidArgument};
@@ -383,7 +383,19 @@ BlockReport Plugin::process(int32 numSamples)
   data.processContext = &context;
 
   pending = BlockReport{};
-  audioThread->run(&Plugin::processOnAudioThread, this);
+  const bool underLock = on == ProcessOn::kMainUnderLock || on == ProcessOn::kSideThreadUnderLock;
+  host.handler().processUnderLock.store(underLock, std::memory_order_release);
+  if (on == ProcessOn::kEngine)
+    audioThread->run(&Plugin::processOnAudioThread, this);
+  else if (on == ProcessOn::kMainUnderLock)
+    processOnAudioThread(this);
+  else
+  {
+    if (!sideThread)
+      sideThread = std::make_unique<AudioThread>();
+    sideThread->run(&Plugin::processOnAudioThread, this);
+  }
+  host.handler().processUnderLock.store(false, std::memory_order_release);
 
   for (int32 b = 0; b < data.busCount(kOutput); ++b)
   {
@@ -461,8 +473,11 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
     for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i)
     {
       ParameterInfo info{};
-      if (controllerPtr->getParameterInfo(i, info) == kResultOk)
-        valuesRead[info.id] = controllerPtr->getParamNormalized(info.id);
+      if (controllerPtr->getParameterInfo(i, info) != kResultOk)
+        continue;
+      if (beforeEachReadUnderLock)
+        beforeEachReadUnderLock();
+      valuesRead[info.id] = controllerPtr->getParamNormalized(info.id);
     }
   }
   handler.holdsRestartLock = outerLock;
@@ -580,6 +595,7 @@ TeardownReport Plugin::finish(bool dropRegistrations)
   TeardownReport report;
   stopProcessing();
   audioThread.reset();
+  sideThread.reset();
   if (hostHabit != HostHabit::kPolite)
     setHabit(HostHabit::kPolite);
   if (controllerPtr)

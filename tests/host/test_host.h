@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -140,6 +141,21 @@ enum class HostHabit
   kLockAcrossSetState,
 };
 
+// The thread a block runs on, as Ardour runs them.
+enum class ProcessOn
+{
+  // The host's engine thread: the audio thread of every block by default.
+  kEngine,
+  // The main thread, holding the lock the host's restart handling takes (Ardour's plug-in analysis of
+  // a copy of the plug-in, a bounce).
+  kMainUnderLock,
+  // Another thread, kept until endSideThread, under that lock while the engine is stopped (a freeze).
+  kSideThreadUnderLock,
+  // Another thread, kept until endSideThread, without the lock (Ardour 8's offline processing of
+  // region effects on its disk threads).
+  kSideThread,
+};
+
 // The value a kAnswerEdits host writes back for an edit: the edit's value rounded to tenths.
 Steinberg::Vst::ParamValue hostsAnswer(Steinberg::Vst::ParamValue edit);
 
@@ -181,9 +197,11 @@ public:
   void addEvent(const Steinberg::Vst::Event& event);
   Steinberg::Vst::ProcessContext& processContext() { return context; }
 
-  // Processes numSamples (up to maxBlockSize) on the audio thread; then clears the input changes
-  // and events and advances the transport.
-  BlockReport process(int32 numSamples);
+  // Processes numSamples (up to maxBlockSize) on the audio thread, or where `on` says; then clears the
+  // input changes and events and advances the transport.
+  BlockReport process(int32 numSamples, ProcessOn on = ProcessOn::kEngine);
+  // The side thread's work is over (a freeze ends); the next block there runs on a new thread.
+  void endSideThread() { sideThread.reset(); }
   Steinberg::Vst::ParameterChanges& outputParameterChanges() { return outputChanges; }
   Steinberg::Vst::EventList& outputEvents() { return outEvents; }
 
@@ -202,6 +220,10 @@ public:
   {
     return valuesRead;
   }
+
+  // Runs before each value the host reads under its lock after a restore (kLockAcrossSetState), as
+  // time passes while a host reads: a test moves the plug-in's idle clock on there.
+  std::function<void()> beforeEachReadUnderLock;
 
   // Main thread: the host takes on a habit from now on (kPolite at creation).
   void setHabit(HostHabit habit);
@@ -268,6 +290,7 @@ private:
   std::vector<int32> inputBusOffset;
   std::vector<int32> outputBusOffset;
   std::unique_ptr<AudioThread> audioThread;
+  std::unique_ptr<AudioThread> sideThread;
   BlockReport pending;
 
   std::size_t allocationsTotal = 0;

@@ -1,0 +1,130 @@
+// When a restart request (restartComponent) may reach the host, and the flags that wait until it may.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace plugkit {
+
+// Any thread: a number for the calling thread, never reused by another thread in this process (a
+// thread's system id is, once it has ended). Never 0.
+uint64_t ThreadToken();
+
+// The one place that decides when the host hears a restart, from which host this is, which thread
+// asks and inside which host call.
+//
+// Threads:
+// - main: the thread that created the plug-in (the host's GUI thread). Every host call but process,
+//   the idle timer (a tick of the host's run loop, or polled from inside a host call) and the
+//   plug-in's own changes.
+// - process: whichever thread calls process. Ardour calls it on its engine's threads, and also while
+//   it holds the lock its restartComponent takes: on the main thread (the plug-in analysis of its
+//   generic-controls window, a bounce) and on a thread of its own (a freeze, with the engine's
+//   processing stopped).
+//
+// When:
+// - Any host: never from inside a restart call the host is handling (it calls back into the
+//   controller with a lock of its own held); the flags asked for meanwhile follow once it returns.
+// - An ordinary host: at once, but inside setState once its run loop has shown that it ticks the idle
+//   (the host may hold, across setState, the lock its restart handling takes): then at the loop's next
+//   tick, or when the idle timer leaves that loop.
+// - A host that holds a lock of its own across every restore it makes and takes it in restartComponent
+//   on every thread but its engine's (Ardour, Mixbus): from a tick of its run loop outside setState.
+//   A latency change and a new instance's values also from the end of a block on an engine thread,
+//   which is any thread but the main one that processed the instance before they were held (the
+//   first to process an instance never processed before then). Its values announcement reads what
+//   plays: the host's own writes may reach the controller only after the blocks that carried them.
+class IPluginVST3Restarts
+{
+public:
+  // Main thread.
+  IPluginVST3Restarts() = default;
+  IPluginVST3Restarts(const IPluginVST3Restarts&) = delete;
+  IPluginVST3Restarts& operator=(const IPluginVST3Restarts&) = delete;
+
+  // Main thread, at initialize, before any process call.
+  void SetHostLocksAcrossRestore(bool locks) { mLocksAcrossRestore = locks; }
+  bool HostLocksAcrossRestore() const { return mLocksAcrossRestore; }
+
+  // Main thread: the host call or idle under way, for the decision. Each returns the outer value to
+  // put back when the call ends.
+  bool EnterSetState() { return std::exchange(mInSetState, true); }
+  void LeaveSetState(bool outer) { mInSetState = outer; }
+  bool EnterIdle(bool fromLoop) { return std::exchange(mInLoopTick, fromLoop); }
+  void LeaveIdle(bool outer) { mInLoopTick = outer; }
+  // Main thread: the idle timer moved onto a run loop (or off one): that loop has yet to tick it.
+  void TimerMoved() { mLoopTicked = false; }
+  // Main thread: the idle ran, from the run loop the timer is on or polled from a host call.
+  void IdleRan(bool fromLoop) { mLoopTicked = fromLoop; }
+
+  // Main thread: the host is asked for these flags, now or at the first moment allowed.
+  void Ask(Steinberg::int32 flags, Steinberg::Vst::IComponentHandler* handler);
+  // Main thread: what waits goes out if it may now (an idle tick, the view leaving its loop).
+  void Flush(Steinberg::Vst::IComponentHandler* handler) { Ask(0, handler); }
+  // Main thread: the host gave its handler; the values the instance holds are news to a host that
+  // shows only the declared defaults until told to read them (Ardour).
+  void HandlerGiven() { mValuesUnannounced = true; }
+  // Main thread: whether those values are still to be announced; from now on they count as announced.
+  bool TakeValuesUnannounced();
+  // Main thread: the host is told to read them, as soon as it may take it.
+  void AnnounceNewInstanceValues(Steinberg::Vst::IComponentHandler* handler);
+  // Main thread: the host reads every value itself (after a restore it made under its lock): a
+  // request to re-read them, held, left for the process call or not yet made, is dropped.
+  void DropValuesRequest();
+  // Main thread: a restart call into the host is under way.
+  bool Sending() const { return mSending; }
+
+  // Process thread, after each block, outside the audio-thread scope (the host may reactivate the
+  // plug-in from inside a restart made there): sends what was left for the process call, when this
+  // thread is one where the host takes it without its lock. Allocation-free.
+  void AfterBlock(Steinberg::Vst::IComponentHandler* handler);
+
+  // Any thread: a values restart is under way on this thread for a host that must read what plays
+  // (the parameters' own values) rather than the controller's objects.
+  bool ReadsWhatPlays() const;
+
+private:
+  // Main thread: whether the host may be called now (see the class comment).
+  bool MainMaySendNow() const;
+  // Main thread: the flags wait for the next block on an engine thread, or the loop's tick.
+  void LeaveForProcess(Steinberg::int32 flags);
+  // Any thread: one restart call; its values are read as what plays for such a host.
+  void Send(Steinberg::Vst::IComponentHandler* handler, Steinberg::int32 flags);
+  // Process thread: the block count at which this thread first processed the instance.
+  int64_t FirstBlockOf(uint64_t thread, int64_t block);
+
+  // The thread that created the plug-in, the host's main thread.
+  const uint64_t mMainThread = ThreadToken();
+  bool mLocksAcrossRestore = false;
+
+  // Main thread.
+  Steinberg::int32 mHeld = 0; // waiting for the main thread's next moment allowed
+  bool mSending = false;
+  bool mInSetState = false;
+  bool mInLoopTick = false; // the idle is running from a callback of the host's run loop
+  bool mLoopTicked = false; // the loop the timer is on has called it, so it will again
+  bool mValuesUnannounced = false;
+
+  // Left for the process call (main and process thread): the first of an engine thread's block and
+  // the loop's tick takes them.
+  std::atomic<Steinberg::int32> mLeftForProcess{0};
+  // Blocks processed so far, and when the flags now left for the process call were first left.
+  std::atomic<int64_t> mBlocks{0};
+  std::atomic<int64_t> mBlocksWhenLeft{0};
+
+  // Process thread (process calls never overlap): the threads that processed the instance and the
+  // block count at their first block, the oldest replaced once every slot is taken.
+  struct SeenThread
+  {
+    std::atomic<uint64_t> thread{0};
+    std::atomic<int64_t> firstBlock{0};
+  };
+  std::array<SeenThread, 16> mSeen{};
+  std::atomic<uint32_t> mNextSeen{0};
+};
+
+} // namespace plugkit
