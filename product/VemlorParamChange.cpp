@@ -56,6 +56,9 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
       mMorph->noteParamChanged(paramIdx, source);
   }
 
+  if (const int stage = zarvo::NoteModeController::stageOfCutoff(paramIdx); stage >= 0)
+    mNoteMode.dropRestoredCutoff(stage);
+
   // A host automating a cutoff takes it off the played note.
   if (source == EParamSource::kHost)
   {

@@ -56,6 +56,12 @@ int Vemlor::UnserializeState(const plugkit::IByteChunk& chunk, int startPos)
 
 void Vemlor::OnRestoreState()
 {
+  // A glide left idle by the patch before would put its pitch into the restored cutoff.
+  for (int stage = 0; stage < zarvo::NoteModeController::kNumStages; ++stage)
+  {
+    const int cutoff = zarvo::NoteModeController::kStageCutoffParam[static_cast<size_t>(stage)];
+    mNoteMode.restartAtRestoredCutoff(stage, GetParam(cutoff)->Value());
+  }
   mStateChunk->onRestoreState();
   // A preset or undo step reports once its workspace is read too.
   if (!mPresetManager || !mPresetManager->isApplying())

@@ -67,6 +67,14 @@ bool NoteModeController::onParamChanged(int param, double value)
   return true;
 }
 
+void NoteModeController::restartAtRestoredCutoff(int stage, double cutoffHz)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  Stage& s = mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))];
+  s.published.store(-1.0, std::memory_order_relaxed);
+  s.restoredCutoff.store(cutoffHz, std::memory_order_release);
+}
+
 bool NoteModeController::isCutoffNoteModeOn(int param) const
 {
   const int stage = stageOfCutoff(param);
@@ -100,7 +108,10 @@ void NoteModeController::beginBlock(double osRate, const std::array<double*, kNu
     const NoteModeSnapshot& snap = mSnapshots[static_cast<size_t>(s)];
     const NoteModeSnapshot& prev = stage.previous;
     double& cutoff = *cutoffs[static_cast<size_t>(s)];
-    if (snap.on && !prev.on)
+    const double restored = stage.restoredCutoff.exchange(-1.0, std::memory_order_acq_rel);
+    if (snap.on && restored > 0.0 && stage.glider.heldCount() == 0)
+      stage.glider.restartAt(restored);
+    else if (snap.on && !prev.on)
       stage.glider.restartAt(cutoff);
     else if (!snap.on && prev.on)
       cutoff = stage.glider.frequency(); // later ramps start from the last played pitch

@@ -294,6 +294,17 @@ public:
     mStages[static_cast<size_t>(stage)].ccNumber.store(number, std::memory_order_relaxed);
   }
 
+  // Main thread, after a state is restored: an idle glide rests at the restored cutoff (Hz) from the
+  // next block on, and the editor shows that cutoff, not the pitch played before the restore, until
+  // a block has played again. A held note keeps its pitch.
+  void restartAtRestoredCutoff(int stage, double cutoffHz);
+  // Any thread: the cutoff changed after the restore; the glide goes on as it would without one.
+  void dropRestoredCutoff(int stage)
+  {
+    mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))].restoredCutoff.store(-1.0,
+                                                                                            std::memory_order_release);
+  }
+
   // Stage index of a cutoff parameter, or -1.
   static int stageOfCutoff(int param);
 
@@ -341,6 +352,7 @@ private:
     NoteGlider<double> glider;
     ModSmoother smoother;
     std::atomic<double> published{-1.0};
+    std::atomic<double> restoredCutoff{-1.0}; // Hz, taken by the next block; -1 none
     std::atomic<bool> noteHeld{false};
     std::atomic<int> ccNumber{-1};
   };

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <random>
 #include <string>
 #include <vector>
@@ -299,6 +301,70 @@ bool samePatch(const Seen& a, const Seen& b)
       return false;
   }
   return describe(a.identity) == describe(b.identity);
+}
+
+// The patches a user has had, to tell an Undo or Redo that lands on another. Parameters the host or
+// a controller wrote are left out of the comparison, as are the MORPH switch and cursor: Undo past a
+// session brings back its patch with MORPH off.
+struct PatchesHad
+{
+  std::vector<Patch> patches;
+  std::array<bool, kNumParams> outside = [] {
+    std::array<bool, kNumParams> morph{};
+    morph[par_morph_active] = true;
+    return morph;
+  }();
+
+  void add(const Patch& patch) { patches.push_back(withoutCursor(patch)); }
+  // Every patch the history holds: the user had them before.
+  void addHistory(MorphEditor& e)
+  {
+    for (const zarvo::PresetManager::UndoEntry& entry : e.presets().undoStack())
+    {
+      const std::optional<ParsedChunk> parsed =
+        parseChunk(std::span<const uint8_t>(entry.state.GetData(), static_cast<size_t>(entry.state.Size())));
+      ASSERT_TRUE(parsed);
+      Patch patch{};
+      for (int i = 0; i < kNumParams; ++i)
+        patch[static_cast<size_t>(i)] = parsed->chunk.param(i);
+      add(patch);
+    }
+  }
+  void setElsewhere(int param) { outside[static_cast<size_t>(param)] = true; }
+
+  // Empty when the patch is one of them; else how it differs from the nearest.
+  std::string differenceFrom(const Patch& now) const
+  {
+    const Patch p = withoutCursor(now);
+    std::string nearest = "no patch";
+    size_t fewest = kNumParams + 1;
+    for (const Patch& had : patches)
+    {
+      std::string text;
+      size_t count = 0;
+      for (size_t i = 0; i < p.size(); ++i)
+      {
+        if (outside[i] || sameValue(p[i], had[i]))
+          continue;
+        ++count;
+        text += " " + std::string(paramName(static_cast<int>(i))) + " " + std::to_string(p[i]) + " (had " +
+                std::to_string(had[i]) + ")";
+      }
+      if (count == 0)
+        return {};
+      if (count < fewest)
+      {
+        fewest = count;
+        nearest = text;
+      }
+    }
+    return nearest;
+  }
+};
+
+void expectHad(const PatchesHad& had, MorphEditor& e, const char* when)
+{
+  EXPECT_EQ(had.differenceFrom(e.values()), "") << when << ": a patch never had";
 }
 
 // ---- a state the host restores
@@ -610,6 +676,10 @@ TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
     e.clickNoteSwitch();
     ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 0.0);
   };
+  const auto turnOn = [](MorphEditor& e) {
+    e.clickNoteSwitch();
+    ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+  };
   const auto turnAndUndo = [](MorphEditor& e) {
     e.clickNoteSwitch();
     ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
@@ -633,6 +703,12 @@ TEST(MorphSessionIdentity, TheHostsChangesDuringASessionAreNeitherAStepNorAMark)
      1},
     {"through the controller, after the editor's turn was undone", controller, {1.0}, false, turnAndUndo, 0},
     {"in the process data, after the editor's turn was undone", processData, {1.0}, false, turnAndUndo, 0},
+    {"through the controller, off and on again after the editor turned it on",
+     controller,
+     {0.0, 1.0},
+     false,
+     turnOn,
+     0},
   };
   for (const Case& c : cases)
   {
@@ -798,13 +874,83 @@ TEST(MorphSessionIdentity, ANewInstancesStarterStaysUnmodifiedWhenTheHostSwitche
   }
 }
 
+// Undo and Redo land on a patch the user had, whatever the host wrote meanwhile: the history's steps
+// predate values that the field or a glide set later, and those must not show through.
+TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(MorphEditor&, PatchesHad&)> steps;
+  };
+  // The user's own steps, each leaving a patch the user has had.
+  const auto step = [](MorphEditor& e, PatchesHad& had, const std::function<void()>& action) {
+    action();
+    had.add(e.values());
+  };
+  const Case cases[] = {
+    {"a new instance: MORPH off, Undo, Redo, the note switch on and off, Undo; a bake over it, the host "
+     "writing the switch's own value through the controller and in a block, Undo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       step(e, had, [&] { e.switchMorph(); });
+       step(e, had, [&] { e.pressStrip(PresetStripControl::kUndo); });
+       step(e, had, [&] { e.pressStrip(PresetStripControl::kRedo); });
+       step(e, had, [&] { e.clickNoteSwitch(); });
+       step(e, had, [&] { e.clickNoteSwitch(); });
+       step(e, had, [&] { e.pressStrip(PresetStripControl::kUndo); });
+       ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+       step(e, had, [&] { e.switchMorph(); });
+       step(e, had, [&] { e.dragBlendCursor(); });
+       step(e, had, [&] { e.dragPoint(); });
+       const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
+       step(e, had, [&] { e.switchMorph(); });
+       ASSERT_FALSE(e.plug->morphController().morphOn());
+       ASSERT_NE(e.plug->GetParam(par_main_cutoff_hz)->Value(), cutoff) << "the bake moved the cutoff";
+       had.setElsewhere(par_main_midi_note_on);
+       e.hostWritesWithABlock(par_main_midi_note_on, 1.0);
+       e.pressStrip(PresetStripControl::kUndo);
+       expectHad(had, e, "undo past the bake");
+       EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), cutoff);
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo of the bake");
+     }},
+    {"a new instance morphing, drive mapped to a controller: the note switch turned, Undo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       e.plug->ccMediator().mapper().addMapping(21, par_main_drive);
+       e.settle();
+       ASSERT_TRUE(e.plug->heldByController(par_main_drive));
+       const double blend = e.plug->GetParam(par_main_drive)->Value();
+       step(e, had, [&] { e.clickNoteSwitch(); });
+       e.pressStrip(PresetStripControl::kUndo);
+       expectHad(had, e, "undo");
+       EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), blend) << "the field's drive";
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo");
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    e.idle(20);
+    ASSERT_TRUE(e.plug->morphController().morphOn()) << "a new instance morphs";
+    ASSERT_TRUE(e.openEditor(1));
+    e.settle();
+    PatchesHad had;
+    ASSERT_NO_FATAL_FAILURE(had.addHistory(e));
+    had.add(e.values());
+    ASSERT_NO_FATAL_FAILURE(c.steps(e, had));
+  }
+}
+
 // Random sessions on a factory preset, opened in the editor or found on in an instance reopened from a
 // state saved with MORPH on: the editor turns the main note switch or presses Undo, the host writes
 // pre-filter A's note switch, drive and the main note switch through the controller or in the process
 // data. What the session keeps is the editor's: with the main switch back where it started, last
 // changed by the host, or no editor action at all, there is no step and no mark; with it turned by
 // the editor last there is one step, whose Undo brings back the switch and the preset and whose Redo
-// the edit.
+// the edit. Every Undo and Redo lands on a patch the user had.
 TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
 {
   constexpr int kSequences = 40;
@@ -834,6 +980,10 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
     if (!reopened)
       e.switchMorph();
     ASSERT_TRUE(e.plug->morphController().morphOn());
+    PatchesHad had;
+    ASSERT_NO_FATAL_FAILURE(had.addHistory(e));
+    had.add(before.values);
+    had.add(e.values());
     const int actions = std::uniform_int_distribution<int>(1, 10)(random);
     std::string trace;
     bool editorLast = false; // the editor changed the main switch last
@@ -875,12 +1025,18 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
       }
       if (e.plug->GetParam(par_main_midi_note_on)->Value() != mainWas)
         editorLast = action <= 1;
+      if (action == 1)
+        expectHad(had, e, "undo");
+      else if (action > 1)
+        had.setElsewhere(action <= 3 ? par_preA_midi_note_on : action <= 5 ? par_main_midi_note_on : par_main_drive);
+      had.add(e.values());
     }
     SCOPED_TRACE("actions:" + trace);
     e.switchMorph();
     ASSERT_FALSE(e.plug->morphController().session().active);
 
     const Seen after = e.seen();
+    had.add(after.values);
     const bool kept = after.values[par_main_midi_note_on] != noteOn && editorLast;
     PatchIdentity expected = before.identity;
     expected.modified = kept;
@@ -891,9 +1047,11 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
       continue;
     e.pressStrip(PresetStripControl::kUndo);
     const Seen undone = e.seen();
+    expectHad(had, e, "undo past the session");
     EXPECT_EQ(undone.values[par_main_midi_note_on], noteOn);
     EXPECT_EQ(describe(undone.identity), describe(before.identity));
     e.pressStrip(PresetStripControl::kRedo);
+    expectHad(had, e, "redo of the session");
     const Seen redone = e.seen();
     EXPECT_EQ(redone.values[par_main_midi_note_on], after.values[par_main_midi_note_on]);
     EXPECT_EQ(describe(redone.identity), describe(expected));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -190,7 +191,9 @@ public:
   // as its own, the host's and the plug-in's own loads not; a host's write after the editor's takes
   // the parameter back from the session.
   void noteParamChanged(int param, plugkit::EParamSource source);
-  // The preset manager's Undo or Redo restored the patch (the editor's, as its edits are).
+  // The preset manager's Undo or Redo restored the patch (the editor's, as its edits are). Morphing, a
+  // row a controller holds but whose value the field left keeps the field's value: the step's copy of
+  // it predates the field's.
   void noteHistoryRestored();
   // A preset's morph switch and position, without informing the host.
   void applyMorphModeParams(double on, double x, double y);
@@ -328,6 +331,8 @@ private:
   void editPlain(int param, double plain);
   void pushParamsIfEditorOpen();
   void clearSelectionAndFocus();
+  // Every idle tick: a row whose parameter moved since the field drove it is no longer the field's.
+  void forgetRowsSetElsewhere();
   // The row of a parameter that has one.
   size_t row(int param) const { return static_cast<size_t>(mTable.rowOf(param)); }
 
@@ -364,6 +369,15 @@ private:
   bool mApplyingPoint = false;
   bool mPointEditGestureOpen = false;
   PointEditGesture mPointEditGesture;
+  // Per row, the normalised value the field last drove its parameter to while it still holds it; NaN
+  // once anything else set it (an edit, the host, a controller) or morphing is off.
+  MorphValues mFieldDriven = unsetRows();
+  static MorphValues unsetRows()
+  {
+    MorphValues rows{};
+    rows.fill(std::numeric_limits<double>::quiet_NaN());
+    return rows;
+  }
   MorphZarvoAdapter::Appearance mAppearance{};
   AppearanceCallback mAppearanceChanged;
   std::shared_ptr<MorphFieldOverlayShelf> mOverlayShelf = std::make_shared<MorphFieldOverlayShelf>();

@@ -203,9 +203,25 @@ bool MorphController::drivesParams() const
   return mMorphOn && (!mEngine.pointEditingAllowed() || (mEngine.selection() & kPointBits) == 0);
 }
 
+void MorphController::forgetRowsSetElsewhere()
+{
+  if (!mMorphOn)
+  {
+    mFieldDriven = unsetRows();
+    return;
+  }
+  // A controller sets its parameter on the audio thread, unheard here: only the value tells.
+  for (size_t r = 0; r < kNumMorphParams; ++r)
+  {
+    if (mFieldDriven[r] != currentNormalized(mTable.rows[r].param))
+      mFieldDriven[r] = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 void MorphController::syncControls()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  forgetRowsSetElsewhere();
   if (!mEditor.editorOpen())
     return;
   const bool drive = drivesParams();
@@ -223,6 +239,7 @@ void MorphController::syncControls()
     {
       mParams.param(param).Set(plainOf(param, (*resolved)[r]));
       shown = (*resolved)[r];
+      mFieldDriven[r] = currentNormalized(param);
     }
     mEditor.driveControls(param, shown, !held && drive);
   }

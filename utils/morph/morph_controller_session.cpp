@@ -72,6 +72,8 @@ void MorphController::noteParamChanged(int param, plugkit::EParamSource source)
     mSession.noteOwnChange(param, currentNormalized(param), mApplyingPoint);
   else if (source == plugkit::EParamSource::kHost)
     mSession.noteHostChange(param);
+  if ((source == plugkit::EParamSource::kUI || source == plugkit::EParamSource::kHost) && mTable.rowOf(param) >= 0)
+    mFieldDriven[row(param)] = std::numeric_limits<double>::quiet_NaN();
 }
 
 void MorphController::noteHistoryRestored()
@@ -79,6 +81,22 @@ void MorphController::noteHistoryRestored()
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (mSession.active())
     mSession.noteEditorRestore(patchValues());
+  // The rows the field left stay the field's. The next tick would drive most of them again, but not
+  // one a controller took since (the step's copy of it is from before the field's value).
+  if (!mMorphOn || !mEditor.editorOpen() || mEngine.editState().focus >= 0 || mPointEditGestureOpen)
+    return;
+  const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
+  const bool drive = drivesParams();
+  for (size_t r = 0; r < kNumMorphParams; ++r)
+  {
+    const int param = mTable.rows[r].param;
+    if (std::isnan(mFieldDriven[r]) || (mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+      continue;
+    mParams.param(param).Set(plainOf(param, resolved[r]));
+    mFieldDriven[r] = currentNormalized(param);
+    // The controller map is the step's until the history reads the current one back after this.
+    mEditor.driveControls(param, resolved[r], drive && !mParams.heldByController(param));
+  }
 }
 
 void MorphController::applyMorphModeParams(double on, double x, double y)
