@@ -100,7 +100,7 @@ end
 
 -- the delay of the first bounce against the reference: the shift that matches them best once the
 -- hosts' histories have settled (after 0.25 s)
-local best, delay = math.huge, nil
+local best, delay, at = math.huge, nil, {}
 local a, r = { samples(bounced, 0), samples(bounced, 1) }, { samples(reference, 0), samples(reference, 1) }
 for d = -16, 16 do
   local worst = 0
@@ -109,6 +109,7 @@ for d = -16, 16 do
       worst = math.max(worst, math.abs(a[c][i + d] - r[c][i]))
     end
   end
+  at[d] = worst
   if worst < best then
     best, delay = worst, d
   end
@@ -117,8 +118,9 @@ local peak = 0
 for i = 1, frames do
   peak = math.max(peak, math.abs(r[1][i]))
 end
-say(string.format("delay: %d samples (largest difference there %.3g, reference peak %.3g), lengths %d %d", delay,
-  best, peak, bounced:length():samples(), reference:length():samples()))
+say(string.format("delay: %d samples (largest difference there %.3g, at a delay of %d %.3g; reference peak %.3g), "
+  .. "lengths %d %d", delay, best, latency_at[step], at[latency_at[step]], peak, bounced:length():samples(),
+  reference:length():samples()))
 assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
 say("harness-preset-bounce-ok")
 collectgarbage()
