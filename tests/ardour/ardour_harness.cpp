@@ -689,4 +689,43 @@ std::optional<Audio> renderWithTestHost(const fs::path& bundlePath, const Audio&
   return rendered;
 }
 
+std::optional<std::map<std::string, double>> restoredValues(const fs::path& bundlePath,
+                                                            const std::vector<uint8_t>& state, std::string& error)
+{
+  auto bundle = Bundle::open(bundlePath.string(), error);
+  if (!bundle)
+    return std::nullopt;
+  std::optional<std::map<std::string, double>> values;
+  if (const ClassInfo* info = bundle->findClass(kVstAudioEffectClass))
+  {
+    Host host;
+    if (auto plugin = Plugin::create(*bundle, *info, host, error))
+    {
+      if (plugin->setState(state))
+      {
+        Steinberg::Vst::IEditController* controller = plugin->controller();
+        values.emplace();
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+          Steinberg::Vst::ParameterInfo p{};
+          if (controller->getParameterInfo(i, p) == Steinberg::kResultOk)
+            (*values)[toUtf8(p.title, std::size(p.title))] =
+              controller->normalizedParamToPlain(p.id, controller->getParamNormalized(p.id));
+        }
+      }
+      else
+      {
+        error = "the plug-in refused the saved state";
+      }
+      plugin->teardown();
+    }
+  }
+  else
+  {
+    error = "the bundle has no audio effect class";
+  }
+  bundle->close();
+  return values;
+}
+
 } // namespace vemlor::ardourtest

@@ -1,6 +1,7 @@
 // Vemlor.vst3 in Debian's Ardour 7, headless: what the VST3 scanner finds, and Lua sessions on the
 // dummy backend that insert it on a track, set parameters by index, export through it, save, reload
-// and export again; and a preset loaded through Ardour's own preset loading.
+// and export again; a preset loaded through Ardour's own preset loading; and the values Ardour shows
+// for a new instance a value was written to at once.
 #include "tests/ardour/ardour_harness.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,65 @@ TEST(ArdourPresetLoad, APresetLoadedThroughArdoursOwnLoadingLeavesItRunningWithT
   // 8x oversampling: 8 samples, for the instance the preset was loaded into and the one made with it.
   EXPECT_EQ(latency[1], "8") << run.output;
   EXPECT_EQ(latency[2], "8") << run.output;
+}
+
+// Ardour 7 shows a plug-in's declared defaults until it restores a state or is told to re-read the
+// values, so a new instance on its starter preset must tell it, also when the host wrote a value
+// before the instance's first blocks. The script inserts Vemlor, writes MORPH off at once, lets 1.5 s
+// of process cycles pass and prints the value of every control as Ardour holds it; the plug-in's own
+// values are those of the state Ardour saved then, restored into the test host.
+TEST(ArdourInsertWrite, ANewInstanceWithAValueWrittenAtOnceShowsItsOwnValuesInArdour)
+{
+  ASSERT_TRUE(scanned().process.ok()) << scanned().process.output;
+  const fs::path dir = fs::path(VEMLOR_ARDOUR_WORK_DIR) / "insert-write";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  const ProcessResult run = ardourHome().runScript(fs::path(VEMLOR_REAL_HOSTS_DIR) / "ardour-insert-write.lua",
+                                                   {{"SESSION_DIR", (dir / "s").string()}, {"SESSION_NAME", "s"}},
+                                                   "insert-write", 60s, deadline());
+  ASSERT_FALSE(run.timedOut) << "Ardour froze:\n" << run.output;
+  ASSERT_NE(run.output.find("harness-insert-write-ok"), std::string::npos) << run.output;
+
+  std::vector<ParamReport> shown;
+  std::istringstream lines(run.output);
+  lines.imbue(std::locale::classic());
+  for (std::string line; std::getline(lines, line);)
+  {
+    std::istringstream fields(line);
+    fields.imbue(std::locale::classic());
+    std::string kind;
+    ParamReport p;
+    if (fields >> kind && kind == "value" && fields >> p.index >> p.value >> p.lower >> p.upper &&
+        std::getline(fields >> std::ws, p.label))
+      shown.push_back(p);
+  }
+  ASSERT_GT(shown.size(), 40u) << run.output;
+
+  std::string error;
+  const auto state = savedComponentState(dir / "s" / "s.ardour", ArdourHome::kPluginName, error);
+  ASSERT_TRUE(state) << error;
+  const auto own = restoredValues(VEMLOR_BUNDLE_PATH, *state, error);
+  ASSERT_TRUE(own) << error;
+
+  std::ostringstream differ;
+  int differing = 0;
+  for (const ParamReport& p : shown)
+  {
+    const auto it = own->find(p.label);
+    if (it == own->end())
+      differ << "\n  " << p.label << ": no such parameter in the plug-in";
+    else if (std::fabs(it->second - p.value) > tolerance(p))
+      differ << "\n  " << p.label << ": Ardour " << p.value << ", the plug-in " << it->second;
+    else
+      continue;
+    ++differing;
+  }
+  EXPECT_EQ(differing, 0) << differing << " of " << shown.size()
+                          << " values Ardour shows are not the plug-in's:" << differ.str();
+  // The host's write stays.
+  const auto morph = own->find("morph active");
+  ASSERT_NE(morph, own->end());
+  EXPECT_EQ(morph->second, 0.0);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 """A new instance's first MORPH off, then the strip's Undo, in DawDreamer's editor window.
 
-  xrun.sh /usr/bin/python3 dawdreamer-morph-undo.py DAWDREAMER_DIR BUNDLE OUT [REPEATS]
+  xrun /usr/bin/python3 dawdreamer-morph-undo.py DAWDREAMER_DIR BUNDLE OUT [REPEATS]
 
-(run on an X server with a window manager and an XSETTINGS manager, e.g. DawDreamer's xrun.sh;
-needs numpy, xdotool, x11-utils and ImageMagick). A new instance starts on a starter preset with
+(run on an X server with a window manager and an XSETTINGS manager, as xrun beside it gives: fluxbox,
+since under openbox the editor's window died with BadWindow in X_QueryTree in 1 of 3 runs; needs
+numpy, xdotool, x11-utils and ImageMagick). A new instance starts on a starter preset with
 MORPH on. Its editor is opened (open_editor), and clicked at the view's coordinates: the MORPH
 toggle (104,83), then the preset strip's Undo (508,9). The clicks are checked by what they leave,
 not by the picture (the screenshots are for a reader): the view's height (620 px with MORPH on,

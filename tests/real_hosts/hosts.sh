@@ -80,21 +80,28 @@ start_ardour() {
   make_ardour_session "$1" "$2" && open_ardour_session "$1"
 }
 
-# make_ardour_session OUT BUNDLE_DIR: the first part of start_ardour, up to the session file
-# OUT/sessions/vemlor/vemlor.ardour. With PRESET_NAME set, the Lua tool first saves Vemlor's state as
-# an Ardour user preset of that name (see ardour-make-session.lua).
-make_ardour_session() {
+# install_for_ardour OUT BUNDLE_DIR: in the private HOME, Ardour's config and the bundle in ~/.vst3,
+# scanned (OUT/scanner.log), its cache newer than the library (Ardour ignores an older one)
+install_for_ardour() {
   local out="$1" bdir="$2" cfg="$XDG_CONFIG_HOME/ardour7"
   mkdir -p "$cfg" "$HOME/.vst3"
   # Ardour's own config after choosing "None (Dummy)" once in Audio/MIDI Setup (engine state kept)
-  sed "s#@HOME@#$HOME#g" "$(dirname "${BASH_SOURCE[0]}")/ardour-config.template" > "$cfg/config"
+  sed "s#@HOME@#$HOME#g" "$HARNESS_DIR/ardour-config.template" > "$cfg/config"
   : > "$cfg/.a7"
   export ARDOUR_FPU_FLAGS=$(ardour_fpu_flags)
   cp -a "$bdir/Vemlor.vst3" "$HOME/.vst3/"
-  local so="$HOME/.vst3/Vemlor.vst3/Contents/x86_64-linux/Vemlor.so"
-  touch -d '-10 seconds' "$so"
+  touch -d '-10 seconds' "$HOME/.vst3/Vemlor.vst3/Contents/x86_64-linux/Vemlor.so"
   LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner --force --verbose "$HOME/.vst3/Vemlor.vst3" > "$out/scanner.log" 2>&1
   find "$XDG_CACHE_HOME/ardour7/vst" -name '*.v3i' -exec touch {} + 2> /dev/null
+}
+
+# make_ardour_session OUT BUNDLE_DIR: the first part of start_ardour, up to the session file
+# OUT/sessions/vemlor/vemlor.ardour. With PRESET_NAME set, the Lua tool first saves Vemlor's state as
+# an Ardour user preset of that name, at PRESET_OVERSAMPLING (8x when unset); with SESSION_OVERSAMPLING
+# the session keeps Vemlor at that step (see ardour-make-session.lua).
+make_ardour_session() {
+  local out="$1" bdir="$2"
+  install_for_ardour "$out" "$bdir"
   mkdir -p "$out/sessions"
   SESSION_DIR="$out/sessions/vemlor" SESSION_NAME=vemlor PRESET_NAME="${PRESET_NAME:-}" timeout 60 /usr/bin/ardour7-lua "$(dirname "${BASH_SOURCE[0]}")/ardour-make-session.lua" > "$out/make-session.log" 2>&1
   grep -q harness-session-ok "$out/make-session.log" || { echo "session not made, see $out/make-session.log" >&2; return 1; }
@@ -229,4 +236,120 @@ quit_ardour() {
   for _ in $(seq 100); do [ -s "$out/host.status" ] && break; sleep 0.2; done
   if [ -s "$out/host.status" ]; then echo "quit, status $(cat "$out/host.status")"
   else kill "$HOSTPID"; sleep 1; echo "did not quit: ended"; fi
+}
+
+# latency_at OVERSAMPLING: Vemlor's latency in samples at oversampling step 0..3 (1x..8x)
+latency_at() { case "$1" in 0) echo 0 ;; 1) echo 6 ;; 2) echo 7 ;; 3) echo 8 ;; *) echo "?" ;; esac; }
+
+# hook_reading FILE: "LATENCY CALLS" as the GUI hook (ardour_latency_hook) last wrote them, or nothing
+hook_reading() { cat "$1" 2> /dev/null || true; }
+
+# gui_alive FILE SECONDS: does the hook's call count in FILE move within SECONDS? The hook runs on
+# Ardour's GUI thread, so a count that stands still means that thread does.
+gui_alive() {
+  local calls; calls=$(hook_reading "$1" | cut -d' ' -f2)
+  for _ in $(seq $(($2 * 5))); do
+    sleep 0.2
+    [ "$(hook_reading "$1" | cut -d' ' -f2)" != "$calls" ] && return 0
+  done
+  return 1
+}
+
+# backtrace PID FILE: every thread's backtrace of a (hung) process into FILE; prints the chain of
+# functions Thread 1 waits in, innermost first, without the lock's own frames
+backtrace() {
+  gdb -p "$1" -batch -ex "set pagination off" -ex "thread apply all bt 40" > "$2" 2>&1 || true
+  awk '/^Thread 1 / {on = 1; split($0, q, "\""); chain = "Thread 1 \"" q[2] "\": "; next}
+       on && /^$/ {exit}
+       on && /^#/ { f = ($3 == "in") ? $4 : $2; sub(/\(.*/, "", f)
+         if (f == "" || f ~ /^(__|_*pthread|futex|syscall|g_mutex|g_cond|Glib::Threads|\?\?)/ || n == 11) next
+         chain = chain (n++ ? " <- " : "") f }
+       END { print chain }' "$2"
+}
+
+# ardour_menus: Ardour's open menus (mapped override-redirect windows on the root), left to right
+ardour_menus() {
+  local w info
+  for w in $(xwininfo -root -children 2> /dev/null | awk '/"ardour-7/ {print $1}'); do
+    info=$(xwininfo -id "$w" 2> /dev/null) || continue
+    grep -q 'Map State: IsViewable' <<< "$info" || continue
+    grep -q 'Override Redirect State: yes' <<< "$info" || continue
+    echo "$(awk '/Absolute upper-left X/ {print $4}' <<< "$info") $w"
+  done | sort -n | awk '{print $2}'
+}
+
+# menu_highlight IMAGE WIN: "TOP BOTTOM HEIGHT": the rows of menu WIN that are highlighted (the
+# theme's blue) in IMAGE, and the menu's height; TOP and BOTTOM are "none" when no row is
+menu_highlight() {
+  local info x y w h
+  info=$(xwininfo -id "$2")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
+  w=$(awk '/Width:/ {print $2}' <<< "$info"); h=$(awk '/Height:/ {print $2}' <<< "$info")
+  # txt: lines "0,Y: (R,G,B)  #RRGGBB  ..."
+  convert "$1" -crop "1x$h+$((x + w / 2))+$y" +repage txt:- | tr '(),:' '    ' |
+    awk -v h="$h" 'NR > 1 { if ($5 > 150 && $5 - $3 > 60) { if (a == "") a = $2; b = $2 } }
+                   END { print (a == "" ? "none" : a), (b == "" ? "none" : b), h }'
+}
+
+# last_item_highlighted IMAGE WIN: is the highlighted row of menu WIN in IMAGE its last? "yes", or
+# "no (rows A-B of H)"
+last_item_highlighted() {
+  local a b h; read -r a b h <<< "$(menu_highlight "$1" "$2")"
+  if [ "$a" != none ] && [ "$b" -ge $((h - 8)) ]; then echo yes; else echo "no (rows $a-$b of $h)"; fi
+}
+
+# item_highlighted IMAGE WIN N: is the highlighted row of menu WIN in IMAGE its Nth item (counted
+# from 1, items of one height, as a menu without separators above them)? "yes", or "no (rows A-B)"
+item_highlighted() {
+  local a b h; read -r a b h <<< "$(menu_highlight "$1" "$2")"
+  # a row is the highlight's height and 2 px apart; the menu's frame takes 3 px at the top
+  if [ "$a" != none ] && [ $((a - 3 - ($3 - 1) * (b - a + 3))) -ge -3 ] && [ $((a - 3 - ($3 - 1) * (b - a + 3))) -le 3 ]; then
+    echo yes
+  else echo "no (rows $a-$b of $h)"; fi
+}
+
+# place_ardour_main LOG: Ardour's main window (ARDMAIN) 1400x900 at the screen's top left corner,
+# until it is there (a window the window manager has not placed yet ignores the first move)
+place_ardour_main() {
+  for _ in $(seq 10); do
+    xdotool windowactivate --sync "$ARDMAIN" > /dev/null 2>&1 || true
+    xdotool windowsize "$ARDMAIN" 1400 900 2> /dev/null || true; xdotool windowmove "$ARDMAIN" 0 0 2> /dev/null || true
+    sleep 0.5; win_origin "$ARDMAIN"
+    [ "$EDX" -lt 10 ] && [ "$EDY" -lt 40 ] && [ "$EDW" = 1400 ] && return 0
+  done
+  echo "main window not placed: $EDX,$EDY ${EDW}x$EDH" >> "$1"
+}
+
+# strip_menu LOG SHOT: the Mixer (the "Mix" button of the placed main window), then a right click on
+# the strip's Vemlor entry, again when no menu opens (the window placed late); sets MENUS to the open
+# menus, fails when none opened. SHOT: a screenshot of the Mixer before the click.
+strip_menu() {
+  local try
+  MENUS=""
+  for try in 1 2 3; do
+    place_ardour_main "$1"
+    xdotool mousemove 1379 92 click 1; sleep 2
+    shot "$2"
+    xdotool mousemove 346 235 click 3
+    for _ in $(seq 25); do MENUS=$(ardour_menus); [ -n "$MENUS" ] && return 0; sleep 0.2; done
+    echo "no processor menu at try $try" >> "$1"
+  done
+  return 1
+}
+
+# pick_last_strip_preset DIR: from the Mixer strip's Vemlor entry, the last item of its Presets
+# submenu (the one user preset) picked by keyboard: Home (Presets), Right (its submenu), End, then
+# Return once the highlighted item is checked to be the submenu's last. Screenshots DIR/mixer.png
+# and DIR/menu.png; log lines in DIR/log. Fails with the reason on stdout.
+pick_last_strip_preset() {
+  local dir="$1" sub picked
+  strip_menu "$dir/log" "$dir/mixer.png" || { echo "NO PROCESSOR MENU (see $dir/mixer.png)"; return 1; }
+  xdotool key Home; sleep 0.3; xdotool key Right; sleep 0.6; xdotool key End; sleep 0.4
+  MENUS=$(ardour_menus)
+  shot "$dir/menu.png"
+  sub=$(tail -1 <<< "$MENUS")
+  [ "$(wc -l <<< "$MENUS")" -ge 2 ] || { echo "NO PRESETS SUBMENU (see $dir/menu.png)"; xdotool key Escape Escape; return 1; }
+  picked=$(last_item_highlighted "$dir/menu.png" "$sub")
+  [ "$picked" = yes ] || { echo "PRESET NOT HIGHLIGHTED: $picked (see $dir/menu.png)"; xdotool key Escape Escape; return 1; }
+  xdotool key Return
 }

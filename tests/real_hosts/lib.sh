@@ -13,7 +13,8 @@ qtractor_program() {
   return 1
 }
 
-# start_x OUT: Xvfb (free display) + openbox; sets DISPLAY, appends pids to OUT/pids
+# start_x OUT: Xvfb (free display) + a window manager (WM, openbox unless set); sets DISPLAY, appends
+# pids to OUT/pids
 start_x() {
   local out="$1"
   Xvfb -displayfd 3 -screen 0 "${SCREEN:-1600x1000x24}" -nolisten tcp 3> "$out/display" > "$out/xvfb.log" 2>&1 &
@@ -21,8 +22,9 @@ start_x() {
   for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(tr -dc 0-9 < "$out/display")"
   for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-  openbox > "$out/openbox.log" 2>&1 &
-  echo "openbox $!" >> "$out/pids"
+  local wm="${WM:-openbox}"
+  "$wm" > "$out/$wm.log" 2>&1 &
+  echo "$wm $!" >> "$out/pids"
   sleep 0.5
 }
 
