@@ -546,9 +546,6 @@ tresult PLUGIN_API IPluginVST3::setComponentHandler(IComponentHandler* handler)
 
 void IPluginVST3::OnBindingIdle()
 {
-  // Polled ticks run only while the timer is off the host's loop.
-  const Timer* timer = GetTimer();
-  mRestarts.IdleRan(timer && timer->IsAttached());
   if (componentHandler && mRestarts.TakeValuesUnannounced())
   {
     TakeHostNews();

@@ -54,12 +54,15 @@ public:
   // put back when the call ends.
   bool EnterSetState() { return std::exchange(mInSetState, true); }
   void LeaveSetState(bool outer) { mInSetState = outer; }
-  bool EnterIdle(bool fromLoop) { return std::exchange(mInLoopTick, fromLoop); }
+  // The idle runs from the run loop the timer is on, or polled from a host call.
+  bool EnterIdle(bool fromLoop)
+  {
+    mLoopTicked = fromLoop;
+    return std::exchange(mInLoopTick, fromLoop);
+  }
   void LeaveIdle(bool outer) { mInLoopTick = outer; }
   // Main thread: the idle timer moved onto a run loop (or off one): that loop has yet to tick it.
   void TimerMoved() { mLoopTicked = false; }
-  // Main thread: the idle ran, from the run loop the timer is on or polled from a host call.
-  void IdleRan(bool fromLoop) { mLoopTicked = fromLoop; }
 
   // Main thread: the host is asked for these flags, now or at the first moment allowed.
   void Ask(Steinberg::int32 flags, Steinberg::Vst::IComponentHandler* handler);
