@@ -160,14 +160,14 @@ double maxDifferenceAligned(const Audio& a, const Audio& b, std::size_t from, in
 std::optional<std::vector<uint8_t>> savedComponentState(const fs::path& sessionFile, const std::string& processorName,
                                                         std::string& error);
 
-// Renders the first two channels of input through the bundle with the project's test host (32-bit,
-// blocks of blockSize): a fresh instance given state (when not empty), then the settings (found by
-// parameter title, normalized by the plug-in) applied at the first sample; none with a message.
 // The plain value of every parameter by its title, as the plug-in holds them once the project's test
 // host has restored state into a fresh instance; none with a message.
 std::optional<std::map<std::string, double>> restoredValues(const fs::path& bundle, const std::vector<uint8_t>& state,
                                                             std::string& error);
 
+// Renders the first two channels of input through the bundle with the project's test host (32-bit,
+// blocks of blockSize): a fresh instance given state (when not empty), then the settings (found by
+// parameter title, normalized by the plug-in) applied at the first sample; none with a message.
 std::optional<Audio> renderWithTestHost(const fs::path& bundle, const Audio& input, const std::vector<uint8_t>& state,
                                         const std::vector<ParamSetting>& settings, int blockSize, std::string& error);
 
