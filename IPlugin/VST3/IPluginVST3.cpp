@@ -448,12 +448,15 @@ void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = on; }
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
-  // The bypass the host shows counts too: where it is not the word (blocks brought the processor
-  // another bypass than the host's parameter holds), the load brings the host's bypass back to the
-  // state's.
+  // What the host reads from the controller counts too: where a value is not what plays (blocks
+  // brought the processor a value or a bypass the host's parameter object does not hold yet, as from
+  // a host that gives the controller its writes only at its next read), the host would read that
+  // older value back after the restore. The load brings every object to the state's value.
   const BypassWord bypass = CurrentBypassWord();
   if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
       shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
+    return false;
+  if (StaleParams(*this) > 0)
     return false;
   IByteChunk current(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(current))
@@ -502,7 +505,8 @@ tresult IPluginVST3::RestoreHostState(IBStream* state)
   }
 
   // A host writing back the state it has just read (qtractor, after every restart) changes nothing:
-  // no restore, so the undo history stays and nothing is announced.
+  // no restore, so the undo history stays and nothing is announced. Otherwise a restore in full, and
+  // the host is told to read the values.
   if (HoldsState(chunk))
     return kResultOk;
 

@@ -187,8 +187,8 @@ private:
   BypassWord CurrentBypassWord() const;
   // Main thread: the host switched bypass through the controller.
   void NoteHostBypassSwitch(bool on);
-  // Main thread: whether the stream's bytes are exactly what getState would write now, and the host's
-  // bypass parameter shows the bypass word they end with.
+  // Main thread: whether the stream's bytes are exactly what getState would write now, and every
+  // parameter object the host reads holds what plays (the bypass object the bypass word they end with).
   bool HoldsState(const IByteChunk& stream) const;
   // Main thread: every restart request goes through here, to go out when mRestarts allows.
   void RestartComponent(Steinberg::int32 flags);

@@ -23,6 +23,11 @@ ArdourValues::ArdourValues(Host& host, Plugin& plugin, ParamID firstHostId)
   }
   forNextBlock.assign(values.size(), false);
   controllerBehind.assign(values.size(), false);
+  listen();
+}
+
+void ArdourValues::listen()
+{
   const auto onRestart = [this](int32 flags) {
     if (flags & kParamValuesChanged)
       takeValues();
@@ -42,6 +47,24 @@ void ArdourValues::write(ParamID id, double normalized)
   values.at(id) = static_cast<float>(normalized);
   forNextBlock.at(id) = true;
   controllerBehind.at(id) = true;
+}
+
+bool ArdourValues::load(const std::vector<uint8_t>& state)
+{
+  const HostHabit outer = plugin.habit();
+  plugin.setHabit(HostHabit::kLockAcrossSetState);
+  const bool loaded = plugin.setState(state);
+  // Habits answer restarts their own way: this host's answer comes back with the outer one.
+  plugin.setHabit(outer);
+  listen();
+  if (!loaded)
+    return false;
+  for (const auto& [id, value] : plugin.valuesReadInRestore())
+  {
+    if (id < values.size())
+      take(id, static_cast<float>(value));
+  }
+  return true;
 }
 
 float ArdourValues::read(ParamID id)
@@ -70,12 +93,17 @@ void ArdourValues::takeValues()
 {
   for (std::size_t id = 0; id < values.size(); ++id)
   {
-    const auto value = static_cast<float>(plugin.controller()->getParamNormalized(static_cast<ParamID>(id)));
-    if (value == values[id])
-      continue;
-    values[id] = value;
-    forNextBlock[id] = true;
+    const auto param = static_cast<ParamID>(id);
+    take(param, static_cast<float>(plugin.controller()->getParamNormalized(param)));
   }
+}
+
+void ArdourValues::take(ParamID id, float value)
+{
+  if (value == values[id])
+    return;
+  values[id] = value;
+  forNextBlock[id] = true;
 }
 
 } // namespace vemlor::testhost

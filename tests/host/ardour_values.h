@@ -3,6 +3,7 @@
 // (restartComponent with kParamValuesChanged, on whichever thread the call comes), when it reads
 // every value and takes each that differs into its copy and into the next block. A value it writes
 // goes into its copy and the next block; the controller gets it only at its next read of that value.
+// Its preset loading restores under its lock and reads every value there the same way.
 #pragma once
 
 #include "tests/host/test_host.h"
@@ -10,6 +11,7 @@
 #include "pluginterfaces/vst/vsttypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vemlor::testhost {
@@ -31,12 +33,19 @@ public:
   // What the host shows, without a call into the plug-in.
   float shown(Steinberg::Vst::ParamID id) const { return values.at(id); }
   std::size_t count() const { return values.size(); }
+  // Main thread: a preset loaded (setState under the host's lock, then every value read there); false
+  // when the plug-in refused the state.
+  bool load(const std::vector<uint8_t>& state);
   // Main thread: a block with the values written or taken since the last one.
   BlockReport block(int32 numSamples, ProcessOn on = ProcessOn::kEngine);
 
 private:
+  // Main thread: the host answers the plug-in's restarts from now on.
+  void listen();
   // Any thread, inside the plug-in's restart call: every value read, those that differ taken.
   void takeValues();
+  // A value read from the plug-in: taken into the copy and the next block when it differs.
+  void take(Steinberg::Vst::ParamID id, float value);
 
   Host& host;
   Plugin& plugin;
