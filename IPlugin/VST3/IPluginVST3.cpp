@@ -373,7 +373,11 @@ tresult PLUGIN_API IPluginVST3::setActive(TBool state)
 
 tresult PLUGIN_API IPluginVST3::setupProcessing(ProcessSetup& setup)
 {
-  return SetupProcessing(setup, processSetup) ? kResultOk : kResultFalse;
+  const bool taken = SetupProcessing(setup, processSetup);
+  // Which thread asked, and the blocks the plug-in is set up for now, decide where a restart may go
+  // out from a block (a freeze sets up its own from its thread).
+  mRestarts.SetUpBy(ThreadToken(), processSetup.maxSamplesPerBlock);
+  return taken ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API IPluginVST3::setProcessing(TBool state)

@@ -25,11 +25,13 @@ namespace plugkit {
 
 class IPluginVST3View;
 
-// Every VST3 call is a main-thread call (the thread that created the plug-in) except process and the
-// latency and tail queries. process runs on whichever thread the host calls it, as the audio thread
-// for the block: a host's engine threads, and in Ardour also its main thread (the plug-in analysis,
-// a bounce) and a thread of its own (a freeze); the queries run on any thread. What the host is told
-// from where is decided in one place (IPluginVST3Restarts). The binding brings the graphics delegate
+// Every VST3 call is a main-thread call (the thread that created the plug-in) except process,
+// setupProcessing, setActive and the latency and tail queries. process runs on whichever thread the
+// host calls it, as the audio thread for the block: a host's engine threads, and in Ardour also its
+// main thread (the plug-in analysis, a bounce) and a new thread of its own (a freeze, which first
+// calls setActive and setupProcessing from there); set-up and activation may come on any thread but
+// never during a block; the queries run on any thread. What the host is told from where is decided
+// in one place (IPluginVST3Restarts). The binding brings the graphics delegate
 // to the plug-in base: the two share the editor delegate, so the framework core below knows nothing
 // of graphics.
 class IPluginVST3 : public IPluginAPIBase,
@@ -97,6 +99,7 @@ public:
                                                    Steinberg::Vst::SpeakerArrangement* outputs,
                                                    Steinberg::int32 numOuts) override;
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+  // Any thread (see the class comment): the thread and block size count for IPluginVST3Restarts.
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
   // The thread the host processes on (see the class comment), never two at once.

@@ -83,42 +83,30 @@ void IPluginVST3Restarts::DropValuesRequest()
 
 void IPluginVST3Restarts::LeaveForProcess(int32 flags)
 {
-  if (flags == 0)
-    return;
-  // Counted from the first flag left: a thread that first processes later may be a freeze's.
-  if (mLeftForProcess.load(std::memory_order_acquire) == 0)
-    mBlocksWhenLeft.store(mBlocks.load(std::memory_order_acquire), std::memory_order_release);
-  mLeftForProcess.fetch_or(flags, std::memory_order_acq_rel);
+  if (flags != 0)
+    mLeftForProcess.fetch_or(flags, std::memory_order_acq_rel);
+}
+
+void IPluginVST3Restarts::SetUpBy(uint64_t thread, int32_t maxSamplesPerBlock)
+{
+  mBounceBlocks.store(maxSamplesPerBlock >= kHostBounceBlock, std::memory_order_release);
+  mSetUpBy.store(thread, std::memory_order_release);
 }
 
 void IPluginVST3Restarts::AfterBlock(IComponentHandler* handler)
 {
-  if (!mLocksAcrossRestore)
+  if (!mLocksAcrossRestore || !handler || mLeftForProcess.load(std::memory_order_acquire) == 0)
     return;
+  // The host may hold its lock around blocks on the thread that created the plug-in (a bounce, the
+  // plug-in analysis) and on a freeze's, which set the plug-in up for its bounce blocks from there;
+  // set up so, any block may be a freeze's (the engine already ran at that size). The engine's next
+  // block on another thread, or the loop's tick, takes the flags then.
   const uint64_t thread = ThreadToken();
-  const int64_t firstBlock = FirstBlockOf(thread, mBlocks.fetch_add(1, std::memory_order_acq_rel));
-  if (!handler || thread == mMainThread || mLeftForProcess.load(std::memory_order_acquire) == 0)
-    return;
-  // A thread that had not processed the instance when the flags were left may be one the host runs
-  // under its lock; the engine's next block takes them then.
-  const int64_t whenLeft = mBlocksWhenLeft.load(std::memory_order_acquire);
-  if (whenLeft > 0 && firstBlock >= whenLeft)
+  if (thread == mMainThread || thread == mSetUpBy.load(std::memory_order_acquire) ||
+      mBounceBlocks.load(std::memory_order_acquire))
     return;
   if (const int32 flags = mLeftForProcess.exchange(0, std::memory_order_acq_rel); flags != 0)
     Send(handler, flags);
-}
-
-int64_t IPluginVST3Restarts::FirstBlockOf(uint64_t thread, int64_t block)
-{
-  for (const SeenThread& seen : mSeen)
-  {
-    if (seen.thread.load(std::memory_order_relaxed) == thread)
-      return seen.firstBlock.load(std::memory_order_relaxed);
-  }
-  SeenThread& slot = mSeen[mNextSeen.fetch_add(1, std::memory_order_relaxed) % mSeen.size()];
-  slot.firstBlock.store(block, std::memory_order_relaxed);
-  slot.thread.store(thread, std::memory_order_relaxed);
-  return block;
 }
 
 void IPluginVST3Restarts::Send(IComponentHandler* handler, int32 flags)

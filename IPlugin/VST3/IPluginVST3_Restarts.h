@@ -1,7 +1,6 @@
 // When a restart request (restartComponent) may reach the host, and the flags that wait until it may.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -19,12 +18,15 @@ uint64_t ThreadToken();
 //
 // Threads:
 // - main: the thread that created the plug-in (the host's GUI thread). Every host call but process,
-//   the idle timer (a tick of the host's run loop, or polled from inside a host call) and the
-//   plug-in's own changes.
-// - process: whichever thread calls process. Ardour calls it on its engine's threads, and also while
-//   it holds the lock its restartComponent takes: on the main thread (the plug-in analysis of its
-//   generic-controls window, a bounce) and on a thread of its own (a freeze, with the engine's
-//   processing stopped).
+//   setupProcessing and setActive, the idle timer (a tick of the host's run loop, or polled from
+//   inside a host call) and the plug-in's own changes.
+// - process: whichever thread calls process. Ardour calls it on its engine's threads (any number,
+//   taking turns in any order, new ones after an engine restart), and also while it holds the lock
+//   its restartComponent takes: on the main thread (the plug-in analysis of its generic-controls
+//   window, a bounce) and on a new thread of its own (a freeze, with the engine's processing
+//   stopped), which first sets the plug-in up for 8192-sample blocks unless it already is.
+// - setup: whichever thread calls setupProcessing (Ardour's freeze calls it from its own thread, at
+//   its start and again at its end).
 //
 // When:
 // - Any host: never from inside a restart call the host is handling (it calls back into the
@@ -34,13 +36,18 @@ uint64_t ThreadToken();
 //   tick, or when the idle timer leaves that loop.
 // - A host that holds a lock of its own across every restore it makes and takes it in restartComponent
 //   on every thread but its engine's (Ardour, Mixbus): from a tick of its run loop outside setState.
-//   A latency change and a new instance's values also from the end of a block on an engine thread,
-//   which is any thread but the main one that processed the instance before they were held (the
-//   first to process an instance never processed before then). Its values announcement reads what
-//   plays: the host's own writes may reach the controller only after the blocks that carried them.
+//   A latency change and a new instance's values also from the end of a block on a thread that
+//   neither created the plug-in nor made its latest setupProcessing call, while it is set up for
+//   blocks shorter than kHostBounceBlock; otherwise they wait for such a block or the loop's tick.
+//   Which threads processed before decides nothing. Its values announcement reads what plays: the
+//   host's own writes may reach the controller only after the blocks that carried them.
 class IPluginVST3Restarts
 {
 public:
+  // The block size a freeze sets up from its own thread (Ardour's bounce block): at this size or more
+  // any block may come from a thread under the host's lock.
+  static constexpr int32_t kHostBounceBlock = 8192;
+
   // Main thread.
   IPluginVST3Restarts() = default;
   IPluginVST3Restarts(const IPluginVST3Restarts&) = delete;
@@ -81,6 +88,10 @@ public:
   // Main thread: a restart call into the host is under way.
   bool Sending() const { return mSending; }
 
+  // Setup thread (any thread), from setupProcessing: the calling thread set the plug-in up for blocks
+  // of up to maxSamplesPerBlock samples. Allocation-free.
+  void SetUpBy(uint64_t thread, int32_t maxSamplesPerBlock);
+
   // Process thread, after each block, outside the audio-thread scope (the host may reactivate the
   // plug-in from inside a restart made there): sends what was left for the process call, when this
   // thread is one where the host takes it without its lock. Allocation-free.
@@ -97,8 +108,6 @@ private:
   void LeaveForProcess(Steinberg::int32 flags);
   // Any thread: one restart call; its values are read as what plays for such a host.
   void Send(Steinberg::Vst::IComponentHandler* handler, Steinberg::int32 flags);
-  // Process thread: the block count at which this thread first processed the instance.
-  int64_t FirstBlockOf(uint64_t thread, int64_t block);
 
   // The thread that created the plug-in, the host's main thread.
   const uint64_t mMainThread = ThreadToken();
@@ -112,22 +121,13 @@ private:
   bool mLoopTicked = false; // the loop the timer is on has called it, so it will again
   bool mValuesUnannounced = false;
 
-  // Left for the process call (main and process thread): the first of an engine thread's block and
-  // the loop's tick takes them.
+  // Left for the process call (main and process thread): the first block on a thread allowed and the
+  // loop's tick take them.
   std::atomic<Steinberg::int32> mLeftForProcess{0};
-  // Blocks processed so far, and when the flags now left for the process call were first left.
-  std::atomic<int64_t> mBlocks{0};
-  std::atomic<int64_t> mBlocksWhenLeft{0};
-
-  // Process thread (process calls never overlap): the threads that processed the instance and the
-  // block count at their first block, the oldest replaced once every slot is taken.
-  struct SeenThread
-  {
-    std::atomic<uint64_t> thread{0};
-    std::atomic<int64_t> firstBlock{0};
-  };
-  std::array<SeenThread, 16> mSeen{};
-  std::atomic<uint32_t> mNextSeen{0};
+  // The thread of the latest setupProcessing call (0: none yet), and whether it set up blocks of
+  // kHostBounceBlock samples or more (setup thread, read by the process thread).
+  std::atomic<uint64_t> mSetUpBy{0};
+  std::atomic<bool> mBounceBlocks{false};
 };
 
 } // namespace plugkit

@@ -275,9 +275,10 @@ bool Plugin::startProcessing(const ProcessConfig& config)
     error = "setProcessing failed";
     return false;
   }
-  if (!audioThread)
-    audioThread = std::make_unique<AudioThread>();
+  if (engineThreads.empty())
+    replaceEngineThreads(1);
   processConfig = config;
+  setUpBlock = config.maxBlockSize;
   processing = true;
   return true;
 }
@@ -383,19 +384,7 @@ BlockReport Plugin::process(int32 numSamples, ProcessOn on)
   data.processContext = &context;
 
   pending = BlockReport{};
-  const bool underLock = on == ProcessOn::kMainUnderLock || on == ProcessOn::kSideThreadUnderLock;
-  host.handler().processUnderLock.store(underLock, std::memory_order_release);
-  if (on == ProcessOn::kEngine)
-    audioThread->run(&Plugin::processOnAudioThread, this);
-  else if (on == ProcessOn::kMainUnderLock)
-    processOnAudioThread(this);
-  else
-  {
-    if (!sideThread)
-      sideThread = std::make_unique<AudioThread>();
-    sideThread->run(&Plugin::processOnAudioThread, this);
-  }
-  host.handler().processUnderLock.store(false, std::memory_order_release);
+  runOn(on, &Plugin::processOnAudioThread);
 
   for (int32 b = 0; b < data.busCount(kOutput); ++b)
   {
@@ -415,6 +404,75 @@ BlockReport Plugin::process(int32 numSamples, ProcessOn on)
   fpModeChangeCount += pending.fpModeKept() ? 0 : 1;
   ++blocks;
   return pending;
+}
+
+void Plugin::runOn(ProcessOn on, void (*job)(void*))
+{
+  const bool underLock = on == ProcessOn::kMainUnderLock || on == ProcessOn::kSideThreadUnderLock;
+  host.handler().processUnderLock.store(underLock, std::memory_order_release);
+  if (on == ProcessOn::kEngine)
+  {
+    std::size_t turn = engineTurn;
+    if (engineTurns == EngineTurns::kAtRandom)
+      turn = std::uniform_int_distribution<std::size_t>(0, engineThreads.size() - 1)(engineDraw);
+    else
+      engineTurn = (engineTurn + 1) % engineThreads.size();
+    engineThreads[turn]->run(job, this);
+  }
+  else if (on == ProcessOn::kMainUnderLock)
+    job(this);
+  else
+  {
+    if (!sideThread)
+      sideThread = std::make_unique<AudioThread>();
+    sideThread->run(job, this);
+  }
+  host.handler().processUnderLock.store(false, std::memory_order_release);
+}
+
+void Plugin::replaceEngineThreads(int threads, EngineTurns turns, uint32 seed)
+{
+  std::vector<std::unique_ptr<AudioThread>> started;
+  for (int i = 0; i < std::max(threads, 1); ++i)
+    started.push_back(std::make_unique<AudioThread>());
+  // The new threads start before the old ones end, so one may take the system id of a thread that
+  // ended earlier (a freeze's), as glibc hands ids out again.
+  engineThreads.swap(started);
+  started.clear();
+  engineTurns = turns;
+  engineDraw.seed(seed);
+  engineTurn = 0;
+}
+
+bool Plugin::setUpAgain(ProcessOn on, int32 maxBlockSize)
+{
+  if (!processing || maxBlockSize <= 0)
+    return false;
+  if (maxBlockSize == setUpBlock)
+    return true;
+  setUpBlock = maxBlockSize;
+  runOn(on, &Plugin::setUpOnItsThread);
+  return setUpResult == kResultOk;
+}
+
+void Plugin::setUpOnItsThread(void* self)
+{
+  auto& plugin = *static_cast<Plugin*>(self);
+  const ProcessConfig& config = plugin.processConfig;
+  ProcessSetup setup{config.processMode, config.sampleSize, plugin.setUpBlock, config.sampleRate};
+  plugin.processorPtr->setProcessing(false);
+  tresult result = plugin.componentPtr->setActive(false);
+  if (result == kResultOk)
+    result = plugin.processorPtr->setupProcessing(setup);
+  if (result == kResultOk)
+    result = plugin.componentPtr->setActive(true);
+  if (result == kResultOk)
+  {
+    plugin.host.handler().heardLatency.store(plugin.processorPtr->getLatencySamples(), std::memory_order_release);
+    const tresult started = plugin.processorPtr->setProcessing(true);
+    result = started == kNotImplemented ? kResultOk : started;
+  }
+  plugin.setUpResult = result;
 }
 
 void Plugin::advanceTransport(int32 numSamples)
@@ -594,7 +652,7 @@ TeardownReport Plugin::finish(bool dropRegistrations)
     return *teardownReport;
   TeardownReport report;
   stopProcessing();
-  audioThread.reset();
+  engineThreads.clear();
   sideThread.reset();
   if (hostHabit != HostHabit::kPolite)
     setHabit(HostHabit::kPolite);

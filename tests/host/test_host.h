@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,16 +145,25 @@ enum class HostHabit
 // The thread a block runs on, as Ardour runs them.
 enum class ProcessOn
 {
-  // The host's engine thread: the audio thread of every block by default.
+  // The host's engine threads, taking turns (one unless replaceEngineThreads): the default.
   kEngine,
   // The main thread, holding the lock the host's restart handling takes (Ardour's plug-in analysis of
   // a copy of the plug-in, a bounce).
   kMainUnderLock,
-  // Another thread, kept until endSideThread, under that lock while the engine is stopped (a freeze).
+  // Another thread, kept until endSideThread, under that lock while the engine is stopped (a freeze,
+  // which sets the plug-in up from there first: setUpAgain).
   kSideThreadUnderLock,
   // Another thread, kept until endSideThread, without the lock (Ardour 8's offline processing of
   // region effects on its disk threads).
   kSideThread,
+};
+
+// How the host's engine threads take turns at the instance's blocks (Ardour's process thread and its
+// DSP threads: any of them may run the instance in a cycle).
+enum class EngineTurns
+{
+  kInOrder,
+  kAtRandom,
 };
 
 // The value a kAnswerEdits host writes back for an edit: the edit's value rounded to tenths.
@@ -202,6 +212,16 @@ public:
   BlockReport process(int32 numSamples, ProcessOn on = ProcessOn::kEngine);
   // The side thread's work is over (a freeze ends); the next block there runs on a new thread.
   void endSideThread() { sideThread.reset(); }
+  // Main thread: the engine's blocks run on `threads` new threads from now on, taking turns as `turns`
+  // says (at random: drawn from `seed`); the threads it had end, as in an engine restart. One thread
+  // from the start of processing until then.
+  void replaceEngineThreads(int threads, EngineTurns turns = EngineTurns::kInOrder, uint32 seed = 0);
+  // Main thread: the plug-in set up again from the thread `on` names (kEngine: the engine's next one),
+  // as Ardour's freeze sets a track's plug-ins to its bounce block from its own thread and back at its
+  // end: processing and activation off, setupProcessing for blocks of up to maxBlockSize samples, both
+  // on again, the latency read as at activation. Nothing when the plug-in is already set up for that
+  // size. The host's blocks stay within config().maxBlockSize. False when a call failed.
+  bool setUpAgain(ProcessOn on, int32 maxBlockSize);
   Steinberg::Vst::ParameterChanges& outputParameterChanges() { return outputChanges; }
   Steinberg::Vst::EventList& outputEvents() { return outEvents; }
 
@@ -256,6 +276,9 @@ private:
     : host(host)
   {}
   static void processOnAudioThread(void* self);
+  static void setUpOnItsThread(void* self);
+  // Runs job(this) where `on` says and waits for it, under the host's lock when `on` says so.
+  void runOn(ProcessOn on, void (*job)(void*));
   TeardownReport finish(bool dropRegistrations);
   void advanceTransport(int32 numSamples);
 
@@ -289,8 +312,13 @@ private:
   std::vector<std::vector<double>> outputAudio;
   std::vector<int32> inputBusOffset;
   std::vector<int32> outputBusOffset;
-  std::unique_ptr<AudioThread> audioThread;
+  std::vector<std::unique_ptr<AudioThread>> engineThreads;
+  EngineTurns engineTurns = EngineTurns::kInOrder;
+  std::mt19937 engineDraw;
+  std::size_t engineTurn = 0;
   std::unique_ptr<AudioThread> sideThread;
+  int32 setUpBlock = 0; // the block size the plug-in was last set up for
+  tresult setUpResult = Steinberg::kResultOk;
   BlockReport pending;
 
   std::size_t allocationsTotal = 0;

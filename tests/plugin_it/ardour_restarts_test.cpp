@@ -30,6 +30,10 @@ constexpr int32 kLatency = Vst::kLatencyChanged;
 constexpr int64_t kLatencyAt8x = 8;
 constexpr int32 kBlock = 64;
 constexpr uint64_t kIdleMs = plugkit::IPluginAPIBase::kIdleTimerIntervalMs;
+// The blocks Ardour's freeze sets a track's plug-ins up for, from its own thread.
+constexpr int32 kBounceBlock = 8192;
+// Within this many of the engine's blocks the host hears a latency that changed while it runs.
+constexpr int kFewBlocks = 3;
 
 Vst::ParamID id(zarvo::EParams param) { return static_cast<Vst::ParamID>(param); }
 
@@ -57,13 +61,14 @@ struct ArdourInstance
   }
 
   bool start() { return plugin && plugin->startProcessing({kSampleRate, kBlockSize, Vst::kSample32, processMode}); }
-  // The instance's state at 8x oversampling, with nothing else changed.
-  std::vector<uint8_t> stateAt8x()
+  // The instance's state at an oversampling (normalised: 0 is 1x, 1 is 8x), with nothing else changed.
+  std::vector<uint8_t> stateAt(double oversampling)
   {
     Chunk chunk = parseChunk(plugin->getState().value_or(std::vector<uint8_t>{})).value().chunk;
-    chunk.param(zarvo::par_oversampling) = paramTable().plain(zarvo::par_oversampling, 1.0);
+    chunk.param(zarvo::par_oversampling) = paramTable().plain(zarvo::par_oversampling, oversampling);
     return componentState(chunk);
   }
+  std::vector<uint8_t> stateAt8x() { return stateAt(1.0); }
   // Ardour's preset loading: the restore under its lock.
   bool loadUnderLock(const std::vector<uint8_t>& state)
   {
@@ -84,6 +89,16 @@ struct ArdourInstance
     plugin->controller()->getParamNormalized(0);
   }
   int64_t heardLatency() { return host.handler().heardLatency.load(); }
+  // The plug-in's latency, without the host's query (which counts as the host hearing it).
+  int64_t latency() const { return plug->GetLatency(); }
+  // Ardour's engine runs blocks until it has heard the latency the plug-in has, at most kFewBlocks:
+  // whether it did.
+  bool engineHearsTheLatency(testhost::ArdourValues& ardour)
+  {
+    for (int i = 0; i < kFewBlocks && heardLatency() != latency(); ++i)
+      EXPECT_TRUE(ardour.block(kBlock).clean());
+    return heardLatency() == latency();
+  }
   int32 mainThreadRestartFlags()
   {
     int32 flags = 0;
@@ -117,7 +132,8 @@ TEST(ArdourRestarts, NoRestartGoesOutUnderTheLockItProcessesUnderAndItsEngineHea
   const Row rows[] = {
     {"the engine's next block", true, ProcessOn::kEngine, Vst::kRealtime, false, true},
     {"a bounce on the main thread", true, ProcessOn::kMainUnderLock, Vst::kRealtime, true, false},
-    {"a freeze on a thread of its own", true, ProcessOn::kSideThreadUnderLock, Vst::kRealtime, true, false},
+    // Ardour reads the latency when the freeze sets the plug-in back to the engine's block.
+    {"a freeze on a thread of its own", true, ProcessOn::kSideThreadUnderLock, Vst::kRealtime, true, true},
     {"the plug-in analysis of a copy restored from the session", false, ProcessOn::kMainUnderLock, Vst::kRealtime,
      false, false},
     {"a region effect processed offline on a disk thread", false, ProcessOn::kSideThread, Vst::kOffline, false, true},
@@ -135,7 +151,17 @@ TEST(ArdourRestarts, NoRestartGoesOutUnderTheLockItProcessesUnderAndItsEngineHea
       ASSERT_EQ(a.heardLatency(), 0);
 
       ASSERT_TRUE(a.loadUnderLock(preset));
+      // A freeze sets the plug-in up for its bounce block from its own thread first, and back at its end.
+      const bool freezes = row.after == ProcessOn::kSideThreadUnderLock;
+      if (freezes)
+      {
+        ASSERT_TRUE(a.plugin->setUpAgain(row.after, kBounceBlock));
+      }
       a.blocks(3, row.after);
+      if (freezes)
+      {
+        ASSERT_TRUE(a.plugin->setUpAgain(row.after, kBlockSize));
+      }
       a.plugin->endSideThread();
       EXPECT_EQ(a.host.handler().frozenRestarts(), 0)
         << "flags 0x" << std::hex << a.host.handler().frozenRestartFlags();
@@ -146,6 +172,184 @@ TEST(ArdourRestarts, NoRestartGoesOutUnderTheLockItProcessesUnderAndItsEngineHea
         a.blocks(1);
         EXPECT_EQ(a.heardLatency(), kLatencyAt8x);
       }
+      EXPECT_EQ(a.mainThreadRestartFlags(), 0) << "a restart on the main thread without a loop tick";
+    }
+  }
+}
+
+// Where the oversampling change during a freeze comes from.
+enum class FreezeChange
+{
+  kThroughArdoursControl, // its next block and, at its next read, the controller
+  kAutomated,             // the block alone; the main thread's idle finds the new latency
+};
+
+struct FreezeRow
+{
+  const char* name;
+  int32 engineBlock;   // the engine's buffer size
+  bool engineRanFirst; // false: the freeze is the first to process the new instance
+  int freezes;         // one after another, the change in the last
+  FreezeChange change;
+  int32 freezeBlock = kBounceBlock; // the blocks the freeze sets the plug-in up for
+  bool engineRestartsAfter = false; // new engine threads once the freeze has ended
+};
+
+// One row of the test below; a failed assertion ends the row only.
+void freezeRow(const char* hostName, const FreezeRow& row)
+{
+  constexpr int kFreezeBlocks = 4;
+  const auto oversampling = id(zarvo::par_oversampling);
+  ArdourInstance a(hostName);
+  ASSERT_TRUE(a.plugin) << a.error;
+  testhost::ArdourValues ardour(a.host, *a.plugin, plugkit::IPluginVST3ProcessorBase::kBypassParamId);
+  // At 8x before the engine starts, which reads the latency; a new instance's values are still to be
+  // announced when the freeze comes first.
+  ardour.write(oversampling, 1.0);
+  ardour.read(oversampling);
+  ASSERT_TRUE(a.plugin->startProcessing({kSampleRate, row.engineBlock})) << a.plugin->lastError();
+  a.idle(kIdleMs);
+  ASSERT_EQ(a.heardLatency(), kLatencyAt8x);
+  if (row.engineRanFirst)
+  {
+    for (int i = 0; i < kFewBlocks; ++i)
+      ASSERT_TRUE(ardour.block(kBlock).clean());
+    a.idle(kIdleMs);
+  }
+
+  for (int freeze = 1; freeze <= row.freezes; ++freeze)
+  {
+    ASSERT_TRUE(a.plugin->setUpAgain(ProcessOn::kSideThreadUnderLock, row.freezeBlock));
+    for (int i = 0; i < kFreezeBlocks; ++i)
+    {
+      if (freeze == row.freezes && i == 1)
+      {
+        ardour.write(oversampling, 0.0);
+        if (row.change == FreezeChange::kThroughArdoursControl)
+          ardour.read(oversampling);
+      }
+      EXPECT_TRUE(ardour.block(kBlock, ProcessOn::kSideThreadUnderLock).clean());
+      // The host's calls on its main thread go on (its meters, its controls).
+      a.idle(kIdleMs);
+    }
+    ASSERT_TRUE(a.plugin->setUpAgain(ProcessOn::kSideThreadUnderLock, row.engineBlock));
+    a.plugin->endSideThread();
+    EXPECT_EQ(a.host.handler().frozenRestarts(), 0)
+      << "freeze " << freeze << ": flags 0x" << std::hex << a.host.handler().frozenRestartFlags();
+    for (int i = 0; i < kFewBlocks; ++i)
+      ASSERT_TRUE(ardour.block(kBlock).clean());
+  }
+  ASSERT_EQ(a.latency(), 0);
+  if (row.engineRestartsAfter)
+    a.plugin->replaceEngineThreads(1);
+
+  // Ardour at the bounce block learns of a change when its buffer gets smaller (or at the loop's tick,
+  // while the plug-in's window is open).
+  if (row.engineBlock >= kBounceBlock)
+  {
+    ASSERT_TRUE(a.plugin->startProcessing({kSampleRate, kBlockSize}));
+  }
+  EXPECT_TRUE(a.engineHearsTheLatency(ardour)) << "the latency the freeze left";
+  ardour.write(oversampling, 1.0);
+  ardour.read(oversampling);
+  EXPECT_TRUE(a.engineHearsTheLatency(ardour)) << "a change after the freeze";
+  EXPECT_EQ(a.latency(), kLatencyAt8x);
+  for (int i = 0; i < kFewBlocks; ++i)
+    ASSERT_TRUE(ardour.block(kBlock).clean());
+
+  EXPECT_EQ(a.mainThreadRestartFlags(), 0) << "a restart on the main thread without a loop tick";
+  for (int i = 0; i < zarvo::kNumParams; ++i)
+    EXPECT_EQ(ardour.shown(static_cast<Vst::ParamID>(i)), static_cast<float>(a.plug->GetParam(i)->GetNormalized()))
+      << a.plug->GetParam(i)->GetName();
+}
+
+// Ardour's freeze of the instance's track: a new thread sets the plug-in up for the bounce block
+// (skipped when the engine already runs at that size), processes the range under the host's lock, the
+// engine stopped, and sets it back to the engine's block at the end, where Ardour reads the latency.
+// Oversampling changes in the middle, from Ardour's control or from automation. No restart goes out
+// under the lock, and once the engine runs below the bounce block it hears every latency within a few
+// blocks, a change made after the freeze too, and shows the values the plug-in plays.
+TEST(ArdourRestarts, AFreezeSendsNothingUnderTheLockAndTheEngineHearsTheLatencyAfterIt)
+{
+  using enum FreezeChange;
+  const FreezeRow rows[] = {
+    {"a change through Ardour's control", kBlockSize, true, 1, kThroughArdoursControl},
+    {"a change automated in the frozen range", kBlockSize, true, 1, kAutomated},
+    {"two freezes, a change through Ardour's control in the second", kBlockSize, true, 2, kThroughArdoursControl},
+    {"two freezes, a change automated in the second", kBlockSize, true, 2, kAutomated},
+    {"the engine at the bounce block, a change through Ardour's control", kBounceBlock, true, 1,
+     kThroughArdoursControl},
+    {"the engine at the bounce block, a change automated", kBounceBlock, true, 1, kAutomated},
+    {"the first to process a new instance", kBlockSize, false, 1, kThroughArdoursControl},
+    {"the first to process a new instance, the engine at the bounce block", kBounceBlock, false, 1, kAutomated},
+    // A thread of the new engine may have the ended freeze thread's system id.
+    {"a freeze, then an engine restart", kBlockSize, true, 1, kAutomated, kBounceBlock, true},
+    // Not Ardour 7.3's own: the thread that set the plug-in up is the freeze's whatever the size.
+    {"a freeze set up for shorter blocks than the bounce block", kBlockSize, true, 1, kThroughArdoursControl, 4096},
+  };
+  for (const char* hostName : kArdourHosts)
+  {
+    for (const FreezeRow& row : rows)
+    {
+      SCOPED_TRACE(std::string(hostName) + ": " + row.name);
+      freezeRow(hostName, row);
+    }
+  }
+}
+
+// Ardour's engine threads (its backend's process thread and "all but one" processor as DSP threads,
+// 63 on a 64-thread machine) each may run the instance in a cycle, in any order, and an engine restart
+// makes new ones. Presets at 8x and 1x loaded in turn under its lock, as its Lua tool does: the engine
+// hears each latency within a few of its blocks, however many threads take turns, and nothing goes out
+// under the lock.
+TEST(ArdourRestarts, EveryLatencyReachesTheEngineWithinAFewBlocksHoweverManyThreadsTakeTurns)
+{
+  struct Row
+  {
+    const char* name;
+    int threads;
+    testhost::EngineTurns turns;
+    bool engineRestarts; // between a load and the engine's next block, halfway through
+  };
+  using testhost::EngineTurns;
+  const Row rows[] = {
+    {"one thread", 1, EngineTurns::kInOrder, false},
+    {"4 threads in order", 4, EngineTurns::kInOrder, false},
+    {"4 threads at random", 4, EngineTurns::kAtRandom, false},
+    {"17 threads in order", 17, EngineTurns::kInOrder, false},
+    {"17 threads at random", 17, EngineTurns::kAtRandom, false},
+    {"64 threads in order", 64, EngineTurns::kInOrder, false},
+    {"64 threads at random", 64, EngineTurns::kAtRandom, false},
+    {"4 threads, replaced by an engine restart", 4, EngineTurns::kInOrder, true},
+    {"64 threads at random, replaced by an engine restart", 64, EngineTurns::kAtRandom, true},
+  };
+  constexpr int kLoads = 6;
+  constexpr uint32 kSeed = 20240;
+  for (const char* hostName : kArdourHosts)
+  {
+    for (const Row& row : rows)
+    {
+      SCOPED_TRACE(std::string(hostName) + ": " + row.name);
+      ArdourInstance a(hostName);
+      ASSERT_TRUE(a.start()) << a.error;
+      const std::vector<uint8_t> presets[] = {a.stateAt(1.0), a.stateAt(0.0)};
+      a.plugin->replaceEngineThreads(row.threads, row.turns, kSeed);
+      // Every thread has run the instance before the first load.
+      a.blocks(2 * row.threads);
+      testhost::ArdourValues ardour(a.host, *a.plugin, plugkit::IPluginVST3ProcessorBase::kBypassParamId);
+      for (int load = 0; load < kLoads; ++load)
+      {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(a.loadUnderLock(presets[load % 2]));
+        if (row.engineRestarts && load == kLoads / 2)
+          a.plugin->replaceEngineThreads(row.threads, row.turns, kSeed + 1);
+        EXPECT_TRUE(a.engineHearsTheLatency(ardour))
+          << "heard " << a.heardLatency() << ", the plug-in's " << a.latency();
+        // Every thread takes a turn before the next load.
+        a.blocks(row.threads + 1);
+      }
+      EXPECT_EQ(a.host.handler().frozenRestarts(), 0)
+        << "flags 0x" << std::hex << a.host.handler().frozenRestartFlags();
       EXPECT_EQ(a.mainThreadRestartFlags(), 0) << "a restart on the main thread without a loop tick";
     }
   }
