@@ -3,6 +3,7 @@
 // (restartComponent with kParamValuesChanged, on whichever thread the call comes), when it reads
 // every value and takes each that differs into its copy and into the next block. A value it writes
 // goes into its copy and the next block; the controller gets it only at its next read of that value.
+// An edit the plug-in reports (performEdit) goes into its copy.
 #pragma once
 
 #include "tests/host/test_host.h"

@@ -18,11 +18,12 @@ namespace vemlor::plugin_it {
 // Hosted by the test host with a run loop the test pumps. Without one, as Ardour hosts a plug-in
 // whose editor is closed, idle work runs from the host's calls, on a clock that every look moves on by
 // a millisecond: a host that makes many calls in a row (reading every value) runs the idle among them.
+// The host names itself `hostName` to the plug-in.
 struct OwnInstance
 {
-  explicit OwnInstance(bool hostRunLoop = true)
+  explicit OwnInstance(bool hostRunLoop = true, const std::string& hostName = testhost::HostApplication::kName)
     : hostRunLoop(hostRunLoop)
-    , host(hostRunLoop)
+    , host(hostRunLoop, hostName)
   {
     auto* created = new Vemlor(plugkit::InstanceInfo{});
     if (!hostRunLoop)
