@@ -59,6 +59,10 @@ void Vemlor::OnIdle()
   mMorph->syncControls();
   if (mMediator.OnIdle())
     readCutoffControllerNumbers();
+  // MORPH off from the host or a controller keeps what the field played: the host reads every value
+  // once, after the controller's own edits above have told it theirs.
+  if (mMorph->takeSwitchedOffElsewhere())
+    InformHostOfParameterValuesChange();
   mCCMod.rederiveHeld();
   refreshModDepths();
   refreshEditorDisplays();

@@ -191,8 +191,10 @@ int IPluginVST3::InformHostOfParameterValuesChange()
   }
   // Values the host wrote itself, through the controller or a block, are no news to it.
   const int news = TakeHostNews();
-  if (news > 0)
-    RestartComponent(kParamValuesChanged);
+  // Announced as a new instance's values are: a host that holds its lock across restores may not tick
+  // its loop at all while the plug-in's window is closed, so the next block of its engine may tell it.
+  if (news > 0 && componentHandler)
+    mRestarts.AnnounceNewInstanceValues(componentHandler);
   return news;
 }
 
@@ -655,6 +657,9 @@ void IPluginVST3::OnViewAttached(IPluginVST3View& view)
 
 void IPluginVST3::OnViewRemoved(IPluginVST3View&)
 {
+  // A host may stop turning the loop it offered once its last plug-in window has closed (qtractor
+  // does): until that loop calls the timer again, host calls run the idle.
+  mQuietLoop = mRunLoop != nullptr;
   if (!mViewRunLoop)
     return;
   AttachTimer(nullptr);
@@ -713,15 +718,38 @@ void IPluginVST3::PollIdle()
   if (std::this_thread::get_id() != mMainThread)
     return;
   Timer* timer = GetTimer();
-  if (timer && !timer->IsAttached())
+  if (!timer)
+    return;
+  if (!timer->IsAttached())
+  {
     timer->PollIfDue(mIdleClock());
+    return;
+  }
+  if (!mQuietLoop)
+    return;
+  const uint64_t now = mIdleClock();
+  if (mQuietLoopPollMs && now - *mQuietLoopPollMs < timer->GetIntervalMs())
+    return;
+  mQuietLoopPollMs = now;
+  RunIdle(*timer, false);
 }
 
 void IPluginVST3::OnTimer(Timer& timer)
 {
+  // An attached timer is called by the host's loop, which turns again if it had stopped; a detached
+  // one is polled from a host call.
+  if (timer.IsAttached())
+  {
+    mQuietLoop = false;
+    mQuietLoopPollMs.reset();
+  }
+  RunIdle(timer, timer.IsAttached());
+}
+
+void IPluginVST3::RunIdle(Timer& timer, bool fromLoop)
+{
   HandlingScope handling(this);
-  // An attached timer is called by the host's loop; a detached one is polled from a host call.
-  const bool outer = mRestarts.EnterIdle(timer.IsAttached());
+  const bool outer = mRestarts.EnterIdle(fromLoop);
   IPluginAPIBase::OnTimer(timer);
   mRestarts.LeaveIdle(outer);
 }

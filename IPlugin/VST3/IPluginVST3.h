@@ -149,11 +149,14 @@ public:
 private:
   // Adds the audio buses of one side of a channel configuration.
   void AddAudioBuses(ERoute direction, int configIdx);
-  // Main thread: runs the idle timer when it is due and no run loop drives it.
+  // Main thread: runs the idle timer when it is due and no run loop drives it (none, or the host's
+  // own loop while it stands still after a view was removed).
   void PollIdle();
   // Main thread: the idle work is the editor's handling of the timer call (what it does may reach the
   // host, which may close the editor there).
   void OnTimer(Timer& timer) override;
+  // Main thread: the idle work, called by the host's loop or polled from a host call.
+  void RunIdle(Timer& timer, bool fromLoop);
   // The editor's handling of one host call (HandlingScope): this delegate on the main thread; none on
   // another thread, where the editor is never touched.
   gfx::IGEditorDelegate* HostCallHandler() { return OnMainThread() ? this : nullptr; }
@@ -227,6 +230,10 @@ private:
   std::unique_ptr<IPluginVST3RunLoop> mRunLoop;
   // The loop of an attached view's frame, when the host gave none at initialize.
   std::unique_ptr<IPluginVST3RunLoop> mViewRunLoop;
+  // The host's own loop has not called the timer since a view was removed, and when a host call last
+  // ran the idle meanwhile (main thread).
+  bool mQuietLoop = false;
+  std::optional<uint64_t> mQuietLoopPollMs;
   // The latest view made by createView, until it is destroyed.
   IPluginVST3View* mView = nullptr;
 };

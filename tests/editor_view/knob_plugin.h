@@ -43,6 +43,10 @@ public:
 
   // Runs after the knob is attached, at each opening.
   std::function<void(plugkit::gfx::IGfx*)> extraLayout;
+
+  // The idle work done so far, from the host's loop or polled from host calls.
+  void OnIdle() override { ++idleCalls; }
+  int idleCalls = 0;
 };
 
 } // namespace vemlor::viewtest

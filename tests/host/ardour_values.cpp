@@ -34,12 +34,20 @@ void ArdourValues::listen()
   };
   host.handler().whileRestarting = onRestart;
   host.handler().whileRestartingOffMainThread = onRestart;
+  // The controller has the edit and the plug-in plays it already: only the copy takes it.
+  host.handler().whilePerformingEdit = [this](ParamID id, ParamValue value) {
+    if (id >= values.size())
+      return;
+    values[id] = static_cast<float>(value);
+    controllerBehind[id] = false;
+  };
 }
 
 ArdourValues::~ArdourValues()
 {
   host.handler().whileRestarting = nullptr;
   host.handler().whileRestartingOffMainThread = nullptr;
+  host.handler().whilePerformingEdit = nullptr;
 }
 
 void ArdourValues::write(ParamID id, double normalized)

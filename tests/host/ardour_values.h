@@ -4,6 +4,7 @@
 // every value and takes each that differs into its copy and into the next block. A value it writes
 // goes into its copy and the next block; the controller gets it only at its next read of that value.
 // Its preset loading restores under its lock and reads every value there the same way.
+// An edit the plug-in reports (performEdit) goes into its copy.
 #pragma once
 
 #include "tests/host/test_host.h"

@@ -21,7 +21,7 @@ namespace vemlor::plugin_it {
 // The host names itself `hostName` to the plug-in.
 struct OwnInstance
 {
-  explicit OwnInstance(bool hostRunLoop = true, const char* hostName = testhost::HostApplication::kName)
+  explicit OwnInstance(bool hostRunLoop = true, const std::string& hostName = testhost::HostApplication::kName)
     : hostRunLoop(hostRunLoop)
     , host(hostRunLoop, hostName)
   {

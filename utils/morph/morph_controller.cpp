@@ -2,6 +2,8 @@
 // concerns share: undo steps, editor edits and parameter values.
 #include "utils/morph/morph_controller.h"
 
+#include <utility>
+
 #include "IPlugin/IPluginThreadRole.h"
 #include "utils/morph/stored_values.h"
 #include "utils/repeatable_run.h"
@@ -73,6 +75,12 @@ void MorphController::noteSwitchedOnElsewhere()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   mMovedSinceOn = true;
+}
+
+bool MorphController::takeSwitchedOffElsewhere()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  return std::exchange(mSwitchedOffElsewhere, false);
 }
 
 uint32_t MorphController::noteMaskFromSwitches() const

@@ -108,6 +108,10 @@ public:
   bool movedSinceOn() const;
   // Main thread: morphing was switched on elsewhere (a host restore).
   void noteSwitchedOnElsewhere();
+  // Main thread: whether the host switched morphing off since the last call (a controller's switch
+  // reaches here as the host's). No bake follows: the parameters keep what the field last drove them
+  // to, which the host was not told of.
+  bool takeSwitchedOffElsewhere();
 
   // ---- what the points hold beyond their values (main thread)
 
@@ -359,6 +363,7 @@ private:
   std::atomic<bool> mTurnOffPending{false};
   // Main thread.
   bool mMovedSinceOn = false;
+  bool mSwitchedOffElsewhere = false;
   std::array<MutationSession, kNumPoints> mPointSession{};
   std::array<PatchIdentity, kNumPoints> mPointIdentity{};
   int32_t mXYLearnPending = 0;

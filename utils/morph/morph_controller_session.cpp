@@ -57,7 +57,10 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
              !resolvePreFltBlendShapeView(mTable.preFltB, kShapeTolerance, nullptr).userBlend;
   }
   if (atOnce)
+  {
     mMorphOn = false;
+    mSwitchedOffElsewhere = mSwitchedOffElsewhere || source == plugkit::EParamSource::kHost;
+  }
   else
     mTurnOffPending = true;
   publish();

@@ -1,0 +1,287 @@
+// MORPH switched off by the host or by a MIDI controller bakes nothing: the parameters keep what the
+// field last drove them to while the editor was open, values no host was told of. The host is told
+// once to read every value, by its own restart rules, with no undo step and no modified mark: Ardour,
+// which shows a copy of its own, then shows what plays; an ordinary host hears one restart and reads
+// what plays. Where the field left nothing the host has not heard, it hears no restart.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
+#include "product/editor/layout.h"
+#include "tests/gfx_harness/draw_recorder.h"
+#include "tests/gfx_harness/headless_gfx.h"
+#include "tests/gfx_harness/headless_platform.h"
+#include "tests/host/ardour_values.h"
+#include "tests/plugin_it/own_instance.h"
+
+namespace vemlor::plugin_it {
+namespace {
+
+using namespace zarvo;
+using plugkit::IPluginVST3ProcessorBase;
+using Steinberg::int32;
+using Steinberg::Vst::ParamID;
+using testhost::HandlerCall;
+using testhost::HostApplication;
+using testhost::HostHabit;
+
+constexpr int32 kValuesFlag = Steinberg::Vst::kParamValuesChanged;
+constexpr int32 kOffBlock = 64;
+constexpr uint64_t kOffIdleMs = plugkit::IPluginAPIBase::kIdleTimerIntervalMs;
+// The controller number mapped to MORPH in the rows that switch it with one.
+constexpr int kMorphCC = 20;
+
+ParamID paramId(int param) { return static_cast<ParamID>(param); }
+
+enum class OffHost
+{
+  kArdour,    // its own copy of the values, no run loop while the plug-in's window is closed
+  kOrdinary,  // reads the controller's values when told to
+  kReloading, // as qtractor: answers every restart by writing back the state it reads
+  kEchoing,   // as JUCE-based hosts (DawDreamer): writes each edit back while it handles it
+};
+
+// How the host turns MORPH off (and, for a row that needs it, on again).
+enum class OffWay
+{
+  kControllerWrite, // the host's own control: Ardour's copy and next block, then its read of the value
+  kAutomation,      // only the process data of a block
+  kMidiController,  // a controller mapped to MORPH, in the process data
+};
+
+// What the field left before MORPH goes off.
+enum class FieldBefore
+{
+  kDriven,         // the editor was open and closed again: the field drove the parameters meanwhile
+  kNeverOpened,    // the instance's editor never opened: the field drove nothing
+  kAnnouncedSince, // driven, then MORPH off and on again by the host, the editor closed: nothing since
+};
+
+// A new instance, on its starter preset with MORPH on, in a host of that kind, a controller mapped to
+// MORPH; its editor opens on the headless backend when a test asks.
+struct HostedField : OwnInstance
+{
+  explicit HostedField(OffHost kind)
+    : OwnInstance(kind != OffHost::kArdour,
+                  kind == OffHost::kArdour ? HostApplication::kArdour : HostApplication::kName)
+  {
+    if (!plugin)
+      return;
+    if (kind == OffHost::kArdour)
+      ardour = std::make_unique<testhost::ArdourValues>(host, *plugin, IPluginVST3ProcessorBase::kBypassParamId);
+    if (kind == OffHost::kReloading)
+      plugin->setHabit(HostHabit::kReloadOnRestart);
+    if (kind == OffHost::kEchoing)
+      plugin->setHabit(HostHabit::kEchoEdits);
+    plug->SetMakeGraphicsFunc([this] {
+      return std::make_unique<plugkit::gfx::test::HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth,
+                                                               plug->currentUIHeight(), 60, plug->takeEditorScale());
+    });
+    plug->ccMediator().mapper().addMapping(kMorphCC, par_morph_active);
+  }
+
+  // Blocks and idle ticks, as time passes with the engine running.
+  void pass(int ticks = 3)
+  {
+    for (int i = 0; i < ticks; ++i)
+    {
+      if (ardour)
+        EXPECT_TRUE(ardour->block(kOffBlock).clean());
+      else
+        EXPECT_TRUE(plugin->process(kOffBlock).clean());
+      idle(kOffIdleMs);
+    }
+  }
+
+  // The editor opens, the field drives the parameters for a while, and the editor closes.
+  void openAndCloseTheEditor()
+  {
+    plug->editorUI().currentTab = 0;
+    plug->OpenWindow(nullptr);
+    ASSERT_NE(plug->GetUI(), nullptr);
+    pass(5);
+    plug->CloseWindow();
+    pass();
+  }
+
+  void setMorph(OffWay way, double value)
+  {
+    switch (way)
+    {
+    case OffWay::kControllerWrite:
+      if (ardour)
+      {
+        ardour->write(paramId(par_morph_active), value);
+        ardour->read(paramId(par_morph_active));
+      }
+      else
+      {
+        plugin->controller()->setParamNormalized(paramId(par_morph_active), value);
+        plugin->addParameterChange(paramId(par_morph_active), 0, value);
+      }
+      break;
+    case OffWay::kAutomation:
+      if (ardour)
+        ardour->write(paramId(par_morph_active), value);
+      else
+        plugin->addParameterChange(paramId(par_morph_active), 0, value);
+      break;
+    case OffWay::kMidiController:
+      plugin->addParameterChange(IPluginVST3ProcessorBase::kMidiCCParamStartId + kMorphCC, 0, value);
+      break;
+    }
+    pass();
+  }
+
+  // The value the host shows for a parameter: Ardour's copy, else what the controller answers.
+  float shown(int param)
+  {
+    if (ardour)
+      return ardour->shown(paramId(param));
+    return static_cast<float>(plugin->controller()->getParamNormalized(paramId(param)));
+  }
+  // What plays, as a host keeps values (Ardour writes back what it read, in single precision).
+  std::vector<float> playedNormalized()
+  {
+    std::vector<float> values;
+    for (int i = 0; i < kNumParams; ++i)
+      values.push_back(static_cast<float>(plug->GetParam(i)->GetNormalized()));
+    return values;
+  }
+  // The names of the parameters the host shows otherwise than the plug-in plays them. Another host than
+  // Ardour shows the MORPH switch it wrote itself, whatever its controller holds.
+  std::vector<std::string> shownOtherwise()
+  {
+    const std::vector<float> played = playedNormalized();
+    std::vector<std::string> names;
+    for (int i = 0; i < kNumParams; ++i)
+    {
+      if (!ardour && i == par_morph_active)
+        continue;
+      if (shown(i) != played[static_cast<size_t>(i)])
+        names.push_back(plug->GetParam(i)->GetName());
+    }
+    return names;
+  }
+
+  // From here on restarts are counted.
+  void mark()
+  {
+    host.handler().clearCalls();
+    host.handler().clearOffMainThreadRestartFlags();
+  }
+  // The values restarts since the mark: each on the main thread, and one for any off it (Ardour's
+  // engine thread, where it takes them unrecorded).
+  int valuesRestarts()
+  {
+    int count = 0;
+    for (const HandlerCall& call : host.handler().calls())
+      count += call.kind == HandlerCall::Kind::RestartComponent && (call.flags & kValuesFlag) ? 1 : 0;
+    return count + ((host.handler().offMainThreadRestartFlags() & kValuesFlag) ? 1 : 0);
+  }
+  int mainThreadRestarts()
+  {
+    int count = 0;
+    for (const HandlerCall& call : host.handler().calls())
+      count += call.kind == HandlerCall::Kind::RestartComponent ? 1 : 0;
+    return count;
+  }
+
+  std::unique_ptr<testhost::ArdourValues> ardour;
+  plugkit::gfx::test::HeadlessPlatform platform;
+  plugkit::gfx::test::DrawRecorder recorder;
+};
+
+// A row of one of the test's tables: what it is called and what it stands for.
+template <class T>
+struct OffRow
+{
+  const char* name;
+  T value;
+};
+
+std::string joined(const std::vector<std::string>& names)
+{
+  std::string text;
+  for (const std::string& name : names)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoStepOrMark)
+{
+  const OffRow<OffHost> hosts[] = {
+    {"Ardour", OffHost::kArdour},
+    {"an ordinary host", OffHost::kOrdinary},
+    {"a host that writes back the state it reads on a restart", OffHost::kReloading},
+    {"a host that writes an edit back while it handles it", OffHost::kEchoing},
+  };
+  const OffRow<OffWay> ways[] = {
+    {"a host write through its control", OffWay::kControllerWrite},
+    {"automation", OffWay::kAutomation},
+    {"a MIDI controller", OffWay::kMidiController},
+  };
+  const OffRow<FieldBefore> befores[] = {
+    {"after the field drove the parameters", FieldBefore::kDriven},
+    {"with the editor never opened", FieldBefore::kNeverOpened},
+    {"after an off and on since the field drove them", FieldBefore::kAnnouncedSince},
+  };
+
+  for (const OffRow<OffHost>& h : hosts)
+  {
+    for (const OffRow<OffWay>& w : ways)
+    {
+      for (const OffRow<FieldBefore>& b : befores)
+      {
+        SCOPED_TRACE(std::string(h.name) + ", MORPH off by " + w.name + " " + b.name);
+        HostedField f(h.value);
+        ASSERT_TRUE(f.plugin) << f.error;
+        ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+        f.pass();
+        ASSERT_TRUE(f.plug->morphController().morphOn()) << "a new instance morphs";
+        ASSERT_EQ(joined(f.shownOtherwise()), "") << "the host shows the new instance's values";
+
+        if (b.value != FieldBefore::kNeverOpened)
+        {
+          ASSERT_NO_FATAL_FAILURE(f.openAndCloseTheEditor());
+          ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
+        }
+        if (b.value == FieldBefore::kAnnouncedSince)
+        {
+          f.setMorph(w.value, 0.0);
+          f.setMorph(w.value, 1.0);
+          ASSERT_TRUE(f.plug->morphController().morphOn());
+        }
+        const std::vector<float> played = f.playedNormalized();
+        const size_t undoDepth = f.presets().undoStack().size();
+        const PatchIdentity identity = f.presets().patchIdentity();
+        f.mark();
+
+        f.setMorph(w.value, 0.0);
+        f.pass();
+        ASSERT_FALSE(f.plug->morphController().morphOn());
+        ASSERT_EQ(f.plug->GetParam(par_morph_active)->Value(), 0.0);
+
+        EXPECT_EQ(f.valuesRestarts(), b.value == FieldBefore::kDriven ? 1 : 0);
+        EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+        std::vector<float> expected = played;
+        expected[par_morph_active] = 0.f;
+        EXPECT_EQ(f.playedNormalized(), expected) << "the field's values stay, nothing baked or reverted";
+        EXPECT_EQ(f.presets().undoStack().size(), undoDepth);
+        EXPECT_FALSE(f.presets().editPending());
+        EXPECT_EQ(f.presets().patchIdentity().modified, identity.modified);
+        EXPECT_EQ(f.host.handler().frozenRestarts(), 0);
+        if (h.value == OffHost::kArdour)
+        {
+          EXPECT_EQ(f.mainThreadRestarts(), 0) << "a restart on Ardour's main thread without a loop tick";
+        }
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace vemlor::plugin_it
