@@ -2,8 +2,8 @@
 -- Loads a saved session whose "Vemlor track" plays a signal through Vemlor, waits until Ardour has the
 -- latency Vemlor's oversampling gives, then bounces the session's range with processing through Vemlor
 -- (Track:bounce_range, Vemlor its included end point) as "reference-Nx" (N the factor). With ALSO_AT, a
--- step 0..3 (1x..8x), oversampling is then written to that step and, once Ardour has its latency, a
--- second bounce made. Ardour leaves the latency it knows at a bounce's start out of its region, so
+-- step 0..3 (1x..8x), oversampling's automation is then switched off, oversampling written to that
+-- step and, once Ardour has its latency, a second bounce made. Ardour leaves the latency it knows at a bounce's start out of its region, so
 -- these are what a freeze of the same range writes when the latency does not change during it.
 -- Prints "reference: NAME latency=L" a bounce.
 local lib = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-lib.lua")
@@ -32,6 +32,10 @@ end
 
 bounce()
 if also then
+  local plug = proc:to_insert():plugin(0)
+  local id = plug:nth_parameter(ovs, false)
+  proc:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, id), false)
+    :set_automation_state(ARDOUR.AutoState.Off)
   ARDOUR.LuaAPI.set_processor_param(proc, ovs, also)
   bounce()
 end
