@@ -7,67 +7,28 @@
 -- another latency, which the bounce must leave out of its region as Ardour does for a latency it knows.
 -- Prints Ardour's latency for Vemlor before the load and after the bounce; then, once Ardour has the
 -- preset's latency, a reference bounce, and the delay of the first bounce against it ("delay: N").
+local lib = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-lib.lua")
 local dir, name = os.getenv("SESSION_DIR"), os.getenv("SESSION_NAME")
 local step = tonumber(os.getenv("PRESET_OVERSAMPLING") or "") or 3
-local latency_at = { [0] = 0, 6, 7, 8 }
+local latency_at, say = lib.latency_at, lib.say
 local rate, frames = 48000, 96000
-
-local function say(...)
-  print(...)
-  io.stdout:flush()
-end
 
 assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy backend")
 assert(create_session(dir, name, rate), "create_session failed")
 local track = Session:new_audio_track(2, 2, nil, 1, "Vemlor track", ARDOUR.PresentationInfo.max_order,
   ARDOUR.TrackMode.Normal, true):front()
-
--- the signal, bounced from the generator onto the track, so that every bounce reads the same samples
-local gen = ARDOUR.LuaAPI.new_luaproc(Session, "Vemlor Test Signal")
-assert(not gen:isnil(), "the test signal generator is missing")
-assert(track:add_processor_by_index(gen, 0, nil, true) == 0, "the generator was not added")
-local signal = track:to_track():bounce_range(0, frames, ARDOUR.InterThreadInfo(), gen, true, "signal")
-assert(not signal:isnil(), "bouncing the test signal failed")
-assert(track:remove_processor(gen, nil, true) == 0, "the generator was not removed")
-signal:to_audioregion():set_fade_in_active(false)
-signal:to_audioregion():set_fade_out_active(false)
-track:to_track():playlist():add_region(signal, Temporal.timepos_t(0), 1, false, 0, 0, false)
+lib.add_signal(track, frames)
 
 local proc = ARDOUR.LuaAPI.new_plugin(Session, "Vemlor", ARDOUR.PluginType.VST3, "")
 assert(not proc:isnil(), "Ardour does not know Vemlor")
 assert(track:add_processor_by_index(proc, 0, nil, true) == 0, "insert failed")
 local plug = proc:to_insert():plugin(0)
-local index = {}
-for i = 0, plug:parameter_count() - 1 do
-  index[plug:parameter_label(i)] = i
-end
-
--- host values reach the plug-in with its next blocks; without a window Vemlor reports the latency a
--- host write gives when the host next calls it: a value read each turn stands for the GUI's reads
+local index = lib.index(plug)
 local function settle(latency)
-  for _ = 1, 30 do
-    ARDOUR.LuaAPI.usleep(100000)
-    ARDOUR.LuaAPI.get_processor_param(proc, index["oversampling"], true)
-    if proc:to_insert():signal_latency() == latency then
-      break
-    end
-  end
-  ARDOUR.LuaAPI.usleep(200000)
+  lib.settle(proc, index["oversampling"], latency)
 end
 
--- Every value at its declared default first: some starter patches feed back chaotically, and two
--- bounces of one of them would not match however they were aligned.
-for i = 0, plug:parameter_count() - 1 do
-  local id, refs = plug:nth_parameter(i, false)
-  if refs[2] and plug:parameter_is_input(id) and plug:parameter_is_control(id) then
-    local _, d = plug:get_parameter_descriptor(id, ARDOUR.ParameterDescriptor())
-    ARDOUR.LuaAPI.set_processor_param(proc, i, d[2].normal)
-  end
-end
-for label, v in pairs({ ["morph active"] = 0, ["oversampling"] = step, ["main hz"] = 1500, ["drive"] = 0.6 }) do
-  assert(index[label], "no parameter " .. label)
-  ARDOUR.LuaAPI.set_processor_param(proc, index[label], v)
-end
+lib.bounce_patch(proc, step)
 settle(latency_at[step])
 local pr = plug:save_preset("harness")
 assert(pr and pr.valid, "preset not saved")

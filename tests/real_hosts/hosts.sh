@@ -81,12 +81,14 @@ start_ardour() {
 }
 
 # install_for_ardour OUT BUNDLE_DIR: in the private HOME, Ardour's config and the bundle in ~/.vst3,
-# scanned (OUT/scanner.log), its cache newer than the library (Ardour ignores an older one)
+# scanned (OUT/scanner.log), its cache newer than the library (Ardour ignores an older one); the
+# Ardour test's signal generator (a Lua processor) in Ardour's scripts folder
 install_for_ardour() {
   local out="$1" bdir="$2" cfg="$XDG_CONFIG_HOME/ardour7"
-  mkdir -p "$cfg" "$HOME/.vst3"
+  mkdir -p "$cfg/scripts" "$HOME/.vst3"
   # Ardour's own config after choosing "None (Dummy)" once in Audio/MIDI Setup (engine state kept)
   sed "s#@HOME@#$HOME#g" "$HARNESS_DIR/ardour-config.template" > "$cfg/config"
+  cp "$HARNESS_DIR/../ardour/vemlor_test_signal.lua" "$cfg/scripts/"
   : > "$cfg/.a7"
   export ARDOUR_FPU_FLAGS=$(ardour_fpu_flags)
   cp -a "$bdir/Vemlor.vst3" "$HOME/.vst3/"
@@ -98,13 +100,32 @@ install_for_ardour() {
 # make_ardour_session OUT BUNDLE_DIR: the first part of start_ardour, up to the session file
 # OUT/sessions/vemlor/vemlor.ardour. With PRESET_NAME set, the Lua tool first saves Vemlor's state as
 # an Ardour user preset of that name, at PRESET_OVERSAMPLING (8x when unset); with SESSION_OVERSAMPLING
-# the session keeps Vemlor at that step (see ardour-make-session.lua).
+# the session keeps Vemlor at that step; with SIGNAL_SECONDS the track plays the test signal that long,
+# which is then the session's range, and AUTOMATE_AT automates oversampling (see ardour-make-session.lua).
 make_ardour_session() {
   local out="$1" bdir="$2"
   install_for_ardour "$out" "$bdir"
   mkdir -p "$out/sessions"
   SESSION_DIR="$out/sessions/vemlor" SESSION_NAME=vemlor PRESET_NAME="${PRESET_NAME:-}" timeout 60 /usr/bin/ardour7-lua "$(dirname "${BASH_SOURCE[0]}")/ardour-make-session.lua" > "$out/make-session.log" 2>&1
   grep -q harness-session-ok "$out/make-session.log" || { echo "session not made, see $out/make-session.log" >&2; return 1; }
+  [ -z "${SIGNAL_SECONDS:-}" ] || set_session_range "$out/sessions/vemlor/vemlor.ardour" "$SIGNAL_SECONDS"
+}
+
+# set_session_range SESSION_FILE SECONDS: gives a saved session without one the session range 0 to
+# SECONDS (Ardour's Lua tool can neither make one nor does a region it adds; a freeze covers it)
+set_session_range() {
+  python3 - "$1" "$2" <<'PY'
+import re, sys
+path, seconds = sys.argv[1], float(sys.argv[2])
+s = open(path).read()
+assert "<Locations/>" in s, "the session has locations already"
+n = int(re.search(r'id-counter="(\d+)"', s).group(1))
+# positions in audio time count superclock ticks, 282240000 a second
+loc = '<Location id="%d" name="session" start="a0" end="a%d" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/>' % (
+    n, round(seconds * 282240000))
+s = s.replace("<Locations/>", "<Locations>\n    %s\n  </Locations>" % loc, 1)
+open(path, "w").write(s.replace('id-counter="%d"' % n, 'id-counter="%d"' % (n + 1), 1))
+PY
 }
 
 # client_window TITLE: prints the id of the first window titled TITLE (a shell pattern) in the window
@@ -205,15 +226,17 @@ drawn_pressed() {
   case "$c" in srgb\(9[0-9],5[0-9],2[0-9][0-9]\)|srgb\(1[0-1][0-9],[5-7][0-9],2[0-9][0-9]\)) echo "yes ($c)" ;; *) echo "no ($c)" ;; esac
 }
 
-# ardour_latency_hook OUT LATENCY_FILE: installs in the private config a GUI Lua hook
+# ardour_latency_hook OUT LATENCY_FILE [SET_FILE]: installs in the private config a GUI Lua hook
 # (ardour-latency-hook.lua) that writes "LATENCY CALLS" to LATENCY_FILE ten times a second from the GUI
 # thread: Ardour's latency for the track's Vemlor (PluginInsert:signal_latency()) and a count that
-# stops when the GUI thread does. Ardour reads its hooks from the ui_scripts file of its config
-# folder; the hook is connected to every signal (the set is a bit string, one bit a signal).
+# stops when the GUI thread does. With SET_FILE, a "LABEL VALUE" line written there is set through the
+# insert's control from the GUI thread (the file becomes SET_FILE.done). Ardour reads its hooks from
+# the ui_scripts file of its config folder; the hook is connected to every signal (the set is a bit
+# string, one bit a signal).
 ardour_latency_hook() {
   local out="$1" lat="$2" cfg="$XDG_CONFIG_HOME/ardour7"
   mkdir -p "$cfg"
-  HOOK_STATE="$out/hook-state.lua" LATENCY_FILE="$lat" /usr/bin/ardour7-lua "$HARNESS_DIR/ardour-latency-hook.lua" > "$out/hook.log" 2>&1
+  HOOK_STATE="$out/hook-state.lua" LATENCY_FILE="$lat" SET_FILE="${3:-}" /usr/bin/ardour7-lua "$HARNESS_DIR/ardour-latency-hook.lua" > "$out/hook.log" 2>&1
   grep -q harness-hook-ok "$out/hook.log" || { echo "hook not made, see $out/hook.log" >&2; return 1; }
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n    <LuaCallback id="%s" name="Vemlor latency" signals="%s">%s</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n' \
     "$((RANDOM * 32768 + RANDOM + 100000))" "$(printf '1%.0s' $(seq 64))" "$(base64 -w0 "$out/hook-state.lua")" > "$cfg/ui_scripts"
@@ -255,11 +278,15 @@ gui_alive() {
   return 1
 }
 
-# backtrace PID FILE: every thread's backtrace of a (hung) process into FILE; prints the chain of
-# functions Thread 1 waits in, innermost first, without the lock's own frames
+# backtrace PID FILE [THREAD]: every thread's backtrace of a (hung) process into FILE; prints the chain
+# of functions Thread 1 (or the thread named THREAD) waits in, innermost first, without the lock's own
+# frames
 backtrace() {
   gdb -p "$1" -batch -ex "set pagination off" -ex "thread apply all bt 40" > "$2" 2>&1 || true
-  awk '/^Thread 1 / {on = 1; split($0, q, "\""); chain = "Thread 1 \"" q[2] "\": "; next}
+  awk -v name="${3:-}" '
+       /^Thread [0-9]+ / && !on { split($0, q, "\"")
+         if ((name == "" && $2 == "1") || (name != "" && q[2] == name)) { on = 1; chain = "Thread " $2 " \"" q[2] "\": " }
+         next }
        on && /^$/ {exit}
        on && /^#/ { f = ($3 == "in") ? $4 : $2; sub(/\(.*/, "", f)
          if (f == "" || f ~ /^(__|_*pthread|futex|syscall|g_mutex|g_cond|Glib::Threads|\?\?)/ || n == 11) next
