@@ -1,11 +1,7 @@
--- ardour7-lua ardour-latency-hook.lua  (env: HOOK_STATE, LATENCY_FILE)
--- Writes to HOOK_STATE the saved state of an Ardour GUI Lua hook (what its script manager keeps for a
--- hook in the ui_scripts file, before base64): on each signal it is connected to, the hook writes
--- "LATENCY CALLS" to LATENCY_FILE, Ardour's latency for the first plug-in of "Vemlor track"
--- (PluginInsert:signal_latency()) and how often it has run. The GUI runs it on its main thread, so the file
--- stops changing when that thread stands still. The serialization is the script manager's own.
-local state_file, latency_file = os.getenv("HOOK_STATE"), os.getenv("LATENCY_FILE")
-local source = [[
+-- A GUI Lua hook (installed by ardour_latency_hook, see ardour-hook-state.lua): on each tick of the
+-- GUI's timer it writes "LATENCY CALLS" to params["path"], Ardour's latency for the first plug-in of
+-- "Vemlor track" (PluginInsert:signal_latency()) and how often it has run. The GUI runs it on its main
+-- thread, so the file stops changing when that thread stands still.
 ardour { ["type"] = "EditorHook", name = "Vemlor latency", description = "Ardour's latency for Vemlor, into a file" }
 function signals () return LuaSignal.Set():add ({[LuaSignal.LuaTimerDS] = true}) end
 function factory (params)
@@ -22,28 +18,3 @@ function factory (params)
     os.rename (params["path"] .. ".new", params["path"])
   end
 end
-]]
-function ardour () end
-load (source) ()
-local function basic_serialize (o)
-  if type (o) == "number" then return tostring (o) else return string.format ("%q", o) end
-end
-local function serialize (name, value)
-  local rv = name .. ' = '
-  if type (value) == "number" or type (value) == "string" or type (value) == "nil" then
-    return rv .. basic_serialize (value) .. ' '
-  elseif type (value) == "table" then
-    rv = rv .. '{} '
-    for k, v in pairs (value) do
-      rv = rv .. serialize (string.format ("%s[%s]", name, basic_serialize (k)), v) .. ' '
-    end
-    return rv
-  elseif type (value) == "function" then
-    return rv .. string.format ("%q", string.dump (value, true))
-  end
-  error ("cannot save a " .. type (value))
-end
-local f = assert (io.open (state_file, "wb"))
-f:write (serialize ('s', { ['n'] = "Vemlor latency", ['s'] = source, ['f'] = factory, ['a'] = { ['path'] = latency_file } }))
-f:close ()
-print ("harness-hook-ok")

@@ -4,7 +4,8 @@
 -- With PRESET_NAME, Vemlor's state is first saved as an Ardour user preset of that name (MORPH off,
 -- oversampling PRESET_OVERSAMPLING, a step 0..3 for 1x..8x, 8x by default, drive, mix and break
 -- moved), then the values are moved elsewhere (1x), so the session holds other values than the
--- preset. With SESSION_OVERSAMPLING the session keeps Vemlor at that step instead of 1x.
+-- preset. With SESSION_OVERSAMPLING the session keeps Vemlor at that step instead of 1x. With
+-- TRACK_ONLY=1 the track carries no plug-in (one is inserted in the GUI later).
 local dir, name, preset = os.getenv("SESSION_DIR"), os.getenv("SESSION_NAME"), os.getenv("PRESET_NAME")
 local preset_ovs = tonumber(os.getenv("PRESET_OVERSAMPLING") or "") or 3
 local session_ovs = tonumber(os.getenv("SESSION_OVERSAMPLING") or "")
@@ -14,6 +15,13 @@ assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy backend")
 assert(create_session(dir, name, 48000), "create_session failed")
 local tracks = Session:new_audio_track(2, 2, nil, 1, "Vemlor track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 assert(tracks:size() == 1, "no track")
+if os.getenv("TRACK_ONLY") == "1" then
+  assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
+  print("harness-session-ok")
+  collectgarbage()
+  close_session()
+  return
+end
 local proc = ARDOUR.LuaAPI.new_plugin(Session, "Vemlor", ARDOUR.PluginType.VST3, "")
 assert(not proc:isnil(), "Ardour does not know Vemlor")
 assert(tracks:front():add_processor_by_index(proc, 0, nil, true) == 0, "insert failed")
