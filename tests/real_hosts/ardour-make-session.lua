@@ -1,6 +1,6 @@
 -- ardour7-lua ardour-make-session.lua
 --   (env: SESSION_DIR, SESSION_NAME, optional PRESET_NAME, PRESET_OVERSAMPLING, SESSION_OVERSAMPLING,
---    SIGNAL_SECONDS, AUTOMATE_AT)
+--    SIGNAL_SECONDS, AUTOMATE_AT, TRACK_ONLY)
 -- A session on the dummy backend with one stereo audio track "Vemlor track" carrying Vemlor.
 -- With PRESET_NAME, Vemlor's state is first saved as an Ardour user preset of that name (MORPH off,
 -- oversampling PRESET_OVERSAMPLING, a step 0..3 for 1x..8x, 8x by default, drive, mix and break
@@ -11,6 +11,7 @@
 -- the patch bounces are compared with (its declared defaults, MORPH off, main hz and drive moved) at
 -- SESSION_OVERSAMPLING. With AUTOMATE_AT (seconds) oversampling has an automation lane in Play: the
 -- session's step until then, 1x from there on.
+-- With TRACK_ONLY=1 the track carries no plug-in (one is inserted in the GUI later).
 local lib = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-lib.lua")
 local dir, name, preset = os.getenv("SESSION_DIR"), os.getenv("SESSION_NAME"), os.getenv("PRESET_NAME")
 local preset_ovs = tonumber(os.getenv("PRESET_OVERSAMPLING") or "") or 3
@@ -22,6 +23,13 @@ assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy backend")
 assert(create_session(dir, name, rate), "create_session failed")
 local tracks = Session:new_audio_track(2, 2, nil, 1, "Vemlor track", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 assert(tracks:size() == 1, "no track")
+if os.getenv("TRACK_ONLY") == "1" then
+  assert(Session:save_state("", false, false, false, false, false) == 0, "save failed")
+  print("harness-session-ok")
+  collectgarbage()
+  close_session()
+  return
+end
 if seconds then
   lib.add_signal(tracks:front(), 10 * rate, math.ceil(seconds / 10))
 end

@@ -230,16 +230,20 @@ drawn_pressed() {
 # (ardour-latency-hook.lua) that writes "LATENCY CALLS" to LATENCY_FILE ten times a second from the GUI
 # thread: Ardour's latency for the track's Vemlor (PluginInsert:signal_latency()) and a count that
 # stops when the GUI thread does. With SET_FILE, a "LABEL VALUE" line written there is set through the
-# insert's control from the GUI thread (the file becomes SET_FILE.done). Ardour reads its hooks from
-# the ui_scripts file of its config folder; the hook is connected to every signal (the set is a bit
-# string, one bit a signal).
-ardour_latency_hook() {
-  local out="$1" lat="$2" cfg="$XDG_CONFIG_HOME/ardour7"
+# insert's control from the GUI thread (the file becomes SET_FILE.done).
+ardour_latency_hook() { HOOK_SET="${3:-}" ardour_ui_hook "$1" "$HARNESS_DIR/ardour-latency-hook.lua" "Vemlor latency" "$2"; }
+
+# ardour_ui_hook OUT SOURCE NAME PATH: installs in the private config the GUI Lua hook SOURCE (a file of
+# this folder) as the only one, named NAME, its factory given PATH and $HOOK_SET (see
+# ardour-hook-state.lua). Ardour reads its hooks from the ui_scripts file of its config folder; the hook
+# is connected to every signal (the set is a bit string, one bit a signal).
+ardour_ui_hook() {
+  local out="$1" cfg="$XDG_CONFIG_HOME/ardour7"
   mkdir -p "$cfg"
-  HOOK_STATE="$out/hook-state.lua" LATENCY_FILE="$lat" SET_FILE="${3:-}" /usr/bin/ardour7-lua "$HARNESS_DIR/ardour-latency-hook.lua" > "$out/hook.log" 2>&1
+  HOOK_STATE="$out/hook-state.lua" HOOK_SOURCE="$2" HOOK_NAME="$3" HOOK_PATH="$4" HOOK_SET="${HOOK_SET:-}" /usr/bin/ardour7-lua "$HARNESS_DIR/ardour-hook-state.lua" > "$out/hook.log" 2>&1
   grep -q harness-hook-ok "$out/hook.log" || { echo "hook not made, see $out/hook.log" >&2; return 1; }
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n    <LuaCallback id="%s" name="Vemlor latency" signals="%s">%s</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n' \
-    "$((RANDOM * 32768 + RANDOM + 100000))" "$(printf '1%.0s' $(seq 64))" "$(base64 -w0 "$out/hook-state.lua")" > "$cfg/ui_scripts"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n    <LuaCallback id="%s" name="%s" signals="%s">%s</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n' \
+    "$((RANDOM * 32768 + RANDOM + 100000))" "$3" "$(printf '1%.0s' $(seq 64))" "$(base64 -w0 "$out/hook-state.lua")" > "$cfg/ui_scripts"
 }
 
 # save_ardour_session SESSION_FILE: Ctrl+S in Ardour's main window (ARDMAIN), then waits up to 10 s
@@ -347,9 +351,11 @@ place_ardour_main() {
   echo "main window not placed: $EDX,$EDY ${EDW}x$EDH" >> "$1"
 }
 
-# strip_menu LOG SHOT: the Mixer (the "Mix" button of the placed main window), then a right click on
+# strip_menu LOG SHOT [Y]: the Mixer (the "Mix" button of the placed main window), then a right click on
 # the strip's Vemlor entry, again when no menu opens (the window placed late); sets MENUS to the open
-# menus, fails when none opened. SHOT: a screenshot of the Mixer before the click.
+# menus, fails when none opened. SHOT: a screenshot of the Mixer before the click. Y: the entry's height
+# on the screen, 235 for the strip's first (the Lua tool inserts Vemlor there), 258 for one after the
+# fader (insert_vemlor_ardour puts it there).
 strip_menu() {
   local try
   MENUS=""
@@ -357,7 +363,7 @@ strip_menu() {
     place_ardour_main "$1"
     xdotool mousemove 1379 92 click 1; sleep 2
     shot "$2"
-    xdotool mousemove 346 235 click 3
+    xdotool mousemove 346 "${3:-235}" click 3
     for _ in $(seq 25); do MENUS=$(ardour_menus); [ -n "$MENUS" ] && return 0; sleep 0.2; done
     echo "no processor menu at try $try" >> "$1"
   done
@@ -379,4 +385,71 @@ pick_last_strip_preset() {
   picked=$(last_item_highlighted "$dir/menu.png" "$sub")
   [ "$picked" = yes ] || { echo "PRESET NOT HIGHLIGHTED: $picked (see $dir/menu.png)"; xdotool key Escape Escape; return 1; }
   xdotool key Return
+}
+
+# insert_vemlor_ardour LOG DIR: Vemlor inserted from the plug-in selector, as a user does: the Mixer,
+# a double click in the strip's empty processor box (below its fader), the offer to scan plug-ins
+# declined (Escape; the bundle is scanned already), "Vemlor" searched, its row double-clicked, "Insert
+# Plugin(s)". Ardour's default preferences open the new instance's window: sets EDWIN to it, fails when
+# none opened. Screenshots DIR/selector.png (Vemlor to be inserted) and DIR/inserted.png.
+insert_vemlor_ardour() {
+  local log="$1" dir="$2" w=""
+  EDWIN=""
+  place_ardour_main "$log"
+  xdotool mousemove 1379 92 click 1; sleep 2
+  xdotool mousemove 342 320 click --repeat 2 --delay 80 1
+  for _ in $(seq 25); do
+    w=$(client_window "Discover VST Plugins?") && { xdotool windowactivate --sync "$w" > /dev/null 2>&1; xdotool key Escape; echo "declined the scan" >> "$log"; }
+    client_window "Plugin Selector" > /dev/null && break
+    sleep 0.2
+  done
+  w=$(client_window "Plugin Selector") || { echo "no plug-in selector" >> "$log"; return 1; }
+  xdotool windowactivate --sync "$w" > /dev/null 2>&1; sleep 0.5
+  win_origin "$w"
+  # the search entry, the first row of the list, the insert button (client area of the selector)
+  xdotool mousemove $((EDX + 195)) $((EDY + 419)) click 1; sleep 0.3
+  xdotool type --delay 40 Vemlor; sleep 1.5
+  xdotool mousemove $((EDX + 91)) $((EDY + 54)) click --repeat 2 --delay 80 1; sleep 1
+  shot "$dir/selector.png"
+  xdotool mousemove $((EDX + 777)) $((EDY + 629)) click 1
+  for _ in $(seq 50); do EDWIN=$(client_window "Vemlor track: Vemlor*") && break; sleep 0.2; done
+  [ -n "$EDWIN" ] || { echo "no Vemlor window after the insert" >> "$log"; return 1; }
+  sleep 1; shot "$dir/inserted.png"
+}
+
+# qtractor_state SESSION: identity=KIND,INDEX,MODIFIED,NAME morph=M of the Vemlor state in a saved
+# qtractor session: its <config key="state">, qCompress'd (a 4-byte length, then zlib) and base64,
+# holds the component's state, which ends with the identity record and a bypass word
+qtractor_state() {
+  python3 - "$1" <<'PY'
+import base64, re, struct, sys, zlib
+xml = open(sys.argv[1]).read()
+m = re.search(r'<config key="state">([^<]+)</config>', xml)
+if not m:
+    print("no state saved"); sys.exit()
+state = zlib.decompress(base64.b64decode("".join(m.group(1).split()))[4:])
+def fnv(text):
+    h = 0x811C9DC5
+    for c in text.encode():
+        h = ((h ^ c) * 0x01000193) & 0xFFFFFFFF
+    return h
+ident = None
+for p in range(len(state) - 24, 4, -1):
+    one, n = struct.unpack_from("<ii", state, p - 4)
+    if one == 1 and n == 3:
+        kind, index, modified, length = struct.unpack_from("<iiii", state, p + 4)
+        if 0 <= kind <= 2 and modified in (0, 1) and p + 20 + length + 4 == len(state):
+            ident = "%d,%d,%d,%s" % (kind, index, modified, state[p + 20:p + 20 + length].decode())
+            break
+# the morph switch in the section of values by stable id (79 of them, a count as a double first)
+morph = "?"
+at = state.find(struct.pack("<d", 79.0))
+while at >= 0:
+    ids = [struct.unpack_from("<I", state, at + 8 + 12 * k)[0] for k in range(79)]
+    if fnv("par_morph_active") in ids and fnv("par_main_cutoff_hz") in ids:
+        morph = int(struct.unpack_from("<d", state, at + 8 + 12 * ids.index(fnv("par_morph_active")) + 4)[0] > 0.5)
+        break
+    at = state.find(struct.pack("<d", 79.0), at + 1)
+print("identity=%s morph=%s" % (ident, morph))
+PY
 }
