@@ -72,7 +72,10 @@ void NoteModeController::restartAtRestoredCutoff(int stage, double cutoffHz)
   PLUGKIT_ASSERT_MAIN_THREAD();
   Stage& s = mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))];
   s.published.store(-1.0, std::memory_order_relaxed);
-  s.restoredCutoff.store(cutoffHz, std::memory_order_release);
+  // A stage the restored patch leaves off keeps no copy: switched on later, its glide starts where its
+  // filter plays then, which the morph field or the host may have moved since.
+  const bool on = s.live.on.load(std::memory_order_relaxed);
+  s.restoredCutoff.store(on ? cutoffHz : -1.0, std::memory_order_release);
 }
 
 bool NoteModeController::isCutoffNoteModeOn(int param) const

@@ -294,9 +294,9 @@ public:
     mStages[static_cast<size_t>(stage)].ccNumber.store(number, std::memory_order_relaxed);
   }
 
-  // Main thread, after a state is restored: an idle glide rests at the restored cutoff (Hz) from the
-  // next block on, and the editor shows that cutoff, not the pitch played before the restore, until
-  // a block has played again. A held note keeps its pitch.
+  // Main thread, after a state is restored: an idle glide of a stage the restored patch switches on
+  // rests at the restored cutoff (Hz) from the next block on, and the editor shows that cutoff, not
+  // the pitch played before the restore, until a block has played again. A held note keeps its pitch.
   void restartAtRestoredCutoff(int stage, double cutoffHz);
   // Any thread: the cutoff changed after the restore; the glide goes on as it would without one.
   void dropRestoredCutoff(int stage)

@@ -2,6 +2,7 @@
 // baked session brings back the patch and the identity from before MORPH went on, whatever the
 // session did on the way, and a session that keeps nothing leaves that identity and that history.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +224,17 @@ struct MorphEditor : OwnInstance
   {
     hostWrites(param, normalized);
     hostAutomates(param, normalized);
+  }
+  // A block in which the host sends a note on.
+  void holdNote(Steinberg::int16 pitch)
+  {
+    if (!plugin->isProcessing())
+    {
+      ASSERT_TRUE(plugin->startProcessing({})) << plugin->lastError();
+    }
+    plugin->addEvent(testhost::noteOnEvent(0, pitch, 1.0f));
+    ASSERT_TRUE(plugin->process(64).clean());
+    settle();
   }
   void clickNoteSwitch() { clickCentre(G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT()); }
   // Reopened from a state another instance saved from its editor with MORPH on, on a factory preset and
@@ -888,9 +900,16 @@ TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
     action();
     had.add(e.values());
   };
+  // Drive mapped to a controller, which holds it at the value it has.
+  const auto mapDrive = [](MorphEditor& e, double& held) {
+    e.plug->ccMediator().mapper().addMapping(21, par_main_drive);
+    e.settle();
+    ASSERT_TRUE(e.plug->heldByController(par_main_drive));
+    held = e.plug->GetParam(par_main_drive)->Value();
+  };
   const Case cases[] = {
-    {"a new instance: MORPH off, Undo, Redo, the note switch on and off, Undo; a bake over it, the host "
-     "writing the switch's own value through the controller and in a block, Undo",
+    {"a new instance: MORPH off, Undo, Redo, the note switch on and off, Undo; a session that turns it off "
+     "and bakes over it, the host turning it on through the controller and in a block, Undo, a block",
      [&](MorphEditor& e, PatchesHad& had) {
        step(e, had, [&] { e.switchMorph(); });
        step(e, had, [&] { e.pressStrip(PresetStripControl::kUndo); });
@@ -899,33 +918,99 @@ TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
        step(e, had, [&] { e.clickNoteSwitch(); });
        step(e, had, [&] { e.pressStrip(PresetStripControl::kUndo); });
        ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+       const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
        step(e, had, [&] { e.switchMorph(); });
        step(e, had, [&] { e.dragBlendCursor(); });
        step(e, had, [&] { e.dragPoint(); });
-       const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
+       step(e, had, [&] { e.clickNoteSwitch(); });
        step(e, had, [&] { e.switchMorph(); });
        ASSERT_FALSE(e.plug->morphController().morphOn());
        ASSERT_NE(e.plug->GetParam(par_main_cutoff_hz)->Value(), cutoff) << "the bake moved the cutoff";
        had.setElsewhere(par_main_midi_note_on);
+       // The glide starts at the baked cutoff.
        e.hostWritesWithABlock(par_main_midi_note_on, 1.0);
        e.pressStrip(PresetStripControl::kUndo);
        expectHad(had, e, "undo past the bake");
+       EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), cutoff);
+       e.hostAutomates(par_main_midi_note_on, 1.0);
+       expectHad(had, e, "a block after the undo");
        EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), cutoff);
        e.pressStrip(PresetStripControl::kRedo);
        expectHad(had, e, "redo of the bake");
      }},
     {"a new instance morphing, drive mapped to a controller: the note switch turned, Undo",
      [&](MorphEditor& e, PatchesHad& had) {
-       e.plug->ccMediator().mapper().addMapping(21, par_main_drive);
-       e.settle();
-       ASSERT_TRUE(e.plug->heldByController(par_main_drive));
-       const double blend = e.plug->GetParam(par_main_drive)->Value();
+       double blend = 0.0;
+       ASSERT_NO_FATAL_FAILURE(mapDrive(e, blend));
        step(e, had, [&] { e.clickNoteSwitch(); });
        e.pressStrip(PresetStripControl::kUndo);
        expectHad(had, e, "undo");
        EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), blend) << "the field's drive";
        e.pressStrip(PresetStripControl::kRedo);
        expectHad(had, e, "redo");
+     }},
+    {"a new instance morphing, drive mapped to a controller: the blend cursor dragged twice, Undo, Redo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       double heard = 0.0;
+       ASSERT_NO_FATAL_FAILURE(mapDrive(e, heard));
+       step(e, had, [&] { e.dragBlendCursor(); });
+       step(e, had, [&] { e.dragBlendCursor(); });
+       e.pressStrip(PresetStripControl::kUndo);
+       expectHad(had, e, "undo");
+       EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "the drive heard throughout";
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo");
+       EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "the drive heard throughout";
+     }},
+    {"a new instance morphing: the host turns the note switch on, MORPH off, the note switch turned, Undo, Redo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
+       had.setElsewhere(par_main_midi_note_on);
+       e.hostWritesWithABlock(par_main_midi_note_on, 1.0);
+       had.add(e.values());
+       EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), cutoff) << "the glide starts where the filter played";
+       step(e, had, [&] { e.switchMorph(); });
+       step(e, had, [&] { e.clickNoteSwitch(); });
+       e.pressStrip(PresetStripControl::kUndo);
+       expectHad(had, e, "undo");
+       EXPECT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo");
+     }},
+    {"a new instance morphing: the host turns the note switch on, the blend cursor dragged, MORPH off, the note "
+     "switch turned, Undo, Redo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       had.setElsewhere(par_main_midi_note_on);
+       e.hostWritesWithABlock(par_main_midi_note_on, 1.0);
+       had.add(e.values());
+       const double played = e.plug->GetParam(par_main_cutoff_hz)->Value();
+       step(e, had, [&] { e.dragBlendCursor(); });
+       step(e, had, [&] { e.switchMorph(); });
+       EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), played) << "the bake keeps the glide's pitch";
+       step(e, had, [&] { e.clickNoteSwitch(); });
+       e.pressStrip(PresetStripControl::kUndo);
+       expectHad(had, e, "undo");
+       EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), played);
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo");
+     }},
+    {"MORPH off, the note switch on, note 96 held, pre-filter A's note switch turned, Undo: the note keeps its "
+     "pitch",
+     [&](MorphEditor& e, PatchesHad& had) {
+       step(e, had, [&] { e.switchMorph(); });
+       step(e, had, [&] { e.clickNoteSwitch(); });
+       had.setElsewhere(par_main_glide_ms);
+       e.hostAutomates(par_main_glide_ms, 0.0);
+       e.holdNote(96);
+       had.add(e.values());
+       const double pitch = e.plug->GetParam(par_main_cutoff_hz)->Value();
+       ASSERT_NEAR(pitch, 2093.0, 0.01) << "note 96";
+       step(e, had, [&] { e.clickCentre(e.G().GetControlWithParamIdx(par_preA_midi_note_on)->GetRECT()); });
+       e.pressStrip(PresetStripControl::kUndo);
+       ASSERT_NE(e.plug->GetParam(par_main_cutoff_hz)->Value(), pitch) << "the step holds another cutoff";
+       e.hostAutomates(par_main_glide_ms, 0.0);
+       EXPECT_EQ(e.plug->GetParam(par_main_cutoff_hz)->Value(), pitch) << "the held note's pitch";
+       expectHad(had, e, "undo and a block");
      }},
   };
   for (const Case& c : cases)
@@ -1055,6 +1140,153 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
     const Seen redone = e.seen();
     EXPECT_EQ(redone.values[par_main_midi_note_on], after.values[par_main_midi_note_on]);
     EXPECT_EQ(describe(redone.identity), describe(expected));
+  }
+}
+
+// Random sessions of a new instance on its starter preset, or of one reopened from a state saved with
+// MORPH on, through the editor on the frequencies tab: MORPH switched off and on, the blend cursor and
+// points dragged, the note switch turned, Undo and Redo, a controller mapped to drive or resonance
+// (directly or by loading a map file, which is a step of its own); the host writes the note switches
+// and drive through the controller, in the process data or both. Every Undo and Redo lands on a patch
+// the user had. VEMLOR_RANDOM_SESSIONS sets how many sequences of each start run (20 by default).
+TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
+{
+  int sequences = 20;
+  if (const char* count = std::getenv("VEMLOR_RANDOM_SESSIONS"))
+    sequences = std::max(std::atoi(count), 1);
+
+  // A map file that holds drive and resonance.
+  const std::filesystem::path mapFile = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "random-sessions-map.txt";
+  {
+    OwnInstance maker;
+    ASSERT_TRUE(maker.plugin) << maker.error;
+    maker.plug->ccMediator().mapper().addMapping(21, par_main_drive);
+    maker.plug->ccMediator().mapper().addMapping(22, par_main_resonance);
+    ASSERT_EQ(maker.plug->ccFiles()._save(mapFile.string()), plugkit::EFileResult::kOk);
+  }
+
+  enum Action
+  {
+    kMorphSwitch,
+    kDragCursor,
+    kDragPoint,
+    kClickNoteSwitch,
+    kUndo,
+    kRedo,
+    kMapDrive,
+    kMapResonance,
+    kLoadMapFile,
+    kHostNoteSwitch,
+    kHostPreANoteSwitch,
+    kHostDrive,
+    kActions
+  };
+  // How often each action is drawn: the ones that open, close and step through sessions most.
+  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 3, 1, 1};
+  constexpr const char* kNames[kActions] = {"morph",    "drag-cursor", "drag-point",     "click",
+                                            "undo",     "redo",        "map-drive",      "map-resonance",
+                                            "map-file", "host-note",   "host-preA-note", "host-drive"};
+  const HostChange hostChanges[] = {&MorphEditor::hostWrites, &MorphEditor::hostAutomates,
+                                    &MorphEditor::hostWritesWithABlock};
+  constexpr const char* kHostNames[] = {"(controller)", "(block)", "(both)"};
+
+  for (int run = 0; run < 2 * sequences; ++run)
+  {
+    const unsigned seed = static_cast<unsigned>(run / 2 + 1);
+    const bool reopened = run % 2 == 1;
+    SCOPED_TRACE("seed " + std::to_string(seed) + (reopened ? ", reopened with MORPH on" : ", a new instance"));
+    std::mt19937 random(seed);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    if (reopened)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.reopenSavedWithMorphOn());
+    }
+    else
+      e.idle(20);
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    // The patch the instance started on, which the field drives once the editor is open.
+    PatchesHad had;
+    ASSERT_NO_FATAL_FAILURE(had.addHistory(e));
+    had.add(e.values());
+    ASSERT_TRUE(e.openEditor(1));
+    e.settle();
+    had.add(e.values());
+
+    const auto undoOrRedo = [&](int zone) {
+      e.pressStrip(zone);
+      expectHad(had, e, zone == PresetStripControl::kUndo ? "undo" : "redo");
+    };
+    std::string trace;
+    const int actions = std::uniform_int_distribution<int>(4, 16)(random);
+    for (int k = 0; k < actions; ++k)
+    {
+      Action action = static_cast<Action>(std::discrete_distribution<int>(kWeights.begin(), kWeights.end())(random));
+      const bool morphing = e.plug->morphController().morphOn();
+      if (!morphing && (action == kDragCursor || action == kDragPoint))
+        action = kMorphSwitch;
+      const size_t how = std::uniform_int_distribution<size_t>(0, std::size(hostChanges) - 1)(random);
+      const double value = std::uniform_int_distribution<int>(0, 1)(random);
+      trace += std::string(" ") + kNames[action] + (action >= kHostNoteSwitch ? kHostNames[how] : "");
+      SCOPED_TRACE("actions:" + trace);
+      switch (action)
+      {
+      case kMorphSwitch: e.switchMorph(); break;
+      case kDragCursor: ASSERT_NO_FATAL_FAILURE(e.dragBlendCursor()); break;
+      case kDragPoint: ASSERT_NO_FATAL_FAILURE(e.dragPoint()); break;
+      case kClickNoteSwitch: e.clickNoteSwitch(); break;
+      case kUndo: ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kUndo)); break;
+      case kRedo: ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kRedo)); break;
+      case kMapDrive:
+      case kMapResonance:
+        e.plug->ccMediator().mapper().addMapping(action == kMapDrive ? 21 : 22,
+                                                 action == kMapDrive ? par_main_drive : par_main_resonance);
+        e.settle();
+        break;
+      case kLoadMapFile:
+        ASSERT_EQ(e.plug->ccFiles()._load(mapFile.string()), plugkit::EFileResult::kOk);
+        e.settle();
+        break;
+      case kHostNoteSwitch:
+      case kHostPreANoteSwitch:
+      {
+        const int param = action == kHostNoteSwitch ? par_main_midi_note_on : par_preA_midi_note_on;
+        had.setElsewhere(param);
+        ASSERT_NO_FATAL_FAILURE((e.*hostChanges[how])(param, value));
+        break;
+      }
+      default:
+        had.setElsewhere(par_main_drive);
+        ASSERT_NO_FATAL_FAILURE((e.*hostChanges[how])(par_main_drive, 0.25 + 0.5 * value));
+        break;
+      }
+      had.add(e.values());
+    }
+    // Then the session closed, the main note switch turned and the turn undone and redone; and in a
+    // new session a controller mapped to gain, the blend cursor dragged twice, pre-filter A's note
+    // switch turned, two Undos and two Redos.
+    SCOPED_TRACE("actions:" + trace);
+    if (e.plug->morphController().morphOn())
+      e.switchMorph();
+    had.add(e.values());
+    e.clickNoteSwitch();
+    had.add(e.values());
+    ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kUndo));
+    ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kRedo));
+    e.switchMorph();
+    had.add(e.values());
+    e.plug->ccMediator().mapper().addMapping(23, par_main_gain);
+    e.settle();
+    for (int drag = 0; drag < 2; ++drag)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.dragBlendCursor());
+      had.add(e.values());
+    }
+    e.clickCentre(e.G().GetControlWithParamIdx(par_preA_midi_note_on)->GetRECT());
+    had.add(e.values());
+    for (int zone :
+         {PresetStripControl::kUndo, PresetStripControl::kUndo, PresetStripControl::kRedo, PresetStripControl::kRedo})
+      ASSERT_NO_FATAL_FAILURE(undoOrRedo(zone));
   }
 }
 

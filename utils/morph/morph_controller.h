@@ -195,9 +195,9 @@ public:
   // as its own, the host's and the plug-in's own loads not; a host's write after the editor's takes
   // the parameter back from the session.
   void noteParamChanged(int param, plugkit::EParamSource source);
-  // The preset manager's Undo or Redo restored the patch (the editor's, as its edits are). Morphing, a
-  // row a controller holds but whose value the field left keeps the field's value: the step's copy of
-  // it predates the field's.
+  // The preset manager's Undo or Redo restored the patch (the editor's, as its edits are). Morphing, the
+  // rows the field drove take its blend at once (the step's copy of them predates the field's values);
+  // a row a controller held in the step keeps the step's value, which it played.
   void noteHistoryRestored();
   // A preset's morph switch and position, without informing the host.
   void applyMorphModeParams(double on, double x, double y);

@@ -93,12 +93,14 @@ void MorphController::noteHistoryRestored()
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
     const int param = mTable.rows[r].param;
-    if (std::isnan(mFieldDriven[r]) || (mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+    // The controller map is the step's until the history reads the current one back after this: a
+    // row a controller held then was not the field's, and its copy is the value it played.
+    if (std::isnan(mFieldDriven[r]) || mParams.heldByController(param) ||
+        (mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
       continue;
     mParams.param(param).Set(plainOf(param, resolved[r]));
     mFieldDriven[r] = currentNormalized(param);
-    // The controller map is the step's until the history reads the current one back after this.
-    mEditor.driveControls(param, resolved[r], drive && !mParams.heldByController(param));
+    mEditor.driveControls(param, resolved[r], drive);
   }
 }
 
@@ -201,7 +203,12 @@ void MorphController::bakeMorphIntoBase()
 
   const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
   for (size_t r = 0; r < kNumMorphParams; ++r)
-    mParams.editParamFromEditor(mTable.rows[r].param, resolved[r]);
+  {
+    // A cutoff whose filter follows notes plays its glide's pitch, which the patch keeps.
+    const int param = mTable.rows[r].param;
+    if (!(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+      mParams.editParamFromEditor(param, resolved[r]);
+  }
 
   const MainPTShapeView main = resolveBlendShapeView(kShapeTolerance);
   editPlain(mTable.mainUbOn, main.userBlend ? 1.0 : 0.0);
