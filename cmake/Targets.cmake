@@ -69,6 +69,36 @@ function(vemlor_folder_sources target)
   target_sources(${target} PRIVATE ${sources})
 endfunction()
 
+# A GoogleTest filter that matches every test of the named suites, parameterised ones included.
+function(vemlor_suite_filter out)
+  set(filter)
+  foreach(suite IN LISTS ARGN)
+    list(APPEND filter "${suite}.*" "*/${suite}.*")
+  endforeach()
+  list(JOIN filter ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# Registers the tests of a GoogleTest program that opens X windows, each test's process in an X server
+# of its own (scripts/xvfb-test-run): no other test program's windows, pointer, keyboard focus,
+# selections or settings manager meet it, however many run at once, and its own helper programs (xclip,
+# a fake clipboard or settings manager) reach its server through DISPLAY. The suites listed after
+# NO_SERVER never connect to a server and run without one: a server's start costs 0.1 to 0.3 s of CPU
+# a test. PROPERTIES are set on every test.
+function(vemlor_x11_tests target)
+  cmake_parse_arguments(ARG "" "" "NO_SERVER;PROPERTIES" ${ARGN})
+  set(others)
+  if(ARG_NO_SERVER)
+    vemlor_suite_filter(filter ${ARG_NO_SERVER})
+    # The program's emulator is read when its tests are registered: these first, before it is set.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "${filter}"
+                         PROPERTIES ${ARG_PROPERTIES})
+    set(others TEST_FILTER "-${filter}")
+  endif()
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/xvfb-test-run)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${others} PROPERTIES ${ARG_PROPERTIES})
+endfunction()
+
 # One GoogleTest executable from every .cpp in a folder, registered with CTest under a label (unit
 # unless given). The suites named after GL draw through the offscreen OpenGL context of
 # tests/support/offscreen_gl.h: they carry the label "gl" instead, in the same program. FONTS gives
@@ -107,11 +137,7 @@ function(vemlor_folder_tests name dir)
     set(ARG_LABEL unit)
   endif()
   if(ARG_GL)
-    set(gl_filter)
-    foreach(suite IN LISTS ARG_GL)
-      list(APPEND gl_filter "${suite}.*" "*/${suite}.*")
-    endforeach()
-    list(JOIN gl_filter ":" gl_filter)
+    vemlor_suite_filter(gl_filter ${ARG_GL})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "-${gl_filter}"
                          PROPERTIES LABELS ${ARG_LABEL})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "${gl_filter}"
