@@ -83,8 +83,8 @@ endfunction()
 # of its own (scripts/xvfb-test-run): no other test program's windows, pointer, keyboard focus,
 # selections or settings manager meet it, however many run at once, and its own helper programs (xclip,
 # a fake clipboard or settings manager) reach its server through DISPLAY. The suites listed after
-# NO_SERVER never connect to a server and run without one: a server's start costs 0.1 to 0.3 s of CPU
-# a test. PROPERTIES are set on every test.
+# NO_SERVER never connect to a server and run without one: a server costs its test about 1 s of CPU,
+# most of it Xvfb's start. PROPERTIES are set on every test.
 function(vemlor_x11_tests target)
   cmake_parse_arguments(ARG "" "" "NO_SERVER;PROPERTIES" ${ARGN})
   set(others)
