@@ -77,11 +77,17 @@ std::vector<HostWindow::Child> HostWindow::children() const
   return out;
 }
 
+void HostWindow::selectInput(long mask)
+{
+  selected |= mask;
+  XSelectInput(dpy, window, selected);
+}
+
 void HostWindow::takeKeyboardFocus()
 {
   if (window == 0)
     return;
-  XSelectInput(dpy, window, KeyPressMask | KeyReleaseMask | FocusChangeMask);
+  selectInput(KeyPressMask | KeyReleaseMask | FocusChangeMask);
   XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
   XSync(dpy, False);
 }
@@ -121,7 +127,51 @@ void HostWindow::listenForKeys()
 {
   if (window == 0)
     return;
-  XSelectInput(dpy, window, KeyPressMask | KeyReleaseMask | FocusChangeMask);
+  selectInput(KeyPressMask | KeyReleaseMask | FocusChangeMask);
+  XSync(dpy, False);
+}
+
+void HostWindow::holdChildGeometry()
+{
+  if (window == 0)
+    return;
+  selectInput(SubstructureRedirectMask);
+  XSync(dpy, False);
+}
+
+int HostWindow::giveHeldGeometry()
+{
+  if (window == 0)
+    return 0;
+  XSync(dpy, False);
+  int given = 0;
+  XEvent event;
+  while (XCheckTypedWindowEvent(dpy, window, ConfigureRequest, &event))
+  {
+    const XConfigureRequestEvent& request = event.xconfigurerequest;
+    XWindowChanges changes{};
+    changes.x = request.x;
+    changes.y = request.y;
+    changes.width = request.width;
+    changes.height = request.height;
+    changes.border_width = request.border_width;
+    changes.sibling = request.above;
+    changes.stack_mode = request.detail;
+    XConfigureWindow(dpy, request.window, static_cast<unsigned>(request.value_mask), &changes);
+    ++given;
+  }
+  XSync(dpy, False);
+  return given;
+}
+
+void HostWindow::keepChildContentOnResize()
+{
+  if (window == 0)
+    return;
+  XSetWindowAttributes attributes{};
+  attributes.bit_gravity = NorthWestGravity;
+  for (const Child& c : children())
+    XChangeWindowAttributes(dpy, c.id, CWBitGravity, &attributes);
   XSync(dpy, False);
 }
 

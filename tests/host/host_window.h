@@ -58,11 +58,25 @@ public:
   // (onKeyDown with the SDK's key code, or the character); returns how many.
   int forwardKeys(Steinberg::IPlugView* view);
 
+  // As a host whose toolkit manages the windows embedded in its own (GTK's socket, which Ardour's
+  // plug-in window is): from now on a plug-in's move or resize of a window inside ours is a request
+  // the server hands to the host instead of doing it, and the window keeps its size until the host
+  // gives it (giveHeldGeometry), as such a host does at its next allocation.
+  void holdChildGeometry();
+  // Does what the requests held so far asked, in order; how many there were.
+  int giveHeldGeometry();
+  // As a host that keeps the content of the windows inside its own when it resizes them (a static bit
+  // gravity): a window made smaller then gets no Expose.
+  void keepChildContentOnResize();
+
 private:
   std::vector<XKeyEvent> takeKeyPresses();
 
+  void selectInput(long mask);
+
   Display* dpy = nullptr;
   ::Window window = 0;
+  long selected = 0;
 };
 
 // A GL context of the host's own on its connection, current on the calling thread as a host that

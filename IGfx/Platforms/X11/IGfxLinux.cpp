@@ -65,6 +65,7 @@ public:
     // through the view (onSize), so only the drawing is refreshed.
     mOwner.SetAllControlsDirty();
   }
+  void OnWindowSizeChanged() override { mOwner.mNewSizeToPresent = true; }
   void OnWindowLost() override { mOwner.OnWindowLost(); }
 
   void OnKeyboardFocusLost() override { mOwner.OnKeyboardFocusLost(); }
@@ -171,6 +172,7 @@ void* IGfxLinux::OpenWindow(void* parent)
   SetOpening(false);
   SetAllControlsDirty();
   mFirstFramePending = true;
+  mNewSizeToPresent = false;
   return GetWindow();
 }
 
@@ -243,6 +245,13 @@ void IGfxLinux::DrawNow()
 void IGfxLinux::OnFrameTimer()
 {
   SyncKeyboardFocus();
+  DrawDirtyControls();
+  // After the frame, which may have been presented into a window the server has resized since.
+  PresentAtNewSize();
+}
+
+void IGfxLinux::DrawDirtyControls()
+{
   IRECTList rects;
   if (!IsDirty(rects))
   {
@@ -276,6 +285,20 @@ void IGfxLinux::OnFrameTimer()
   if (regions == 0)
     mWindow.Window().SwapBuffers();
   ++mFramesDrawn;
+}
+
+void IGfxLinux::PresentAtNewSize()
+{
+  if (!std::exchange(mNewSizeToPresent, false) || !GetMainFramebuffer())
+    return;
+  // Mesa's software rasteriser learns a window's new size only after a swap: the first present after
+  // the server resized the window may still fill a buffer of the old size, from its bottom rows up, so
+  // the window's top keeps an older picture, and nothing is dirty to be drawn again. The picture is
+  // therefore presented twice.
+  ActivateGLContext();
+  PresentMainFramebuffer();
+  PresentMainFramebuffer();
+  DeactivateGLContext();
 }
 
 bool IGfxLinux::PresentsChangedPixelsOnly() const { return mWindow.IsOpen() && mWindow.Window().CanPresentRegions(); }

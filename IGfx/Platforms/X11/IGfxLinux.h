@@ -90,6 +90,10 @@ private:
   friend class WindowListener;
 
   void OnFrameTimer();
+  // Draws the dirty controls and presents them.
+  void DrawDirtyControls();
+  // Presents the last frame again after the server gave the window a new size.
+  void PresentAtNewSize();
   // The open choosers' answers, looked for once a frame.
   void PollChoosers();
   void OnExpose();
@@ -112,6 +116,7 @@ private:
   int mExposeBlits = 0;
   bool mClosing = false;
   bool mFirstFramePending = false;
+  bool mNewSizeToPresent = false;
   bool mKeyboardWanted = false;
 };
 

@@ -188,9 +188,14 @@ void X11EditorWindow::Dispatch(const XEvent& event)
       mInput.OnWindowHidden();
     break;
   case ConfigureNotify:
-    if (mWindow.TakeConfigure(event.xconfigure))
+  {
+    const X11EmbedWindow::Configured configured = mWindow.TakeConfigure(event.xconfigure);
+    if (configured.resized)
+      mListener.OnWindowSizeChanged();
+    if (configured.unasked)
       mListener.OnWindowResized(mWindow.Width(), mWindow.Height());
     break;
+  }
   case FocusOut:
     if (mWindow.TakeFocusOut(event.xfocus))
     {

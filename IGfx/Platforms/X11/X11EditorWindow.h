@@ -28,6 +28,9 @@ public:
   virtual void OnExpose() = 0;
   // The host resized the window (device pixels).
   virtual void OnWindowResized(int width, int height) { (void)width, (void)height; }
+  // The server gave the window another size, the one the editor asked for or not: what was presented
+  // before may not fill it.
+  virtual void OnWindowSizeChanged() {}
   // The window is gone (the host destroyed it or its parent): close the editor.
   virtual void OnWindowLost() = 0;
   // Another window took the keyboard focus the editor held for its text entry.

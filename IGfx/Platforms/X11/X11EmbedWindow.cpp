@@ -89,6 +89,8 @@ bool X11EmbedWindow::Create(int width, int height)
 {
   mWidth = std::max(width, 1);
   mHeight = std::max(height, 1);
+  mShownWidth = mWidth;
+  mShownHeight = mHeight;
 
   X11ErrorTrap trap(mDisplay);
   const int screen = DefaultScreen(mDisplay);
@@ -401,13 +403,18 @@ void X11EmbedWindow::Resize(int width, int height)
   XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight));
 }
 
-bool X11EmbedWindow::TakeConfigure(const XConfigureEvent& event)
+X11EmbedWindow::Configured X11EmbedWindow::TakeConfigure(const XConfigureEvent& event)
 {
-  if (event.window != mWindow || (event.width == mWidth && event.height == mHeight))
-    return false;
+  Configured configured;
+  if (event.window != mWindow)
+    return configured;
+  configured.resized = event.width != mShownWidth || event.height != mShownHeight;
+  mShownWidth = event.width;
+  mShownHeight = event.height;
+  configured.unasked = event.width != mWidth || event.height != mHeight;
   mWidth = event.width;
   mHeight = event.height;
-  return true;
+  return configured;
 }
 
 bool X11EmbedWindow::ActivateGLContext()

@@ -57,9 +57,18 @@ public:
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
 
+  // Asks for the size; Width and Height give it at once, though a host that manages the windows
+  // inside its own (a toolkit's socket) gives it to the window only later, if at all.
   void Resize(int width, int height);
-  // A ConfigureNotify of our own window: records the size the host gave it; true when it changed.
-  bool TakeConfigure(const XConfigureEvent& event);
+  // What a ConfigureNotify of our own window told. resized: the server gave the window another size
+  // than it had, asked for or not; unasked: another size than the one last asked for (the host sized
+  // it), which Width and Height then take.
+  struct Configured
+  {
+    bool resized = false;
+    bool unasked = false;
+  };
+  Configured TakeConfigure(const XConfigureEvent& event);
 
   // Keyboard focus, taken only while the editor's text entry is open: an embedded window would
   // otherwise keep the host's shortcuts from the host. Key events (and extraEvents, what an input
@@ -130,6 +139,9 @@ private:
   std::optional<SavedGLCurrent> mOuterGL;
   int mWidth = 0;
   int mHeight = 0;
+  // The size the server last gave the window.
+  int mShownWidth = 0;
+  int mShownHeight = 0;
   int mGLVersion = 0;
   std::string mError;
   ::Window mPreviousFocus = 0;
