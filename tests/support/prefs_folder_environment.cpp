@@ -31,6 +31,6 @@ private:
   std::filesystem::path mDataHome;
 };
 
-testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new PrefsFolderEnvironment);
+testing::Environment* const kPrefsFolder = testing::AddGlobalTestEnvironment(new PrefsFolderEnvironment);
 
 } // namespace

@@ -13,6 +13,6 @@ public:
   void SetUp() override { ::setenv("VEMLOR_REPEATABLE", "1", 1); }
 };
 
-testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new RepeatableRunEnvironment);
+testing::Environment* const kRepeatableRun = testing::AddGlobalTestEnvironment(new RepeatableRunEnvironment);
 
 } // namespace
