@@ -7,6 +7,7 @@
 -- preset loaded through Ardour's own preset loading (VST3Plugin::load_preset). Prints the value
 -- Ardour shows and its latency for the preset and after the load, then saves the session.
 -- CASE: oversampling (1x, 8x written), drive (0.2, 0.8 written), 4x-then-8x.
+local lib = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-lib.lua")
 local dir, name, case = os.getenv("SESSION_DIR"), os.getenv("SESSION_NAME"), os.getenv("CASE")
 local cases = {
   ["oversampling"] = { label = "oversampling", saved = 3, before = 0 },
@@ -22,10 +23,7 @@ local proc = ARDOUR.LuaAPI.new_plugin(Session, "Vemlor", ARDOUR.PluginType.VST3,
 assert(not proc:isnil(), "Ardour does not know Vemlor")
 assert(track:add_processor_by_index(proc, 0, nil, true) == 0, "insert failed")
 local plug = proc:to_insert():plugin(0)
-local index = {}
-for i = 0, plug:parameter_count() - 1 do
-  index[plug:parameter_label(i)] = i
-end
+local index = lib.index(plug)
 local ovs, morph, param = index["oversampling"], index["morph active"], index[c.label]
 assert(ovs and morph and param, "parameters not found")
 -- Ardour's own value (a read: it first gives the controller a write it still holds)
