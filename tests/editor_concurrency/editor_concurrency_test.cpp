@@ -63,6 +63,9 @@ public:
 
 private:
   static constexpr int kBlock = 128;
+  // Often: the tool sees a set-up race only where the main thread's idle work falls between a
+  // set-up and what the thread learned from the main thread last (at one freeze in 64 blocks a
+  // one-minute run missed the race of the sample rate; at one in 4 each run found it).
   static constexpr int64_t kFreezeEvery = 4;
   static constexpr int kFreezeBlocks = 2;
   static constexpr int kBounceBlock = 8192;
