@@ -205,6 +205,7 @@ private:
   std::atomic<bool> mBypassed{false};
   // Written by the set-up (any thread), read by blocks and by the main thread's idle work.
   std::atomic<double> mSampleRate{48000.0};
+  static_assert(std::atomic<double>::is_always_lock_free, "blocks read the rate without a lock");
   std::atomic<int> mBlockSize{0};
   bool mRenderingOffline = false;
   ITimeInfo mTimeInfo;
