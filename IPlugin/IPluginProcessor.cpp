@@ -291,9 +291,9 @@ void IPluginProcessor::SetChannelConnections(ERoute direction, int first, int co
 
 void IPluginProcessor::SetBlockSize(int nFrames)
 {
-  PLUGKIT_ASSERT_MAIN_THREAD();
+  PLUGKIT_ASSERT_NOT_IN_BLOCK();
   nFrames = std::max(nFrames, 0);
-  if (nFrames == mBlockSize)
+  if (nFrames == GetBlockSize())
     return;
   for (auto& side : mChannelData)
   {
@@ -304,7 +304,7 @@ void IPluginProcessor::SetBlockSize(int nFrames)
         *ch.mData = ch.mScratchBuf.empty() ? nullptr : ch.mScratchBuf.data();
     }
   }
-  mBlockSize = nFrames;
+  mBlockSize.store(nFrames, std::memory_order_relaxed);
 }
 
 void IPluginProcessor::ZeroScratchBuffers()
@@ -368,7 +368,7 @@ void IPluginProcessor::AttachBuffers(ERoute direction, int first, int count, flo
   }
 }
 
-int IPluginProcessor::PrepareFrames(int nFrames) const { return std::clamp(nFrames, 0, mBlockSize); }
+int IPluginProcessor::PrepareFrames(int nFrames) const { return std::clamp(nFrames, 0, GetBlockSize()); }
 
 void IPluginProcessor::ProcessBuffers(double, int nFrames)
 {

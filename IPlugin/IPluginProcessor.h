@@ -80,9 +80,10 @@ public:
   virtual void ProcessMidiMsg(const IMidiMsg& msg);
   // Audio thread.
   virtual void ProcessSysEx(const ISysEx& msg);
-  // Audio thread, or the main thread while no block runs (set-up, processing switched off).
+  // Audio thread, or any thread while no block runs (set-up, processing switched off): the main
+  // thread may be running its idle work meanwhile.
   virtual void OnReset();
-  // Main thread.
+  // Any thread while no block runs (a host may activate from a thread of its own).
   virtual void OnActivate(bool active);
   // Audio thread: MIDI the plug-in sends to the host; the binding implements it.
   virtual bool SendMidiMsg(const IMidiMsg& msg) = 0;
@@ -135,7 +136,7 @@ public:
   // channel's slot points at its own scratch buffer; an input channel that becomes disconnected is silenced.
   void SetChannelConnections(ERoute direction, int first, int count, bool connected);
 
-  // Main thread while no block runs: resizes and zero-fills every scratch buffer when the size differs.
+  // Any thread while no block runs: resizes and zero-fills every scratch buffer when the size differs.
   void SetBlockSize(int nFrames);
   // Audio thread, or the main thread while no block runs.
   void ZeroScratchBuffers();
@@ -160,8 +161,8 @@ public:
   // Any thread.
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
   int GetTailSize() const { return mTailSize.load(std::memory_order_relaxed); }
-  double GetSampleRate() const { return mSampleRate; }
-  int GetBlockSize() const { return mBlockSize; }
+  double GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
+  int GetBlockSize() const { return mBlockSize.load(std::memory_order_relaxed); }
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   bool GetRenderingOffline() const { return mRenderingOffline; }
   // Samples in one beat at the current tempo; 0 without a tempo.
@@ -173,8 +174,8 @@ public:
   bool DoesMPE() const { return mDoesMPE; }
   EAPI GetProcessorAPI() const { return mPlugAPI; }
 
-  // Main thread while no block runs.
-  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+  // Any thread while no block runs; the main thread may read it meanwhile.
+  void SetSampleRate(double sampleRate) { mSampleRate.store(sampleRate, std::memory_order_relaxed); }
   // Any thread: the binding, from the host's process call and from a restored state.
   void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
   void SetRenderingOffline(bool offline) { mRenderingOffline = offline; }
@@ -202,8 +203,10 @@ private:
   std::atomic<int> mLatency;
   std::atomic<int> mTailSize{0};
   std::atomic<bool> mBypassed{false};
-  double mSampleRate = 48000.0;
-  int mBlockSize = 0;
+  // Written by the set-up (any thread), read by blocks and by the main thread's idle work.
+  std::atomic<double> mSampleRate{48000.0};
+  static_assert(std::atomic<double>::is_always_lock_free, "blocks read the rate without a lock");
+  std::atomic<int> mBlockSize{0};
   bool mRenderingOffline = false;
   ITimeInfo mTimeInfo;
 

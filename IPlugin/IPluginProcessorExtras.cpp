@@ -9,7 +9,7 @@ namespace plugkit {
 
 double IPluginProcessor::GetSamplesPerBeat() const
 {
-  return mTimeInfo.mTempo > 0.0 ? mSampleRate * 60.0 / mTimeInfo.mTempo : 0.0;
+  return mTimeInfo.mTempo > 0.0 ? GetSampleRate() * 60.0 / mTimeInfo.mTempo : 0.0;
 }
 
 bool IPluginProcessor::LegalIO(int nIn, int nOut) const

@@ -36,6 +36,15 @@ void ReportThreadRoleViolation(const char* operation);
       ::plugkit::ReportThreadRoleViolation(__func__);                                                                  \
   } while (0)
 
+// Set-up and activation: any thread (a host may set the plug-in up from a thread of its own), but
+// never from inside a block. Checks that the calling thread is not in a process call.
+#define PLUGKIT_ASSERT_NOT_IN_BLOCK()                                                                                  \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    if (::plugkit::IsAudioThread())                                                                                    \
+      ::plugkit::ReportThreadRoleViolation(__func__);                                                                  \
+  } while (0)
+
 #define PLUGKIT_ASSERT_AUDIO_THREAD()                                                                                  \
   do                                                                                                                   \
   {                                                                                                                    \

@@ -101,10 +101,13 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   // Audio thread: note-on, note-off and control-change messages wait for their tick; others are dropped.
   void ProcessMidiMsg(const plugkit::IMidiMsg& msg) override;
-  // The processing set-up and switch-off: audio thread, or the main thread while no block runs.
+  // The processing set-up and switch-off: audio thread, or any thread while no block runs (a freeze
+  // sets up from a thread of its own while the editor draws); the main thread learns of it through
+  // flags its idle work takes.
   void OnReset() override;
-  // Main thread: switching on or off runs the idle work that is due (the latency and the tail for
-  // the set-up the host just made among it).
+  // Any thread while no block runs: on the main thread, switching on or off runs the idle work that
+  // is due (the latency and the tail for the set-up the host just made among it); elsewhere the next
+  // idle tick does.
   void OnActivate(bool active) override;
 
   // ---- parameter changes

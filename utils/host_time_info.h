@@ -113,10 +113,10 @@ public:
       (mOwner.*mNotify)();
   }
 
-  // Audio thread, or the main thread while no block runs (the plug-in's reset): the time record and
-  // rate are refreshed and the time, rate and block-size flags raised; nothing is notified. The
-  // block size stays that of the last block (a reset runs none); before the first block it is the
-  // largest block the host set up, the best there is to show until one runs.
+  // Audio thread, or any thread while no block runs (the plug-in's reset): the time record and rate
+  // are refreshed and the time, rate and block-size flags raised; nothing is notified. The block
+  // size stays that of the last block (a reset runs none); before the first block it is the largest
+  // block the host set up, the best there is to show until one runs.
   void refreshOnReset()
   {
     refreshTime();

@@ -9,7 +9,7 @@
 
 namespace plugkit {
 
-// T has an mOffset sample offset. Audio thread, except Resize (main thread, while no block runs).
+// T has an mOffset sample offset. Audio thread, except Resize (any thread, while no block runs).
 // The capacity is fixed between set-ups: a message that finds the queue full is dropped and counted,
 // so adding never allocates.
 template <typename T>
@@ -75,8 +75,8 @@ public:
       mBuf[i].mOffset -= nFrames;
   }
 
-  // Main thread: the capacity becomes the granulised size, or what the queued messages need when
-  // that is more. When the new buffer cannot be had, the old one stays.
+  // Any thread while no block runs: the capacity becomes the granulised size, or what the queued
+  // messages need when that is more. When the new buffer cannot be had, the old one stays.
   void Resize(int size)
   {
     Compact();

@@ -55,7 +55,7 @@ bool IPluginVST3ProcessorBase::CanProcessSampleSize(int32 symbolicSampleSize)
 
 bool IPluginVST3ProcessorBase::SetupProcessing(const ProcessSetup& setup, ProcessSetup& storedSetup)
 {
-  PLUGKIT_ASSERT_MAIN_THREAD();
+  PLUGKIT_ASSERT_NOT_IN_BLOCK();
   if (!CanProcessSampleSize(setup.symbolicSampleSize) || setup.maxSamplesPerBlock < 1 ||
       !(std::isfinite(setup.sampleRate) && setup.sampleRate > 0.0))
     return false;
@@ -75,7 +75,7 @@ void IPluginVST3ProcessorBase::SetProcessing(bool processing)
 
 void IPluginVST3ProcessorBase::SetActive(bool active)
 {
-  PLUGKIT_ASSERT_MAIN_THREAD();
+  PLUGKIT_ASSERT_NOT_IN_BLOCK();
   OnActivate(active);
 }
 

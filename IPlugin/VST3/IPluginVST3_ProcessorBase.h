@@ -36,13 +36,14 @@ public:
   // Any thread: messages SendMidiMsg dropped because the queue was full.
   uint64_t MidiOutputDropped() const { return mMidiOutputQueue.DroppedCount(); }
 
-  // Main thread: false for a sample size other than 32 or 64 bits, a block size below 1 or a sample
-  // rate that is not a positive number; then nothing changes.
+  // Any thread, never during a block (a host may set up from a thread of its own while the main
+  // thread runs its idle work and the editor): false for a sample size other than 32 or 64 bits, a
+  // block size below 1 or a sample rate that is not a positive number; then nothing changes.
   bool SetupProcessing(const Steinberg::Vst::ProcessSetup& setup, Steinberg::Vst::ProcessSetup& storedSetup);
   static bool CanProcessSampleSize(Steinberg::int32 symbolicSampleSize);
-  // Main thread (a host may switch processing off from the audio thread while no block runs).
+  // Any thread while no block runs (a host may switch processing off from its audio thread too).
   void SetProcessing(bool processing);
-  // Main thread.
+  // Any thread, never during a block, as SetupProcessing.
   void SetActive(bool active);
 
   // What the host knows of each parameter; values it sends with a block count as heard.

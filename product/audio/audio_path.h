@@ -71,7 +71,7 @@ public:
   AudioPath(const AudioPath&) = delete;
   AudioPath& operator=(const AudioPath&) = delete;
 
-  // Main thread while no block runs (or the audio thread at a reset): room for blocks of up to
+  // Any thread while no block runs (or the audio thread at a reset): room for blocks of up to
   // the set-up's channels x frames at its host rate (allocates only to grow), then reset().
   void prepare(const ProcessSetup& setup);
   // The processing reset: values in use and output smoothers unset, oversampler cleared and set to

@@ -1,5 +1,6 @@
-// Latency changes on the main thread while the audio thread runs bypassed blocks. Also built with
-// ThreadSanitizer (plugkit_processor_tsan_tests).
+// Latency changes on the main thread while the audio thread runs bypassed blocks, and set-ups on a
+// thread of the host's own while the main thread reads them. Also built with ThreadSanitizer
+// (plugkit_processor_tsan_tests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +106,42 @@ TEST(ProcessorLatencyRace, TheBypassDelayFollowsTheLastOfTwoQuickChanges)
                     << latency;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// A host may set the plug-in up from a thread of its own (a freeze) while the main thread's idle work
+// reads the rate and the block size: each read is a value some set-up wrote, and the last set-up holds.
+TEST(ProcessorLatencyRace, ASetUpOnAThreadOfItsOwnIsReadWholeOnTheMainThread)
+{
+  constexpr double kRates[] = {44100.0, 96000.0};
+  constexpr int kBlocks[] = {512, 8192};
+  constexpr int kSetUps = 200;
+  StereoProcessor proc(0);
+  proc.SetSampleRate(kRates[1]);
+  proc.SetBlockSize(kBlocks[1]);
+
+  // Relaxed: the set-up thread hands nothing over through this flag, so the reads and the set-ups
+  // stay unordered for ThreadSanitizer.
+  std::atomic<bool> done{false};
+  std::thread setUp([&] {
+    for (int i = 0; i < kSetUps; ++i)
+    {
+      proc.SetSampleRate(kRates[i % 2]);
+      proc.SetBlockSize(kBlocks[i % 2]);
+    }
+    done.store(true, std::memory_order_relaxed);
+  });
+  int odd = 0;
+  do
+  {
+    const double rate = proc.GetSampleRate();
+    const int block = proc.GetBlockSize();
+    odd += (rate != kRates[0] && rate != kRates[1]) || (block != kBlocks[0] && block != kBlocks[1]);
+  } while (!done.load(std::memory_order_relaxed));
+  setUp.join();
+
+  EXPECT_EQ(odd, 0);
+  EXPECT_EQ(proc.GetSampleRate(), kRates[1]);
+  EXPECT_EQ(proc.GetBlockSize(), kBlocks[1]);
 }
 
 } // namespace

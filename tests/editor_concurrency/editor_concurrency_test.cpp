@@ -1,8 +1,10 @@
 // The product's editor open in the test host while a host thread automates every parameter every
-// block, and the main thread meanwhile steps presets, opens the browser, undoes and redoes, switches
-// the morph field, drags on the pad, restores a state and closes and reopens the editor, with real
-// pointer and key input. Built and run under ThreadSanitizer (build-tsan), where any data race
-// between the threads fails the program; VEMLOR_CONCURRENCY_SECONDS bounds the run.
+// block and now and then freezes the track (the plug-in set up again at another rate and block size
+// from a thread of its own, blocks there, then set back), and the main thread meanwhile steps
+// presets, opens the browser, undoes and redoes, switches the morph field, drags on the pad, restores
+// a state and closes and reopens the editor, with real pointer and key input. Built and run under
+// ThreadSanitizer (build-tsan), where any data race between the threads fails the program;
+// VEMLOR_CONCURRENCY_SECONDS bounds the run.
 #include "tests/editor_e2e/e2e_fixture.h"
 
 #include <unistd.h>
@@ -34,7 +36,10 @@ double runSeconds()
 }
 
 // The host's side: every block, a change for every parameter (each sweeping at a rate of its own,
-// so switches and stepped parameters change now and then), then the block on the audio thread.
+// so switches and stepped parameters change now and then), then the block on the audio thread. Every
+// kFreezeEvery blocks a freeze as Ardour makes one, its engine stopped meanwhile: from a new thread,
+// under the host's lock, setActive(false), setupProcessing for the bounce's blocks at another rate,
+// setActive(true), a few blocks there, and the same calls back to the engine's set-up.
 class Automation
 {
 public:
@@ -54,29 +59,60 @@ public:
       mThread.join();
   }
   int64_t blocks() const { return mBlocks.load(); }
+  int freezes() const { return mFreezes.load(); }
 
 private:
   static constexpr int kBlock = 128;
+  // Often: the tool sees a set-up race only where the main thread's idle work falls between a
+  // set-up and what the thread learned from the main thread last (at one freeze in 64 blocks a
+  // one-minute run missed the race of the sample rate; at one in 4 each run found it).
+  static constexpr int64_t kFreezeEvery = 4;
+  static constexpr int kFreezeBlocks = 2;
+  static constexpr int kBounceBlock = 8192;
+  static constexpr double kFreezeRate = 96000.0;
 
   void run()
   {
     for (int64_t block = 0; !mQuit; ++block)
     {
-      for (size_t i = 0; i < mIds.size(); ++i)
-      {
-        const double rate = 0.002 * static_cast<double>(i % 7 + 1);
-        const double value = 0.5 + 0.5 * std::sin(rate * static_cast<double>(block) + static_cast<double>(i));
-        mPlugin.addParameterChange(mIds[i], static_cast<int>(i) % kBlock, value);
-      }
+      addChanges(block);
       mPlugin.process(kBlock);
       mBlocks = block + 1;
+      if (block % kFreezeEvery == kFreezeEvery - 1)
+        freeze(block);
     }
+  }
+
+  void addChanges(int64_t block)
+  {
+    for (size_t i = 0; i < mIds.size(); ++i)
+    {
+      const double rate = 0.002 * static_cast<double>(i % 7 + 1);
+      const double value = 0.5 + 0.5 * std::sin(rate * static_cast<double>(block) + static_cast<double>(i));
+      mPlugin.addParameterChange(mIds[i], static_cast<int>(i) % kBlock, value);
+    }
+  }
+
+  void freeze(int64_t block)
+  {
+    using testhost::ProcessOn;
+    const testhost::ProcessConfig engine = mPlugin.config();
+    EXPECT_TRUE(mPlugin.setUpAgain(ProcessOn::kSideThreadUnderLock, kBounceBlock, kFreezeRate));
+    for (int i = 0; i < kFreezeBlocks; ++i)
+    {
+      addChanges(block);
+      EXPECT_EQ(mPlugin.process(kBlock, ProcessOn::kSideThreadUnderLock).result, Steinberg::kResultOk);
+    }
+    EXPECT_TRUE(mPlugin.setUpAgain(ProcessOn::kSideThreadUnderLock, engine.maxBlockSize, engine.sampleRate));
+    mPlugin.endSideThread();
+    ++mFreezes;
   }
 
   testhost::Plugin& mPlugin;
   std::vector<ParamID> mIds;
   std::atomic<bool> mQuit{false};
   std::atomic<int64_t> mBlocks{0};
+  std::atomic<int> mFreezes{0};
   std::thread mThread;
 };
 
@@ -114,7 +150,7 @@ private:
   std::optional<std::string> mSaved;
 };
 
-TEST(EditorConcurrency, MainThreadWorksTheEditorWhileTheHostAutomatesEveryParameter)
+TEST(EditorConcurrency, MainThreadWorksTheEditorWhileTheHostAutomatesEveryParameterAndFreezes)
 {
   REQUIRE_X_DISPLAY();
   const DataFolder data;
@@ -171,8 +207,9 @@ TEST(EditorConcurrency, MainThreadWorksTheEditorWhileTheHostAutomatesEveryParame
     }
     host.stop();
     EXPECT_GT(host.blocks(), actions) << "the host thread kept processing";
-    std::printf("%d actions on the main thread (%d reopenings), %lld blocks on the host's\n", actions, reopened,
-                static_cast<long long>(host.blocks()));
+    EXPECT_GE(host.freezes(), 1);
+    std::printf("%d actions on the main thread (%d reopenings), %lld blocks and %d freezes on the host's\n", actions,
+                reopened, static_cast<long long>(host.blocks()), host.freezes());
   }
   EXPECT_GE(actions, 9) << "every kind of action ran at least once";
   EXPECT_GE(reopened, 1);

@@ -279,6 +279,7 @@ bool Plugin::startProcessing(const ProcessConfig& config)
     replaceEngineThreads(1);
   processConfig = config;
   setUpBlock = config.maxBlockSize;
+  setUpRate = config.sampleRate;
   processing = true;
   return true;
 }
@@ -444,13 +445,16 @@ void Plugin::replaceEngineThreads(int threads, EngineTurns turns, uint32 seed)
   engineTurn = 0;
 }
 
-bool Plugin::setUpAgain(ProcessOn on, int32 maxBlockSize)
+bool Plugin::setUpAgain(ProcessOn on, int32 maxBlockSize, double sampleRate)
 {
-  if (!processing || maxBlockSize <= 0)
+  const double rate = sampleRate > 0.0 ? sampleRate : processConfig.sampleRate;
+  if (!processing || maxBlockSize <= 0 || !(rate > 0.0))
     return false;
-  if (maxBlockSize == setUpBlock)
+  if (maxBlockSize == setUpBlock && rate == setUpRate)
     return true;
   setUpBlock = maxBlockSize;
+  setUpRate = rate;
+  context.sampleRate = rate;
   runOn(on, &Plugin::setUpOnItsThread);
   return setUpResult == kResultOk;
 }
@@ -459,7 +463,7 @@ void Plugin::setUpOnItsThread(void* self)
 {
   auto& plugin = *static_cast<Plugin*>(self);
   const ProcessConfig& config = plugin.processConfig;
-  ProcessSetup setup{config.processMode, config.sampleSize, plugin.setUpBlock, config.sampleRate};
+  ProcessSetup setup{config.processMode, config.sampleSize, plugin.setUpBlock, plugin.setUpRate};
   plugin.processorPtr->setProcessing(false);
   tresult result = plugin.componentPtr->setActive(false);
   if (result == kResultOk)

@@ -218,10 +218,11 @@ public:
   void replaceEngineThreads(int threads, EngineTurns turns = EngineTurns::kInOrder, uint32 seed = 0);
   // Main thread: the plug-in set up again from the thread `on` names (kEngine: the engine's next one),
   // as Ardour's freeze sets a track's plug-ins to its bounce block from its own thread and back at its
-  // end: processing and activation off, setupProcessing for blocks of up to maxBlockSize samples, both
-  // on again, the latency read as at activation. Nothing when the plug-in is already set up for that
-  // size. The host's blocks stay within config().maxBlockSize. False when a call failed.
-  bool setUpAgain(ProcessOn on, int32 maxBlockSize);
+  // end: processing and activation off, setupProcessing for blocks of up to maxBlockSize samples at
+  // sampleRate (0: the configuration's), both on again, the latency read as at activation. Nothing
+  // when the plug-in is already set up for that size and rate. The host's blocks stay within
+  // config().maxBlockSize; the transport runs at the new rate. False when a call failed.
+  bool setUpAgain(ProcessOn on, int32 maxBlockSize, double sampleRate = 0.0);
   Steinberg::Vst::ParameterChanges& outputParameterChanges() { return outputChanges; }
   Steinberg::Vst::EventList& outputEvents() { return outEvents; }
 
@@ -317,7 +318,8 @@ private:
   std::mt19937 engineDraw;
   std::size_t engineTurn = 0;
   std::unique_ptr<AudioThread> sideThread;
-  int32 setUpBlock = 0; // the block size the plug-in was last set up for
+  int32 setUpBlock = 0;   // the block size the plug-in was last set up for
+  double setUpRate = 0.0; // and the sample rate
   tresult setUpResult = Steinberg::kResultOk;
   BlockReport pending;
 
