@@ -48,9 +48,12 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
     return;
 
   const bool meta = isMorphMeta(paramIdx);
+  // The field sets the row again at the next tick: what the editor sent it is no edit of the patch.
+  const bool takenBack = !audioThread && source == EParamSource::kUI && mMorph && !mMorph->applyingPoint() &&
+                         mMorph->takesBackEditorValue(paramIdx);
   if (!inWorkspace(paramIdx) && !audioThread)
   {
-    if (mPresetManager)
+    if (mPresetManager && !takenBack)
       mPresetManager->onParamChanged(source);
     if (mMorph)
       mMorph->noteParamChanged(paramIdx, source);
@@ -134,7 +137,7 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
       sendPlainFromUI(blendSwitch, 0.0);
   }
 
-  if (!mUIGestureActive && !inWorkspace(paramIdx) && !mRandomizerApply && mPresetManager)
+  if (!mUIGestureActive && !inWorkspace(paramIdx) && !mRandomizerApply && !takenBack && mPresetManager)
   {
     mUngesturedEditPending = true;
     mUngesturedEditTimeMs = nowMs();

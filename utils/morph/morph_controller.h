@@ -217,6 +217,9 @@ public:
   void syncControls();
   // The field drives the parameters: morphing, and no point to edit.
   bool drivesParams() const;
+  // The field drives this parameter and sets it again at the next idle tick: a value the editor sends
+  // it does not last.
+  bool takesBackEditorValue(int param) const;
 
   // ---- randomizing and mutating points
 
@@ -337,6 +340,11 @@ private:
   void clearSelectionAndFocus();
   // Every idle tick: a row whose parameter moved since the field drove it is no longer the field's.
   void forgetRowsSetElsewhere();
+  // The field's blend goes into its rows (at every tick while the editor is open): morphing, no point
+  // focused and no point-edit gesture open.
+  bool fieldSetsRows() const;
+  // A row the field sets: a controller does not hold it, and a cutoff plays no note.
+  bool fieldSetsRow(size_t r) const;
   // The row of a parameter that has one.
   size_t row(int param) const { return static_cast<size_t>(mTable.rowOf(param)); }
 

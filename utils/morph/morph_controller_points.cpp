@@ -218,6 +218,24 @@ void MorphController::forgetRowsSetElsewhere()
   }
 }
 
+bool MorphController::fieldSetsRows() const
+{
+  return mMorphOn && mEngine.editState().focus < 0 && !mPointEditGestureOpen;
+}
+
+bool MorphController::fieldSetsRow(size_t r) const
+{
+  const int param = mTable.rows[r].param;
+  return !mParams.heldByController(param) && !(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param));
+}
+
+bool MorphController::takesBackEditorValue(int param) const
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  const int r = mTable.rowOf(param);
+  return r >= 0 && mEditor.editorOpen() && drivesParams() && fieldSetsRows() && fieldSetsRow(static_cast<size_t>(r));
+}
+
 void MorphController::syncControls()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
@@ -226,16 +244,15 @@ void MorphController::syncControls()
     return;
   const bool drive = drivesParams();
   std::optional<MorphValues> resolved;
-  if (mMorphOn && mEngine.editState().focus < 0 && !mPointEditGestureOpen)
+  if (fieldSetsRows())
     resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
 
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
     const int param = mTable.rows[r].param;
     const bool held = mParams.heldByController(param);
-    const bool cutoff = mTable.isCutoffRow(r);
     std::optional<double> shown;
-    if (resolved && !held && !(cutoff && mParams.cutoffFollowsNotes(param)))
+    if (resolved && fieldSetsRow(r))
     {
       mParams.param(param).Set(plainOf(param, (*resolved)[r]));
       shown = (*resolved)[r];
