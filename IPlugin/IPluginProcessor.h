@@ -1,6 +1,7 @@
 // The audio side of a plug-in: channel configurations, buffer slots, latency and transport information.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -96,6 +97,10 @@ public:
   // Main thread; also while blocks run. The delay a bypassed block applies follows the new value
   // from the next bypassed block on, without the audio thread ever waiting or allocating.
   virtual void SetLatency(int samples);
+  // Audio thread: the blocks run at this latency from this one on, so the host may read it at once
+  // (GetLatency); the delay a bypassed block applies follows only the main thread's SetLatency, which
+  // the plug-in calls with the same value at its next idle. Allocation-free.
+  void SetLatencyFromBlock(int samples) { mLatency.store(std::max(samples, 0), std::memory_order_relaxed); }
   // Main thread.
   virtual void SetTailSize(int samples);
 

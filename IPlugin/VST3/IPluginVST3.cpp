@@ -394,6 +394,9 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data)
     AudioThreadScope audioThread;
     Process(data, processSetup, audioInputs, audioOutputs);
   }
+  // A latency the block's own values changed (oversampling automated in it) is news from its end.
+  if (componentHandler && GetLatency() != mHostLatency.load(std::memory_order_relaxed))
+    mRestarts.LatencyChangedInBlock();
   mRestarts.AfterBlock(componentHandler);
   return kResultOk;
 }

@@ -92,6 +92,14 @@ public:
   // of up to maxSamplesPerBlock samples. Allocation-free.
   void SetUpBy(uint64_t thread, int32_t maxSamplesPerBlock);
 
+  // Process thread: the block just ended changed the latency the host last read. Such a host (Ardour)
+  // hears it from this block's end when the thread may send, else as a change made on the main
+  // thread would. Allocation-free.
+  void LatencyChangedInBlock()
+  {
+    if (mLocksAcrossRestore)
+      LeaveForProcess(Steinberg::Vst::kLatencyChanged);
+  }
   // Process thread, after each block, outside the audio-thread scope (the host may reactivate the
   // plug-in from inside a restart made there): sends what was left for the process call, when this
   // thread is one where the host takes it without its lock. Allocation-free.
@@ -104,7 +112,7 @@ public:
 private:
   // Main thread: whether the host may be called now (see the class comment).
   bool MainMaySendNow() const;
-  // Main thread: the flags wait for the next block on an engine thread, or the loop's tick.
+  // Main or process thread: the flags wait for the next block on an engine thread, or the loop's tick.
   void LeaveForProcess(Steinberg::int32 flags);
   // Any thread: one restart call; its values are read as what plays for such a host.
   void Send(Steinberg::Vst::IComponentHandler* handler, Steinberg::int32 flags);

@@ -126,8 +126,9 @@ TEST(ArdourRestarts, NoRestartGoesOutUnderTheLockItProcessesUnderAndItsEngineHea
     bool engineRanFirst; // the engine processed the instance before the load
     ProcessOn after;     // the blocks right after the load
     int32 processMode;
-    bool engineFollows;     // then the engine's block
-    bool heardBeforeEngine; // the host heard the latency from the blocks after the load
+    bool engineFollows;      // then the engine's block
+    bool heardBeforeEngine;  // the host heard the latency from the blocks after the load
+    bool frozeFirst = false; // a freeze ran before the load, so its thread made the latest set-up
   };
   const Row rows[] = {
     {"the engine's next block", true, ProcessOn::kEngine, Vst::kRealtime, false, true},
@@ -137,6 +138,8 @@ TEST(ArdourRestarts, NoRestartGoesOutUnderTheLockItProcessesUnderAndItsEngineHea
     {"the plug-in analysis of a copy restored from the session", false, ProcessOn::kMainUnderLock, Vst::kRealtime,
      false, false},
     {"a region effect processed offline on a disk thread", false, ProcessOn::kSideThread, Vst::kOffline, false, true},
+    // The set-up thread is the ended freeze's: only the creating thread tells the bounce from the engine.
+    {"a freeze, then a bounce on the main thread", true, ProcessOn::kMainUnderLock, Vst::kRealtime, true, false, true},
   };
   for (const char* hostName : kArdourHosts)
   {
@@ -148,6 +151,14 @@ TEST(ArdourRestarts, NoRestartGoesOutUnderTheLockItProcessesUnderAndItsEngineHea
       const std::vector<uint8_t> preset = a.stateAt8x();
       if (row.engineRanFirst)
         a.blocks(3);
+      if (row.frozeFirst)
+      {
+        ASSERT_TRUE(a.plugin->setUpAgain(ProcessOn::kSideThreadUnderLock, kBounceBlock));
+        a.blocks(2, ProcessOn::kSideThreadUnderLock);
+        ASSERT_TRUE(a.plugin->setUpAgain(ProcessOn::kSideThreadUnderLock, kBlockSize));
+        a.plugin->endSideThread();
+        a.blocks(1);
+      }
       ASSERT_EQ(a.heardLatency(), 0);
 
       ASSERT_TRUE(a.loadUnderLock(preset));
@@ -280,6 +291,10 @@ TEST(ArdourRestarts, AFreezeSendsNothingUnderTheLockAndTheEngineHearsTheLatencyA
     {"the engine at the bounce block, a change through Ardour's control", kBounceBlock, true, 1,
      kThroughArdoursControl},
     {"the engine at the bounce block, a change automated", kBounceBlock, true, 1, kAutomated},
+    // Below the bounce block the engine's blocks tell Ardour, however large.
+    {"the engine at half the bounce block, a change through Ardour's control", kBounceBlock / 2, true, 1,
+     kThroughArdoursControl},
+    {"the engine at half the bounce block, a change automated", kBounceBlock / 2, true, 1, kAutomated},
     {"the first to process a new instance", kBlockSize, false, 1, kThroughArdoursControl},
     {"the first to process a new instance, the engine at the bounce block", kBounceBlock, false, 1, kAutomated},
     // A thread of the new engine may have the ended freeze thread's system id.
@@ -293,6 +308,72 @@ TEST(ArdourRestarts, AFreezeSendsNothingUnderTheLockAndTheEngineHearsTheLatencyA
     {
       SCOPED_TRACE(std::string(hostName) + ": " + row.name);
       freezeRow(hostName, row);
+    }
+  }
+}
+
+// Oversampling automated in the process data changes the latency in the block that carries it (an
+// export, a freeze or playback of a lane). Ardour hears it from that block's end where a restart may go
+// out from a block, with no idle tick in between; where none may, nothing goes out from the block and
+// the engine hears it once its blocks may tell it.
+TEST(ArdourRestarts, ALatencyAutomatedInABlockIsToldFromThatBlocksEnd)
+{
+  struct Row
+  {
+    const char* name;
+    int32 engineBlock;
+    int threads;
+    double from, to; // normalised oversampling: 0 is 1x, 1 is 8x
+    ProcessOn on;    // the block that carries the change
+    bool toldAtItsEnd;
+  };
+  const Row rows[] = {
+    {"the engine's thread, 1x to 8x", kBlockSize, 1, 0.0, 1.0, ProcessOn::kEngine, true},
+    {"the engine's thread, 8x to 1x", kBlockSize, 1, 1.0, 0.0, ProcessOn::kEngine, true},
+    {"64 engine threads at random, 1x to 8x", kBlockSize, 64, 0.0, 1.0, ProcessOn::kEngine, true},
+    {"the engine at half the bounce block", kBounceBlock / 2, 1, 0.0, 1.0, ProcessOn::kEngine, true},
+    {"the engine at the bounce block", kBounceBlock, 1, 0.0, 1.0, ProcessOn::kEngine, false},
+    {"a bounce on the main thread", kBlockSize, 1, 0.0, 1.0, ProcessOn::kMainUnderLock, false},
+  };
+  const auto oversampling = id(zarvo::par_oversampling);
+  for (const char* hostName : kArdourHosts)
+  {
+    for (const Row& row : rows)
+    {
+      SCOPED_TRACE(std::string(hostName) + ": " + row.name);
+      ArdourInstance a(hostName);
+      ASSERT_TRUE(a.plugin) << a.error;
+      testhost::ArdourValues ardour(a.host, *a.plugin, plugkit::IPluginVST3ProcessorBase::kBypassParamId);
+      ardour.write(oversampling, row.from);
+      ardour.read(oversampling);
+      ASSERT_TRUE(a.plugin->startProcessing({kSampleRate, row.engineBlock})) << a.plugin->lastError();
+      a.plugin->replaceEngineThreads(row.threads, testhost::EngineTurns::kAtRandom, 76);
+      a.idle(kIdleMs);
+      for (int i = 0; i < 2 * row.threads; ++i)
+        ASSERT_TRUE(ardour.block(kBlock).clean());
+      const int64_t before = row.from > 0.5 ? kLatencyAt8x : 0;
+      const int64_t after = row.to > 0.5 ? kLatencyAt8x : 0;
+      ASSERT_EQ(a.heardLatency(), before);
+      a.host.handler().clearOffMainThreadRestartFlags();
+
+      // The lane's point reaches the plug-in in the next block only; no host call on the main thread
+      // (and so no idle) until the checks below.
+      ardour.write(oversampling, row.to);
+      ASSERT_TRUE(ardour.block(kBlock, row.on).clean());
+      EXPECT_EQ(a.heardLatency() == after, row.toldAtItsEnd) << "heard " << a.heardLatency();
+      EXPECT_EQ((a.host.handler().offMainThreadRestartFlags() & kLatency) != 0, row.toldAtItsEnd);
+      EXPECT_EQ(a.host.handler().frozenRestarts(), 0)
+        << "flags 0x" << std::hex << a.host.handler().frozenRestartFlags();
+      a.plugin->endSideThread();
+
+      // Otherwise the engine hears it once its buffer drops below the bounce block.
+      if (row.engineBlock >= kBounceBlock)
+      {
+        ASSERT_TRUE(a.plugin->startProcessing({kSampleRate, kBlockSize}));
+      }
+      EXPECT_TRUE(a.engineHearsTheLatency(ardour)) << "heard " << a.heardLatency();
+      EXPECT_EQ(a.plugin->processor()->getLatencySamples(), static_cast<uint32>(after));
+      EXPECT_EQ(a.mainThreadRestartFlags(), 0) << "a restart on the main thread without a loop tick";
     }
   }
 }
