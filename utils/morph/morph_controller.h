@@ -217,6 +217,8 @@ public:
   void syncControls();
   // The field drives the parameters: morphing, and no point to edit.
   bool drivesParams() const;
+  // Morphing, the parameter still holds the value the field last drove it to.
+  bool holdsFieldValue(int param) const;
 
   // ---- randomizing and mutating points
 
