@@ -402,6 +402,7 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data)
     AudioThreadScope audioThread;
     Process(data, processSetup, audioInputs, audioOutputs);
   }
+  mRestarts.BlockEnded();
   mRestarts.AfterBlock(componentHandler);
   return kResultOk;
 }
