@@ -39,10 +39,10 @@ uint64_t ThreadToken();
 //   A latency change and a new instance's values also from the end of a block on a thread that
 //   neither created the plug-in nor made its latest setupProcessing call, while it is set up for
 //   blocks shorter than kHostBounceBlock; otherwise they wait for such a block or the loop's tick.
-//   Which threads processed before decides nothing. Its values announcement waits for the end of a
-//   block asked for before it (the host gives the plug-in its own writes with its next block, and
-//   takes every value that differs from its copy), and reads what plays: the host's own writes may
-//   reach the controller only after the blocks that carried them.
+//   Which threads processed before decides nothing. Its values announcement goes out only once a
+//   block has ended since it was asked for (the host gives the plug-in its own writes with its next
+//   block, and takes every value that differs from its copy), and reads what plays: the host's own
+//   writes may reach the controller only after the blocks that carried them.
 class IPluginVST3Restarts
 {
 public:
