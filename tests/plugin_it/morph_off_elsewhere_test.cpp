@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
+#include "IPlugin/VST3/IPluginVST3_Restarts.h"
 #include "product/editor/layout.h"
 #include "tests/gfx_harness/draw_recorder.h"
 #include "tests/gfx_harness/headless_gfx.h"
@@ -288,8 +289,8 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
 // Ardour with the plug-in's window open (its run loop ticks) writes oversampling through its control:
 // it keeps the value for its next block and gives the controller the write only at its next read. An
 // announcement of the values asked for before that block (MORPH switched off by the host after the
-// field drove the values, or a new instance's values) does not take the write back: Ardour ends
-// showing it, and it plays.
+// field drove the values, or a new instance's values) does not take the write back, also where no
+// block may send it (the engine at the bounce block): Ardour ends showing the write, and it plays.
 TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
 {
   enum class Announcing
@@ -298,20 +299,33 @@ TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
     kMorphOffThroughItsControl,
     kMorphOffAutomated,
   };
-  const OffRow<Announcing> rows[] = {
+  struct Row
+  {
+    const char* name;
+    Announcing announcing;
+    int32 engineBlock = 512;
+    bool tickFirst = false; // a tick of the loop between the MORPH off and the write
+  };
+  const Row rows[] = {
     {"a new instance's values", Announcing::kNewInstance},
     {"MORPH off through Ardour's control", Announcing::kMorphOffThroughItsControl},
     {"MORPH off automated", Announcing::kMorphOffAutomated},
+    // No block may send a restart there: the loop's tick does, once a block has brought the write.
+    {"MORPH off through Ardour's control, the engine at the bounce block", Announcing::kMorphOffThroughItsControl,
+     plugkit::IPluginVST3Restarts::kHostBounceBlock},
+    // Asked for at a tick, the write after that: the next tick, before any block, does not send it.
+    {"MORPH off through Ardour's control, a tick, the engine at the bounce block",
+     Announcing::kMorphOffThroughItsControl, plugkit::IPluginVST3Restarts::kHostBounceBlock, true},
   };
-  for (const OffRow<Announcing>& row : rows)
+  for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
     HostedField f(OffHost::kArdourWindowOpen);
     ASSERT_TRUE(f.plugin) << f.error;
-    ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+    ASSERT_TRUE(f.plugin->startProcessing({48000.0, row.engineBlock})) << f.plugin->lastError();
     const plugkit::IParam& oversampling = *f.plug->GetParam(par_oversampling);
     const double written = oversampling.ToNormalized(oversampling.Value() == 2.0 ? 1.0 : 2.0);
-    if (row.value != Announcing::kNewInstance)
+    if (row.announcing != Announcing::kNewInstance)
     {
       f.pass();
       f.plug->editorUI().currentTab = 0;
@@ -321,11 +335,13 @@ TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
       ASSERT_TRUE(f.plug->morphController().morphOn());
       ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
       f.ardour->write(paramId(par_morph_active), 0.0);
-      if (row.value == Announcing::kMorphOffThroughItsControl)
+      if (row.announcing == Announcing::kMorphOffThroughItsControl)
         f.ardour->read(paramId(par_morph_active));
       else
         EXPECT_TRUE(f.ardour->block(kOffBlock).clean());
     }
+    if (row.tickFirst)
+      f.idle(kOffIdleMs);
     f.mark();
 
     f.ardour->write(paramId(par_oversampling), written);
@@ -336,7 +352,7 @@ TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
     EXPECT_EQ(oversampling.GetNormalized(), written) << "what plays";
     EXPECT_EQ(f.valuesRestarts(), 1);
     EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
-    EXPECT_EQ(f.plug->morphController().morphOn(), row.value == Announcing::kNewInstance);
+    EXPECT_EQ(f.plug->morphController().morphOn(), row.announcing == Announcing::kNewInstance);
     EXPECT_EQ(f.host.handler().frozenRestarts(), 0);
   }
 }
