@@ -119,6 +119,8 @@ public:
   // Main thread: a host's change through the controller reports the latency and the tail it may have
   // changed (nothing on the audio thread, where a controller mapping may call it).
   void OnParamChangeUI(int paramIdx, plugkit::EParamSource source) override;
+  // Main thread: while morphing, the values the field drove the parameters to stay the plug-in's.
+  bool KeepsValueFromHost(int paramIdx) const override;
   // Main thread: an editor change of a pass type takes its filter out of a morph or user blend.
   bool picksOutOfBlend(int paramIdx, plugkit::EParamSource source) const;
   // Main thread: editor gestures; the morph pad's position and the parameters the morph field

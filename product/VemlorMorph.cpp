@@ -162,3 +162,9 @@ void Vemlor::onDisabledControlInteraction(int paramIdx)
   if (mMorph->drivesParams() && zarvo::morph::rowOf(paramIdx) >= 0)
     pulseEditAffordance();
 }
+
+bool Vemlor::KeepsValueFromHost(int paramIdx) const
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  return mMorph->holdsFieldValue(paramIdx);
+}

@@ -222,6 +222,14 @@ void IPluginVST3::AskHostToRereadValues(int stale)
     RestartComponent(kParamValuesChanged);
 }
 
+void IPluginVST3::AskHostToRereadHeldValues(int behind)
+{
+  // A host that holds its lock across a restore reads every value itself after it; one restoring
+  // state while it handles a restart reads them as part of that.
+  if (behind > 0 && !mRestarts.HostLocksAcrossRestore() && !mRestarts.Sending())
+    RestartComponent(kParamValuesChanged);
+}
+
 double IPluginVST3::TakeValueInUse(int paramIdx, double normalizedValue)
 {
   // A stepped parameter plays its step, not the normalised value near it that reached it.
@@ -397,6 +405,7 @@ tresult PLUGIN_API IPluginVST3::process(ProcessData& data)
   // A latency the block's own values changed (oversampling automated in it) is news from its end.
   if (componentHandler && GetLatency() != mHostLatency.load(std::memory_order_relaxed))
     mRestarts.LatencyChangedInBlock();
+  mRestarts.BlockEnded();
   mRestarts.AfterBlock(componentHandler);
   return kResultOk;
 }
@@ -457,22 +466,40 @@ void IPluginVST3::NoteHostBypassSwitch(bool on) { mHostBypassSwitch = on; }
 bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 {
   // Exactly what getState would write now: any other byte, the bypass word included, is a real load.
-  // What the host reads from the controller counts too: where a value is not what plays (blocks
-  // brought the processor a value or a bypass the host's parameter object does not hold yet, as from
-  // a host that gives the controller its writes only at its next read), the host would read that
-  // older value back after the restore. The load brings every object to the state's value.
   const BypassWord bypass = CurrentBypassWord();
-  if (const IPluginVST3BypassParameter* shown = GetBypassParameter();
-      shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
-    return false;
-  if (StaleParams(*this) > 0)
-    return false;
   IByteChunk current(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(current))
     return false;
   if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0 || current.Size() != stream.Size())
     return false;
   return std::memcmp(current.GetData(), stream.GetData(), static_cast<size_t>(current.Size())) == 0;
+}
+
+int IPluginVST3::CatchUpWithWhatPlays()
+{
+  // A host that keeps its values in single precision holds a double that differs only below that as
+  // the same value.
+  const bool floats = IsArdourBased(GetHost());
+  int behind = 0;
+  for (int i = 0; i < NParams(); ++i)
+  {
+    Parameter* object = getParameterObject(static_cast<ParamID>(i));
+    const double plays = GetParam(i)->GetNormalized();
+    if (!object || object->getNormalized() == plays || KeepsValueFromHost(i))
+      continue;
+    const bool news = !floats || static_cast<float>(object->getNormalized()) != static_cast<float>(plays);
+    object->setNormalized(plays);
+    HostValues().Heard(i, plays);
+    behind += news ? 1 : 0;
+  }
+  const BypassWord bypass = CurrentBypassWord();
+  if (IPluginVST3BypassParameter* shown = GetBypassParameter();
+      shown && (shown->getNormalized() > 0.5) != (bypass[0] != 0))
+  {
+    shown->setNormalized(bypass[0] != 0 ? 1.0 : 0.0);
+    ++behind;
+  }
+  return behind;
 }
 
 tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
@@ -513,11 +540,15 @@ tresult IPluginVST3::RestoreHostState(IBStream* state)
       return kResultFalse;
   }
 
-  // A host writing back the state it has just read (qtractor, after every restart) changes nothing:
-  // no restore, so the undo history stays and nothing is announced. Otherwise a restore in full, and
-  // the host is told to read the values.
+  // The state the plug-in holds (qtractor writes back the state it has just read after every restart)
+  // changes nothing a user has: no restore, so the undo history, the identity and a morph session
+  // stay. Only a host whose controller is behind what plays (a write or a mapped controller that only
+  // blocks carried) is told to read the values, or it would take its older ones back.
   if (HoldsState(chunk))
+  {
+    AskHostToRereadHeldValues(CatchUpWithWhatPlays());
     return kResultOk;
+  }
 
   // Positions are counted from where the stream stood when the restore began. Changes the restore
   // reports meanwhile are counted, not sent: the host hears once, below.

@@ -193,9 +193,15 @@ private:
   BypassWord CurrentBypassWord() const;
   // Main thread: the host switched bypass through the controller.
   void NoteHostBypassSwitch(bool on);
-  // Main thread: whether the stream's bytes are exactly what getState would write now, and every
-  // parameter object the host reads holds what plays (the bypass object the bypass word they end with).
+  // Main thread: whether the stream's bytes are exactly what getState would write now.
   bool HoldsState(const IByteChunk& stream) const;
+  // Main thread: the parameter objects the host reads take what plays (the bypass object the bypass
+  // word), but for values the plug-in keeps from the host. Returns how many held a value the host
+  // keeps otherwise; those count as heard.
+  int CatchUpWithWhatPlays();
+  // Main thread: asks the host once to re-read every value when `behind` objects held an old one and
+  // the host does not read them after a restore anyway. Values it has not heard stay news.
+  void AskHostToRereadHeldValues(int behind);
   // Main thread: every restart request goes through here, to go out when mRestarts allows.
   void RestartComponent(Steinberg::int32 flags);
   // Main thread: setState as the host asked for it, with restarts handled as above.

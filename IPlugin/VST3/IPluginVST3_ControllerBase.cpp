@@ -147,32 +147,18 @@ bool TakeValue(Parameter& object, ParamValue value)
   return true;
 }
 
-// Objects of the framework parameters whose value is not what their parameter plays; with `take`,
-// each takes it.
-int StaleObjects(ParameterContainer& parameters, const IPluginAPIBase& plug, bool take)
-{
-  PLUGKIT_ASSERT_MAIN_THREAD();
-  int stale = 0;
-  for (int i = 0; i < plug.NParams(); ++i)
-  {
-    Parameter* object = parameters.getParameter(static_cast<ParamID>(i));
-    const ParamValue plays = plug.GetParam(i)->GetNormalized();
-    if (!object || object->getNormalized() == plays)
-      continue;
-    ++stale;
-    if (take)
-      object->setNormalized(plays);
-  }
-  return stale;
-}
-
 } // namespace
 
-int IPluginVST3ControllerBase::UpdateParams(IPluginAPIBase& plug) { return StaleObjects(*mParameters, plug, true); }
-
-int IPluginVST3ControllerBase::StaleParams(const IPluginAPIBase& plug) const
+int IPluginVST3ControllerBase::UpdateParams(IPluginAPIBase& plug)
 {
-  return StaleObjects(*mParameters, plug, false);
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  int changed = 0;
+  for (int i = 0; i < plug.NParams(); ++i)
+  {
+    if (Parameter* object = mParameters->getParameter(static_cast<ParamID>(i)))
+      changed += TakeValue(*object, plug.GetParam(i)->GetNormalized()) ? 1 : 0;
+  }
+  return changed;
 }
 
 int IPluginVST3ControllerBase::UpdateParams(IPluginAPIBase& plug, double bypass)

@@ -38,9 +38,6 @@ public:
   int UpdateParams(IPluginAPIBase& plug, double bypass);
   // Objects of the framework parameters only.
   int UpdateParams(IPluginAPIBase& plug);
-  // How many objects of the framework parameters hold another value than their parameter plays: what
-  // UpdateParams would change, left as it is.
-  int StaleParams(const IPluginAPIBase& plug) const;
   // False when there is no list; keys the list lacks leave their field as it was.
   bool SetChannelContextInfos(Steinberg::Vst::IAttributeList* list);
 

@@ -45,7 +45,7 @@ void IPluginVST3Restarts::Ask(int32 flags, IComponentHandler* handler)
   {
     // The first to take what was left for the process call sends it.
     if (mLocksAcrossRestore)
-      mHeld |= mLeftForProcess.exchange(0, std::memory_order_acq_rel);
+      mHeld |= TakeLeftForProcess();
     if (mHeld == 0)
       break;
     Send(handler, std::exchange(mHeld, 0));
@@ -66,10 +66,27 @@ bool IPluginVST3Restarts::MainMaySendNow() const
 
 void IPluginVST3Restarts::AnnounceNewInstanceValues(IComponentHandler* handler)
 {
-  if (mLocksAcrossRestore && !mInLoopTick)
-    LeaveForProcess(kParamValuesChanged);
-  else
+  if (!mLocksAcrossRestore)
+  {
     Ask(kParamValuesChanged, handler);
+    return;
+  }
+  // Such a host gives the plug-in a value it wrote with its next block, and answers the announcement
+  // by taking every value that differs from its own: the next block's end sends it, or a tick of the
+  // loop once a block has brought those writes.
+  mValuesAskedAt = mBlocksEnded.load(std::memory_order_acquire);
+  LeaveForProcess(kParamValuesChanged);
+}
+
+int32 IPluginVST3Restarts::TakeLeftForProcess()
+{
+  int32 flags = mLeftForProcess.exchange(0, std::memory_order_acq_rel);
+  if ((flags & kParamValuesChanged) != 0 && mBlocksEnded.load(std::memory_order_acquire) == mValuesAskedAt)
+  {
+    LeaveForProcess(kParamValuesChanged);
+    flags &= ~kParamValuesChanged;
+  }
+  return flags;
 }
 
 bool IPluginVST3Restarts::TakeValuesUnannounced() { return std::exchange(mValuesUnannounced, false); }

@@ -39,8 +39,10 @@ uint64_t ThreadToken();
 //   A latency change and a new instance's values also from the end of a block on a thread that
 //   neither created the plug-in nor made its latest setupProcessing call, while it is set up for
 //   blocks shorter than kHostBounceBlock; otherwise they wait for such a block or the loop's tick.
-//   Which threads processed before decides nothing. Its values announcement reads what plays: the
-//   host's own writes may reach the controller only after the blocks that carried them.
+//   Which threads processed before decides nothing. Its values announcement goes out only once a
+//   block has ended since it was asked for (the host gives the plug-in its own writes with its next
+//   block, and takes every value that differs from its copy), and reads what plays: the host's own
+//   writes may reach the controller only after the blocks that carried them.
 class IPluginVST3Restarts
 {
 public:
@@ -80,7 +82,8 @@ public:
   void HandlerGiven() { mValuesUnannounced = true; }
   // Main thread: whether those values are still to be announced; from now on they count as announced.
   bool TakeValuesUnannounced();
-  // Main thread: the host is told to read them, as soon as it may take it.
+  // Main thread: the host is told to read them, as soon as it may take it. A host that locks across
+  // restores is told only once a block has brought it the values it wrote before.
   void AnnounceNewInstanceValues(Steinberg::Vst::IComponentHandler* handler);
   // Main thread: the host reads every value itself (after a restore it made under its lock): a
   // request to re-read them, held, left for the process call or not yet made, is dropped.
@@ -100,6 +103,9 @@ public:
     if (mLocksAcrossRestore)
       LeaveForProcess(Steinberg::Vst::kLatencyChanged);
   }
+  // Process thread, at the end of each block, before AfterBlock. Allocation-free.
+  void BlockEnded() { mBlocksEnded.fetch_add(1, std::memory_order_acq_rel); }
+
   // Process thread, after each block, outside the audio-thread scope (the host may reactivate the
   // plug-in from inside a restart made there): sends what was left for the process call, when this
   // thread is one where the host takes it without its lock. Allocation-free.
@@ -114,6 +120,9 @@ private:
   bool MainMaySendNow() const;
   // Main or process thread: the flags wait for the next block on an engine thread, or the loop's tick.
   void LeaveForProcess(Steinberg::int32 flags);
+  // Main thread: the flags left for the process call that the main thread may send now, taken; a values
+  // announcement stays until a block has ended since it was asked for.
+  Steinberg::int32 TakeLeftForProcess();
   // Any thread: one restart call; its values are read as what plays for such a host.
   void Send(Steinberg::Vst::IComponentHandler* handler, Steinberg::int32 flags);
 
@@ -132,6 +141,10 @@ private:
   // Left for the process call (main and process thread): the first block on a thread allowed and the
   // loop's tick take them.
   std::atomic<Steinberg::int32> mLeftForProcess{0};
+  // Blocks ended so far (process thread), and how many had when the values announcement was asked for
+  // (main thread).
+  std::atomic<uint64_t> mBlocksEnded{0};
+  uint64_t mValuesAskedAt = 0;
   // The thread of the latest setupProcessing call (0: none yet), and whether it set up blocks of
   // kHostBounceBlock samples or more (setup thread, read by the process thread).
   std::atomic<uint64_t> mSetUpBy{0};

@@ -1,14 +1,25 @@
-// A state the host sets that holds exactly the bytes the plug-in would write now changes nothing only
-// while the host also reads from the controller what plays. Ardour gives the controller its own
-// writes only at its next read: after a write that only blocks carried, a preset with the written
-// value is still a real load, or Ardour's reading of every value after it would take the older value
-// the controller holds back into the next block.
+// A state the host sets that holds exactly the bytes the plug-in would write now is the state it
+// holds: it changes nothing a user has (the undo and redo history, the modified mark, the identity),
+// whatever the controller's parameter objects hold. Where those objects are behind what plays (a
+// write or a mapped MIDI controller that only blocks carried), they take what plays and the host reads
+// the values again, so Ardour, which gives the controller its own writes only at its next read, ends
+// on what plays and a preset loaded after such a write ends on the preset. Values the morph field
+// drove while morphing stay the plug-in's.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "product/editor/layout.h"
+#include "tests/gfx_harness/draw_recorder.h"
+#include "tests/gfx_harness/headless_gfx.h"
+#include "tests/gfx_harness/headless_platform.h"
 #include "tests/host/ardour_values.h"
 #include "tests/plugin_it/own_instance.h"
 
@@ -126,6 +137,356 @@ TEST(HeldState, AHostWhoseControllerIsBehindWhatPlaysIsToldToReadTheValues)
     EXPECT_EQ(heard & Steinberg::Vst::kParamValuesChanged, Steinberg::Vst::kParamValuesChanged);
     EXPECT_EQ(a.plugin->controller()->getParamNormalized(hostId(par_main_drive)), drive);
     EXPECT_EQ(a.plug->GetParam(par_main_drive)->GetNormalized(), drive);
+  }
+}
+
+using testhost::HandlerCall;
+using testhost::HostHabit;
+
+// A MIDI controller mapped to the main drive in the rows that move it with one.
+constexpr int kDriveCC = 21;
+constexpr ParamID kDriveCCId = plugkit::IPluginVST3ProcessorBase::kMidiCCParamStartId + kDriveCC;
+
+// What a user has of the session besides the sound.
+struct History
+{
+  size_t undo = 0;
+  size_t redo = 0;
+  PatchIdentity identity;
+  bool modified = false;
+  bool operator==(const History&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const History& h)
+{
+  return out << "undo " << h.undo << ", redo " << h.redo << ", " << h.identity.name
+             << (h.modified ? " (modified)" : "");
+}
+
+// A new instance with the product's editor on the headless backend, in an ordinary host (its own run
+// loop) or in Ardour (its copy of the values, no run loop while the window is closed).
+struct HeldSession : OwnInstance
+{
+  explicit HeldSession(bool ardourHost = false)
+    : OwnInstance(!ardourHost, ardourHost ? HostApplication::kArdour : HostApplication::kName)
+  {
+    if (!plugin)
+      return;
+    if (ardourHost)
+      ardour = std::make_unique<testhost::ArdourValues>(host, *plugin, kFirstHostId);
+    plug->SetMakeGraphicsFunc([this] {
+      return std::make_unique<plugkit::gfx::test::HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth,
+                                                               plug->currentUIHeight(), 60, plug->takeEditorScale());
+    });
+    plug->ccMediator().mapper().addMapping(kDriveCC, par_main_drive);
+  }
+
+  bool start() { return plugin && plugin->startProcessing({kSampleRate, kBlockSize, Steinberg::Vst::kSample32}); }
+  // Blocks and idle ticks, as time passes with the engine running.
+  void pass(int ticks = 3)
+  {
+    for (int i = 0; i < ticks; ++i)
+    {
+      EXPECT_TRUE((ardour ? ardour->block(kEngineBlock) : plugin->process(kEngineBlock)).clean());
+      idle(20);
+    }
+  }
+  bool openEditor()
+  {
+    plug->editorUI().currentTab = 0;
+    plug->OpenWindow(nullptr);
+    pass();
+    return plug->GetUI() != nullptr;
+  }
+  void closeEditor()
+  {
+    plug->CloseWindow();
+    pass();
+  }
+  // MORPH off and the starter patch loaded as a real load: an empty history.
+  bool startWithMorphOff()
+  {
+    Chunk start = chunk();
+    start.param(par_morph_active) = 0.0;
+    if (!(ardour ? ardour->load(componentState(start)) : setChunk(start)))
+      return false;
+    pass();
+    return !plug->morphController().morphOn();
+  }
+
+  // A drag of an editor control from its value to `to`, in the steps the control sends.
+  void drag(int param, double to)
+  {
+    const double from = plug->GetParam(param)->GetNormalized();
+    plug->BeginInformHostOfParamChangeFromUI(param);
+    for (int step = 1; step <= 16; ++step)
+      plug->SendParameterValueFromUI(param, from + (to - from) * step / 16.0);
+    plug->EndInformHostOfParamChangeFromUI(param);
+    pass();
+  }
+  // A click on an editor switch or selector.
+  void click(int param, double normalized)
+  {
+    plug->BeginInformHostOfParamChangeFromUI(param);
+    plug->SendParameterValueFromUI(param, normalized);
+    plug->EndInformHostOfParamChangeFromUI(param);
+    pass();
+  }
+  // The host sets a value through its control: an ordinary host the controller and the next block,
+  // Ardour its copy and the next block, then gives the controller the write as it reads it back.
+  void hostWrites(int param, double normalized)
+  {
+    if (ardour)
+    {
+      ardour->write(hostId(param), normalized);
+      ardour->read(hostId(param));
+    }
+    else
+    {
+      plugin->controller()->setParamNormalized(hostId(param), normalized);
+      plugin->addParameterChange(hostId(param), 0, normalized);
+    }
+    pass();
+  }
+  // A value only a block carries: automation in the process data (Ardour: its copy, given to the
+  // controller only at its next read, which does not come here).
+  void blockCarries(int param, double normalized)
+  {
+    if (ardour)
+      ardour->write(hostId(param), normalized);
+    else
+      plugin->addParameterChange(hostId(param), 0, normalized);
+    pass();
+  }
+  History history()
+  {
+    return {presets().undoStack().size(), presets().redoStack().size(), presets().patchIdentity(),
+            presets().editPending() || presets().isModified()};
+  }
+  // The value the host shows for a parameter: Ardour's copy, else what the controller answers.
+  float shown(int param)
+  {
+    if (ardour)
+      return ardour->shown(hostId(param));
+    return static_cast<float>(plugin->controller()->getParamNormalized(hostId(param)));
+  }
+  // Names of the parameters the host shows otherwise than they play, but for the values the morph
+  // field drove, which stay the plug-in's while it morphs.
+  std::string shownOtherwise()
+  {
+    std::string names;
+    for (int i = 0; i < kNumParams; ++i)
+    {
+      if (plug->KeepsValueFromHost(i) || shown(i) == static_cast<float>(plug->GetParam(i)->GetNormalized()))
+        continue;
+      names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
+    }
+    return names;
+  }
+  // How many values the morph field drove the host shows otherwise: those it was not told of.
+  int fieldValuesKeptFromHost()
+  {
+    int count = 0;
+    for (int i = 0; i < kNumParams; ++i)
+      count += plug->KeepsValueFromHost(i) && shown(i) != static_cast<float>(plug->GetParam(i)->GetNormalized());
+    return count;
+  }
+  int restarts()
+  {
+    int count = 0;
+    for (const HandlerCall& call : host.handler().calls())
+      count += call.kind == HandlerCall::Kind::RestartComponent ? 1 : 0;
+    return count;
+  }
+
+  std::unique_ptr<testhost::ArdourValues> ardour;
+  plugkit::gfx::test::HeadlessPlatform platform;
+  plugkit::gfx::test::DrawRecorder recorder;
+};
+
+enum class OversamplingFrom
+{
+  kWindow,     // the editor's switch
+  kHostWrite,  // the host's control: the controller and a block
+  kAutomation, // the process data of a block only
+};
+
+enum class MorphingBefore
+{
+  kOnAfterTheFieldDrove, // MORPH on, the field drove the parameters in the window
+  kOffControllerMoved,   // MORPH off, a mapped MIDI controller moved the drive in a block
+  kOffBlockOnlyValue,    // MORPH off, the host automated the drive in the process data only
+};
+
+template <class T>
+struct HeldRow
+{
+  const char* name;
+  T value;
+};
+
+// qtractor answers every restart by writing back the state it has just read. An oversampling change
+// restarts it (the latency), and the write-back comes while the controller's objects are behind what
+// plays: values the morph field drove, or one that only blocks carried. The history, the identity and
+// the modified mark stay, and the host reads what plays but for the field's values, which stay the
+// plug-in's while it morphs.
+TEST(HeldState, AWriteBackAfterAnOversamplingChangeKeepsTheHistory)
+{
+  const HeldRow<OversamplingFrom> froms[] = {
+    {"oversampling from the window", OversamplingFrom::kWindow},
+    {"oversampling from the host's control", OversamplingFrom::kHostWrite},
+    {"oversampling automated in a block", OversamplingFrom::kAutomation},
+  };
+  const HeldRow<bool> windows[] = {{"the window open", true}, {"the window closed since", false}};
+  const HeldRow<MorphingBefore> morphings[] = {
+    {"MORPH on after the field drove", MorphingBefore::kOnAfterTheFieldDrove},
+    {"MORPH off, the drive moved by a mapped controller", MorphingBefore::kOffControllerMoved},
+    {"MORPH off, the drive automated in a block", MorphingBefore::kOffBlockOnlyValue},
+  };
+  for (const HeldRow<OversamplingFrom>& from : froms)
+  {
+    for (const HeldRow<bool>& window : windows)
+    {
+      for (const HeldRow<MorphingBefore>& morphing : morphings)
+      {
+        SCOPED_TRACE(std::string(from.name) + ", " + window.name + ", " + morphing.name);
+        HeldSession s;
+        ASSERT_TRUE(s.start()) << s.error;
+        s.pass();
+        if (morphing.value != MorphingBefore::kOnAfterTheFieldDrove)
+        {
+          ASSERT_TRUE(s.startWithMorphOff());
+        }
+        ASSERT_TRUE(s.openEditor());
+        // A history with a step to undo and one to redo.
+        if (morphing.value == MorphingBefore::kOnAfterTheFieldDrove)
+        {
+          s.plug->randomize();
+          s.pass();
+          s.plug->randomize();
+          s.pass();
+          s.presets().undo();
+          s.pass();
+          // The host moves the blend position, and the field drives the values of the new one.
+          s.hostWrites(par_morph_x, 0.3);
+        }
+        else
+        {
+          s.drag(par_main_cutoff_hz, 0.3);
+          s.drag(par_main_resonance, 0.7);
+        }
+        if (morphing.value != MorphingBefore::kOnAfterTheFieldDrove)
+        {
+          s.presets().undo();
+          s.pass();
+        }
+        if (!window.value)
+          s.closeEditor();
+        s.plugin->setHabit(HostHabit::kReloadOnRestart);
+        s.pass();
+        // The drive moves in the block before the oversampling change, with no idle tick between that
+        // would report a controller's move to the host.
+        const double drive = s.plug->GetParam(par_main_drive)->GetNormalized() > 0.5 ? 0.2 : 0.8;
+        if (morphing.value == MorphingBefore::kOffControllerMoved)
+          s.plugin->addParameterChange(kDriveCCId, 0, drive);
+        if (morphing.value == MorphingBefore::kOffBlockOnlyValue)
+          s.plugin->addParameterChange(hostId(par_main_drive), 0, drive);
+        ASSERT_TRUE(s.plugin->process(kEngineBlock).clean());
+        const History before = s.history();
+        ASSERT_GT(before.undo, 0u);
+        ASSERT_GT(before.redo, 0u);
+        if (morphing.value == MorphingBefore::kOnAfterTheFieldDrove)
+        {
+          int fieldRows = 0;
+          for (int i = 0; i < kNumParams; ++i)
+            fieldRows += s.plug->KeepsValueFromHost(i) ? 1 : 0;
+          ASSERT_GT(fieldRows, 0) << "the field drove values the host was not told of";
+        }
+        else
+        {
+          ASSERT_NE(s.shownOtherwise(), "") << "the host's controller is behind what plays";
+        }
+        const Patch played = s.values();
+        const uint32_t latency = s.plugin->processor()->getLatencySamples();
+        const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
+        const double factor = oversampling.Value() == 2.0 ? 1.0 : 2.0;
+        const double switched = oversampling.ToNormalized(factor);
+        s.host.handler().clearCalls();
+
+        switch (from.value)
+        {
+        case OversamplingFrom::kWindow: s.click(par_oversampling, switched); break;
+        case OversamplingFrom::kHostWrite: s.hostWrites(par_oversampling, switched); break;
+        case OversamplingFrom::kAutomation: s.blockCarries(par_oversampling, switched); break;
+        }
+        s.pass();
+
+        ASSERT_EQ(s.plug->GetParam(par_oversampling)->Value(), factor);
+        ASSERT_NE(s.plugin->processor()->getLatencySamples(), latency);
+        ASSERT_GT(s.restarts(), 0) << "the host wrote the state back";
+        EXPECT_EQ(s.history(), before);
+        Patch expected = played;
+        expected[par_oversampling] = factor;
+        EXPECT_EQ(s.values(), expected) << "what plays";
+        EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
+        if (morphing.value == MorphingBefore::kOnAfterTheFieldDrove)
+        {
+          EXPECT_GT(s.fieldValuesKeptFromHost(), 0) << "the field's values were announced";
+        }
+      }
+    }
+  }
+}
+
+// The host loads the state the plug-in holds after each of its own writes, a write only a block
+// carried and an editor drag, in every order: nothing a user has changes, nothing played is lost, and
+// the host ends showing what plays, Ardour (which keeps floats) too.
+TEST(HeldState, AHeldLoadAfterWritesAndDragsInAnyOrderLosesNothing)
+{
+  const HeldRow<bool> hosts[] = {{"an ordinary host", false}, {"Ardour", true}};
+  // 'h' a host write through its control, 'b' a value only a block carries, 'd' an editor drag.
+  std::string order = "bdh";
+  std::vector<std::string> orders;
+  do
+    orders.push_back(order);
+  while (std::next_permutation(order.begin(), order.end()));
+  for (const HeldRow<bool>& host : hosts)
+  {
+    for (const std::string& steps : orders)
+    {
+      SCOPED_TRACE(std::string(host.name) + ", in the order " + steps);
+      HeldSession s(host.value);
+      ASSERT_TRUE(s.start()) << s.error;
+      s.pass();
+      ASSERT_TRUE(s.startWithMorphOff());
+      s.drag(par_main_cutoff_hz, 0.3);
+      s.drag(par_main_cutoff_hz, 0.6);
+      s.presets().undo();
+      s.pass();
+      // A held load after each step.
+      for (const char step : steps)
+      {
+        SCOPED_TRACE(std::string("after the step ") + step);
+        switch (step)
+        {
+        case 'h': s.hostWrites(par_main_drive, 0.8137); break;
+        case 'b': s.blockCarries(par_main_gain, 0.3719); break;
+        default: s.drag(par_main_resonance, 0.6871); break;
+        }
+        const History before = s.history();
+        const Patch played = s.values();
+        const std::vector<uint8_t> held = s.state();
+
+        ASSERT_TRUE(s.ardour ? s.ardour->load(held) : s.plugin->setState(held));
+        s.pass();
+
+        EXPECT_EQ(s.host.handler().frozenRestarts(), 0);
+        EXPECT_EQ(s.history(), before);
+        EXPECT_EQ(s.values(), played) << "what plays";
+        EXPECT_EQ(s.state(), held) << "what a save keeps";
+        EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
+      }
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
+#include "IPlugin/VST3/IPluginVST3_Restarts.h"
 #include "product/editor/layout.h"
 #include "tests/gfx_harness/draw_recorder.h"
 #include "tests/gfx_harness/headless_gfx.h"
@@ -38,10 +39,11 @@ ParamID paramId(int param) { return static_cast<ParamID>(param); }
 
 enum class OffHost
 {
-  kArdour,    // its own copy of the values, no run loop while the plug-in's window is closed
-  kOrdinary,  // reads the controller's values when told to
-  kReloading, // as qtractor: answers every restart by writing back the state it reads
-  kEchoing,   // as JUCE-based hosts (DawDreamer): writes each edit back while it handles it
+  kArdour,           // its own copy of the values, no run loop while the plug-in's window is closed
+  kArdourWindowOpen, // the same with the plug-in's window open: its run loop ticks
+  kOrdinary,         // reads the controller's values when told to
+  kReloading,        // as qtractor: answers every restart by writing back the state it reads
+  kEchoing,          // as JUCE-based hosts (DawDreamer): writes each edit back while it handles it
 };
 
 // How the host turns MORPH off (and, for a row that needs it, on again).
@@ -60,17 +62,18 @@ enum class FieldBefore
   kAnnouncedSince, // driven, then MORPH off and on again by the host, the editor closed: nothing since
 };
 
+bool isArdour(OffHost kind) { return kind == OffHost::kArdour || kind == OffHost::kArdourWindowOpen; }
+
 // A new instance, on its starter preset with MORPH on, in a host of that kind, a controller mapped to
 // MORPH; its editor opens on the headless backend when a test asks.
 struct HostedField : OwnInstance
 {
   explicit HostedField(OffHost kind)
-    : OwnInstance(kind != OffHost::kArdour,
-                  kind == OffHost::kArdour ? HostApplication::kArdour : HostApplication::kName)
+    : OwnInstance(kind != OffHost::kArdour, isArdour(kind) ? HostApplication::kArdour : HostApplication::kName)
   {
     if (!plugin)
       return;
-    if (kind == OffHost::kArdour)
+    if (isArdour(kind))
       ardour = std::make_unique<testhost::ArdourValues>(host, *plugin, IPluginVST3ProcessorBase::kBypassParamId);
     if (kind == OffHost::kReloading)
       plugin->setHabit(HostHabit::kReloadOnRestart);
@@ -280,6 +283,77 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
         }
       }
     }
+  }
+}
+
+// Ardour with the plug-in's window open (its run loop ticks) writes oversampling through its control:
+// it keeps the value for its next block and gives the controller the write only at its next read. An
+// announcement of the values asked for before that block (MORPH switched off by the host after the
+// field drove the values, or a new instance's values) does not take the write back, also where no
+// block may send it (the engine at the bounce block): Ardour ends showing the write, and it plays.
+TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
+{
+  enum class Announcing
+  {
+    kNewInstance,
+    kMorphOffThroughItsControl,
+    kMorphOffAutomated,
+  };
+  struct Row
+  {
+    const char* name;
+    Announcing announcing;
+    int32 engineBlock = 512;
+    bool tickFirst = false; // a tick of the loop between the MORPH off and the write
+  };
+  const Row rows[] = {
+    {"a new instance's values", Announcing::kNewInstance},
+    {"MORPH off through Ardour's control", Announcing::kMorphOffThroughItsControl},
+    {"MORPH off automated", Announcing::kMorphOffAutomated},
+    // No block may send a restart there: the loop's tick does, once a block has brought the write.
+    {"MORPH off through Ardour's control, the engine at the bounce block", Announcing::kMorphOffThroughItsControl,
+     plugkit::IPluginVST3Restarts::kHostBounceBlock},
+    // Asked for at a tick, the write after that: the next tick, before any block, does not send it.
+    {"MORPH off through Ardour's control, a tick, the engine at the bounce block",
+     Announcing::kMorphOffThroughItsControl, plugkit::IPluginVST3Restarts::kHostBounceBlock, true},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    HostedField f(OffHost::kArdourWindowOpen);
+    ASSERT_TRUE(f.plugin) << f.error;
+    ASSERT_TRUE(f.plugin->startProcessing({48000.0, row.engineBlock})) << f.plugin->lastError();
+    const plugkit::IParam& oversampling = *f.plug->GetParam(par_oversampling);
+    const double written = oversampling.ToNormalized(oversampling.Value() == 2.0 ? 1.0 : 2.0);
+    if (row.announcing != Announcing::kNewInstance)
+    {
+      f.pass();
+      f.plug->editorUI().currentTab = 0;
+      f.plug->OpenWindow(nullptr);
+      ASSERT_NE(f.plug->GetUI(), nullptr);
+      f.pass(5);
+      ASSERT_TRUE(f.plug->morphController().morphOn());
+      ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
+      f.ardour->write(paramId(par_morph_active), 0.0);
+      if (row.announcing == Announcing::kMorphOffThroughItsControl)
+        f.ardour->read(paramId(par_morph_active));
+      else
+        EXPECT_TRUE(f.ardour->block(kOffBlock).clean());
+    }
+    if (row.tickFirst)
+      f.idle(kOffIdleMs);
+    f.mark();
+
+    f.ardour->write(paramId(par_oversampling), written);
+    f.idle(kOffIdleMs);
+    f.pass();
+
+    EXPECT_EQ(f.ardour->shown(paramId(par_oversampling)), static_cast<float>(written)) << "what Ardour shows";
+    EXPECT_EQ(oversampling.GetNormalized(), written) << "what plays";
+    EXPECT_EQ(f.valuesRestarts(), 1);
+    EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    EXPECT_EQ(f.plug->morphController().morphOn(), row.announcing == Announcing::kNewInstance);
+    EXPECT_EQ(f.host.handler().frozenRestarts(), 0);
   }
 }
 

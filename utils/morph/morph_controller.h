@@ -220,6 +220,8 @@ public:
   // The field drives this parameter and sets it again at the next idle tick: a value the editor sends
   // it does not last.
   bool takesBackEditorValue(int param) const;
+  // Morphing, the parameter still holds the value the field last drove it to.
+  bool holdsFieldValue(int param) const;
 
   // ---- randomizing and mutating points
 

@@ -203,6 +203,13 @@ bool MorphController::drivesParams() const
   return mMorphOn && (!mEngine.pointEditingAllowed() || (mEngine.selection() & kPointBits) == 0);
 }
 
+bool MorphController::holdsFieldValue(int param) const
+{
+  const int r = mTable.rowOf(param);
+  // NaN for a row the field no longer holds: never equal.
+  return mMorphOn && r >= 0 && mFieldDriven[static_cast<size_t>(r)] == currentNormalized(param);
+}
+
 void MorphController::forgetRowsSetElsewhere()
 {
   if (!mMorphOn)
