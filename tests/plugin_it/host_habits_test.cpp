@@ -319,12 +319,6 @@ TEST_P(UnderHabit, AnOversamplingSwitchIsNoUndoStep)
     else
       ASSERT_TRUE(s.prepare(GetParam()));
     const bool morphing = c.before != BeforeSwitch::kDrag && c.before != BeforeSwitch::kEmptiedByLoad;
-    if (morphing && GetParam() == HostHabit::kReloadOnRestart)
-    {
-      // The reloading host's write-back of the state it has just read still empties the history
-      // while the field drives the parameters, a fault of its own.
-      GTEST_SKIP() << "MORPH on under the reloading host";
-    }
     if (morphing)
     {
       ASSERT_TRUE(s.openEditor());
