@@ -962,6 +962,33 @@ TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
        expectHad(had, e, "redo");
        EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "the drive heard throughout";
      }},
+    {"a new instance morphing, drive mapped to a controller: the blend cursor dragged twice, the mapping "
+     "forgotten, Undo, Redo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       double heard = 0.0;
+       ASSERT_NO_FATAL_FAILURE(mapDrive(e, heard));
+       step(e, had, [&] { e.dragBlendCursor(); });
+       step(e, had, [&] { e.dragBlendCursor(); });
+       ASSERT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "the drive heard throughout";
+       // The next idle tick finds drive free, the one after drives it.
+       e.plug->ccMediator().mapper().clearMappingForParam(par_main_drive);
+       e.settle();
+       e.settle();
+       ASSERT_FALSE(e.plug->heldByController(par_main_drive));
+       ASSERT_NE(e.plug->GetParam(par_main_drive)->Value(), heard) << "the field drives drive";
+       had.add(e.values());
+       for (const char* when : {"undo", "undo twice"})
+       {
+         e.pressStrip(PresetStripControl::kUndo);
+         expectHad(had, e, when);
+         EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << when << ": the drive the step played";
+       }
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo");
+       EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "redo: the drive the step played";
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo twice");
+     }},
     {"a new instance morphing: the host turns the note switch on, MORPH off, the note switch turned, Undo, Redo",
      [&](MorphEditor& e, PatchesHad& had) {
        const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
