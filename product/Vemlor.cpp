@@ -217,6 +217,13 @@ void Vemlor::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
 void Vemlor::ProcessMidiMsg(const plugkit::IMidiMsg& msg) { mAudioPath.queueMidi(msg); }
 
+void Vemlor::takeFieldValue(int paramIdx)
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  mBlockRecord.store(paramIdx, GetParam(paramIdx)->Value());
+  mLastParamValue[static_cast<size_t>(paramIdx)].store(kUnseenValue, std::memory_order_relaxed);
+}
+
 void Vemlor::OnReset()
 {
   for (auto& v : mLastParamValue)

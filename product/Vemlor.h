@@ -240,6 +240,7 @@ public:
   // Installs the layout function; called once by the constructor.
   void initializeLayout();
   void OnUIOpen() override;
+  void OnUIClose() override;
   void rebuildMorphLayout();
   bool setPendingUIScale();
   void applyPresetStripToggleLock();
@@ -360,6 +361,10 @@ private:
   void refreshEditorDisplays();
   // Main thread: the morph pad briefly highlights where point sounds are edited.
   void pulseEditAffordance();
+  // Main thread: the morph field changed the parameter's value without telling the host. The audio
+  // path keeps it for when the field no longer blends it (MORPH off by the host, no bake), and the
+  // next change of it from anywhere is news.
+  void takeFieldValue(int paramIdx);
   double nowMs() const { return mClock(); }
 
   // Per modulation slot: its parameter's shape is not linear, so modulation acts on the normalised value.
@@ -388,7 +393,7 @@ private:
   zarvo::PresetPatchHistory mPatchHistory{*this};
   // Raised by any thread, exchanged to false by the idle function.
   std::atomic<bool> mLayoutUpdate{false};
-  VemlorMorphParams mMorphParams{*this, mParamEdits, mCCMod, mNoteMode};
+  VemlorMorphParams mMorphParams{*this, mParamEdits, mCCMod, mNoteMode, [this](int param) { takeFieldValue(param); }};
   vemlor::ui::MorphEditor mMorphEditor{*this, mLayoutUpdate};
   zarvo::PluginStates mStates{*this};
   zarvo::RandomizerPatchGenerator mPatchGenerator{mRandomizer, mFactoryPresets};

@@ -16,6 +16,14 @@ void VemlorMorphParams::editParamFromEditor(int index, double normalized)
   mDelegate.EndInformHostOfParamChangeFromUI(index);
 }
 
+void VemlorMorphParams::setFromField(int index, double plain)
+{
+  plugkit::IParam& p = param(index);
+  const double was = p.Exchange(plain);
+  if (p.Value() != was && mFieldValues)
+    mFieldValues(index);
+}
+
 bool VemlorMorphParams::heldByController(int index) const { return mCCMod.held(index); }
 
 bool VemlorMorphParams::cutoffFollowsNotes(int index) const { return mNoteMode.isCutoffNoteModeOn(index); }

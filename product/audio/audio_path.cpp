@@ -74,7 +74,7 @@ void applyMorphBlend(const morph::MorphController& morph, const ModulationView& 
   for (size_t row = 0; row < morph::kNumMorphParams; ++row)
   {
     const int param = morph::kMorphParams[row].param;
-    if (!modulation.held(param))
+    if (!modulation.held(param) && !morph.keepsRestoredValue(row))
       applyMorphedValue(snap, out, notes, modulation, param, blend.plain[row]);
   }
   snap.setMainShape(

@@ -87,6 +87,17 @@ void Vemlor::OnUIOpen()
   raiseLayoutUpdate();
 }
 
+void Vemlor::OnUIClose()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  // A host without a loop of its own (Ardour) ticks the idle only from its calls once the window has
+  // gone, and may make none for long: a MORPH off it sent just before is taken now, and the host told
+  // to read the values the field left.
+  replayDeferredWork();
+  if (mMorph->takeSwitchedOffElsewhere())
+    InformHostOfParameterValuesChange();
+}
+
 void Vemlor::rebuildMorphLayout()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();

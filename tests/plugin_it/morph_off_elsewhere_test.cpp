@@ -15,14 +15,19 @@
 #include "tests/gfx_harness/draw_recorder.h"
 #include "tests/gfx_harness/headless_gfx.h"
 #include "tests/gfx_harness/headless_platform.h"
+#include "tests/gfx_harness/input_driver.h"
 #include "tests/host/ardour_values.h"
 #include "tests/plugin_it/own_instance.h"
+#include "tests/support/morph_pad_probe.h"
+#include "utils/morph/morph_pad_control.h"
 
 namespace vemlor::plugin_it {
 namespace {
 
 using namespace zarvo;
 using plugkit::IPluginVST3ProcessorBase;
+using plugkit::gfx::IRECT;
+using plugkit::gfx::test::InputDriver;
 using Steinberg::int32;
 using Steinberg::Vst::ParamID;
 using testhost::HandlerCall;
@@ -86,15 +91,16 @@ struct HostedField : OwnInstance
     plug->ccMediator().mapper().addMapping(kMorphCC, par_morph_active);
   }
 
-  // Blocks and idle ticks, as time passes with the engine running.
+  // Blocks and idle ticks, as time passes with the engine running; idle ticks only while the host's
+  // engine has not started yet.
   void pass(int ticks = 3)
   {
     for (int i = 0; i < ticks; ++i)
     {
-      if (ardour)
-        EXPECT_TRUE(ardour->block(kOffBlock).clean());
-      else
-        EXPECT_TRUE(plugin->process(kOffBlock).clean());
+      if (plugin->isProcessing())
+      {
+        EXPECT_TRUE((ardour ? ardour->block(kOffBlock) : plugin->process(kOffBlock)).clean());
+      }
       idle(kOffIdleMs);
     }
   }
@@ -108,6 +114,60 @@ struct HostedField : OwnInstance
     pass(5);
     plug->CloseWindow();
     pass();
+  }
+
+  // The editor open on the frequencies tab, where the main filter's note switch is.
+  void openTheEditor()
+  {
+    plug->editorUI().currentTab = 1;
+    plug->OpenWindow(nullptr);
+    ASSERT_NE(plug->GetUI(), nullptr);
+    pass();
+  }
+  plugkit::gfx::test::HeadlessGfx& G() { return *static_cast<plugkit::gfx::test::HeadlessGfx*>(plug->GetUI()); }
+  void settle()
+  {
+    platform.nowMs += 500.0;
+    pass();
+    G().Tick();
+  }
+  void clickNoteSwitch()
+  {
+    const IRECT r = G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT();
+    InputDriver(G()).Click(r.MW(), r.MH());
+    settle();
+  }
+  // The blend cursor dragged across the field.
+  void dragBlendCursor()
+  {
+    auto* pad = dynamic_cast<morph::MorphPadControl*>(G().GetControlWithTag(ui::kTagMorphPad));
+    ASSERT_NE(pad, nullptr);
+    float cx = 0.f;
+    float cy = 0.f;
+    morph::padProbe(*pad).markerCenter(cx, cy);
+    const IRECT& r = pad->GetRECT();
+    const float dx = cx < r.MW() ? 60.f : -60.f;
+    const float dy = cy < r.MH() ? 40.f : -40.f;
+    const double x = plug->GetParam(par_morph_x)->Value();
+    InputDriver input(G());
+    input.Press(cx, cy);
+    input.DragTo(cx + dx / 2.f, cy + dy / 2.f);
+    input.DragTo(cx + dx, cy + dy);
+    input.Release(cx + dx, cy + dy);
+    settle();
+    ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
+  }
+  // The host writes MORPH through its control and sends it in its next block, without time passing.
+  void writeMorph(double value)
+  {
+    if (ardour)
+    {
+      ardour->write(paramId(par_morph_active), value);
+      ardour->read(paramId(par_morph_active));
+      return;
+    }
+    plugin->controller()->setParamNormalized(paramId(par_morph_active), value);
+    plugin->addParameterChange(paramId(par_morph_active), 0, value);
   }
 
   void setMorph(OffWay way, double value)
@@ -282,6 +342,124 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
           EXPECT_EQ(f.mainThreadRestarts(), 0) << "a restart on Ardour's main thread without a loop tick";
         }
       }
+    }
+  }
+}
+
+// The main filter's note switch turned on in the editor of a new instance, which morphs, then MORPH
+// switched off by the host: the cutoff keeps the pitch the filter played and the host shows it, idle
+// ticks later too, after the switch goes off again and after MORPH on and off once more. With the
+// window closed right after the off, the host is told once to read the values even when it makes no
+// further call but its engine's blocks (Ardour without the window's run loop).
+TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
+{
+  enum class Then
+  {
+    kNothing,
+    kNoteSwitchOff, // the editor turns the note switch off again
+    kMorphOnAndOff, // the host switches MORPH on and off again
+    kWindowCloses,  // the window closes right after the off, before any idle tick
+  };
+  struct Row
+  {
+    const char* name;
+    OffHost host;
+    bool engineRunning; // else the engine's first block carries the off
+    bool drag;          // the blend cursor dragged after the note switch
+    bool blockOnly;     // the off in a block only (an automation lane), else through the control too
+    Then then;
+  };
+  const Row rows[] = {
+    {"an ordinary host whose first block carries the off", OffHost::kOrdinary, false, false, false, Then::kNothing},
+    {"an ordinary host whose first block carries the off, a drag in between", OffHost::kOrdinary, false, true, false,
+     Then::kNothing},
+    {"Ardour whose first block carries the off, a drag in between", OffHost::kArdour, false, true, false,
+     Then::kNothing},
+    {"an ordinary host whose first block carries the off, the note switch off again", OffHost::kOrdinary, false, false,
+     false, Then::kNoteSwitchOff},
+    {"Ardour whose first block carries the off, the note switch off again", OffHost::kArdour, false, false, false,
+     Then::kNoteSwitchOff},
+    {"an ordinary host whose first block carries the off, MORPH on and off again", OffHost::kOrdinary, false, false,
+     false, Then::kMorphOnAndOff},
+    {"Ardour whose first block carries the off, a drag in between, MORPH on and off again", OffHost::kArdour, false,
+     true, false, Then::kMorphOnAndOff},
+    {"an ordinary host, the window closed right after the off", OffHost::kOrdinary, true, false, false,
+     Then::kWindowCloses},
+    {"Ardour, the window closed right after the off", OffHost::kArdour, true, false, false, Then::kWindowCloses},
+    {"Ardour, a drag in between, the window closed right after an automated off", OffHost::kArdour, true, true, true,
+     Then::kWindowCloses},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    HostedField f(row.host);
+    ASSERT_TRUE(f.plugin) << f.error;
+    if (row.engineRunning)
+    {
+      ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+    }
+    f.pass();
+    ASSERT_TRUE(f.plug->morphController().morphOn()) << "a new instance morphs";
+    ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+    f.clickNoteSwitch();
+    ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+    if (row.drag)
+    {
+      ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+    }
+    const double heard = f.plug->GetParam(par_main_cutoff_hz)->Value();
+    const auto expectKept = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const double cutoff = f.plug->GetParam(par_main_cutoff_hz)->Value();
+      EXPECT_NEAR(cutoff, heard, 1e-6 * heard) << "the cutoff that played";
+      EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    };
+    f.mark();
+
+    if (!row.engineRunning)
+    {
+      ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+    }
+    if (row.blockOnly)
+    {
+      ASSERT_TRUE(f.ardour);
+      f.ardour->write(paramId(par_morph_active), 0.0);
+      EXPECT_TRUE(f.ardour->block(kOffBlock).clean());
+    }
+    else
+      f.writeMorph(0.0);
+    if (row.then == Then::kWindowCloses)
+      f.plug->CloseWindow();
+    if (row.then == Then::kWindowCloses && f.ardour)
+    {
+      // Only the engine's blocks: without the window's loop Ardour may not call the plug-in otherwise.
+      for (int block = 0; block < 8; ++block)
+      {
+        EXPECT_TRUE(f.ardour->block(kOffBlock).clean());
+      }
+      EXPECT_EQ(f.valuesRestarts(), 1) << "the host is told once to read the values, by its engine's blocks";
+    }
+    f.pass(8);
+    ASSERT_FALSE(f.plug->morphController().morphOn());
+    expectKept("MORPH off and 8 idle ticks");
+    EXPECT_EQ(f.valuesRestarts(), 1) << "the host is told once to read the values";
+
+    if (row.then == Then::kNoteSwitchOff)
+    {
+      f.clickNoteSwitch();
+      ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 0.0);
+      f.pass(8);
+      expectKept("the note switch off again");
+    }
+    if (row.then == Then::kMorphOnAndOff)
+    {
+      f.writeMorph(1.0);
+      f.pass(8);
+      ASSERT_TRUE(f.plug->morphController().morphOn());
+      f.writeMorph(0.0);
+      f.pass(8);
+      ASSERT_FALSE(f.plug->morphController().morphOn());
+      expectKept("MORPH on and off again");
     }
   }
 }

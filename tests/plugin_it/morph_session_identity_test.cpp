@@ -24,6 +24,7 @@
 #include "tests/gfx_harness/headless_platform.h"
 #include "tests/gfx_harness/input_driver.h"
 #include "tests/plugin_it/own_instance.h"
+#include "product/ui/freq_knob_control.h"
 #include "tests/support/morph_pad_probe.h"
 #include "utils/morph/morph_pad_control.h"
 #include "utils/ui/PresetStripControl.h"
@@ -237,6 +238,23 @@ struct MorphEditor : OwnInstance
     settle();
   }
   void clickNoteSwitch() { clickCentre(G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT()); }
+  // A block in which the host sends a note off.
+  void releaseNote(Steinberg::int16 pitch)
+  {
+    plugin->addEvent(testhost::noteOffEvent(0, pitch));
+    ASSERT_TRUE(plugin->process(64).clean());
+    settle();
+  }
+  // The main cutoff's knob shows the note a held key plays (its filter follows notes).
+  bool mainCutoffShowsAHeldNote()
+  {
+    bool shows = false;
+    G().ForControlWithParam(par_main_cutoff_hz, [&](IControl* c) {
+      if (const auto* knob = dynamic_cast<const vemlor::ui::FreqKnobControl*>(c))
+        shows = shows || (knob->highlighted() && knob->displayMode() == vemlor::ui::FreqKnobControl::kDisplayFixed);
+    });
+    return shows;
+  }
   // Reopened from a state another instance saved from its editor with MORPH on, on a factory preset and
   // with the blend cursor on the teleport point; the editor stays closed.
   void reopenSavedWithMorphOn()
@@ -962,6 +980,33 @@ TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
        expectHad(had, e, "redo");
        EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "the drive heard throughout";
      }},
+    {"a new instance morphing, drive mapped to a controller: the blend cursor dragged twice, the mapping "
+     "forgotten, Undo, Redo",
+     [&](MorphEditor& e, PatchesHad& had) {
+       double heard = 0.0;
+       ASSERT_NO_FATAL_FAILURE(mapDrive(e, heard));
+       step(e, had, [&] { e.dragBlendCursor(); });
+       step(e, had, [&] { e.dragBlendCursor(); });
+       ASSERT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "the drive heard throughout";
+       // The next idle tick finds drive free, the one after drives it.
+       e.plug->ccMediator().mapper().clearMappingForParam(par_main_drive);
+       e.settle();
+       e.settle();
+       ASSERT_FALSE(e.plug->heldByController(par_main_drive));
+       ASSERT_NE(e.plug->GetParam(par_main_drive)->Value(), heard) << "the field drives drive";
+       had.add(e.values());
+       for (const char* when : {"undo", "undo twice"})
+       {
+         e.pressStrip(PresetStripControl::kUndo);
+         expectHad(had, e, when);
+         EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << when << ": the drive the step played";
+       }
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo");
+       EXPECT_EQ(e.plug->GetParam(par_main_drive)->Value(), heard) << "redo: the drive the step played";
+       e.pressStrip(PresetStripControl::kRedo);
+       expectHad(had, e, "redo twice");
+     }},
     {"a new instance morphing: the host turns the note switch on, MORPH off, the note switch turned, Undo, Redo",
      [&](MorphEditor& e, PatchesHad& had) {
        const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
@@ -1146,9 +1191,12 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
 // Random sessions of a new instance on its starter preset, or of one reopened from a state saved with
 // MORPH on, through the editor on the frequencies tab: MORPH switched off and on, the blend cursor and
 // points dragged, the note switch turned, Undo and Redo, a controller mapped to drive or resonance
-// (directly or by loading a map file, which is a step of its own); the host writes the note switches
-// and drive through the controller, in the process data or both. Every Undo and Redo lands on a patch
-// the user had. VEMLOR_RANDOM_SESSIONS sets how many sequences of each start run (20 by default).
+// (directly or by loading a map file, which is a step of its own) and the mapping forgotten again; the
+// host writes the note switches and drive through the controller, in the process data or both, switches
+// MORPH through its control and a block, and holds and releases keys in its events. Every Undo and Redo
+// lands on a patch the user had, and a key the main filter's glide holds keeps its note through them
+// (the main cutoff's knob shows it); a host's MORPH off keeps the main cutoff that played and the host
+// shows it. VEMLOR_RANDOM_SESSIONS sets how many sequences of each start run (20 by default).
 TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
 {
   int sequences = 20;
@@ -1176,19 +1224,27 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     kMapDrive,
     kMapResonance,
     kLoadMapFile,
+    kForgetMapping,
     kHostNoteSwitch,
     kHostPreANoteSwitch,
     kHostDrive,
+    kHostMorph,
+    kKeyDown,
+    kKeyUp,
     kActions
   };
   // How often each action is drawn: the ones that open, close and step through sessions most.
-  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 3, 1, 1};
-  constexpr const char* kNames[kActions] = {"morph",    "drag-cursor", "drag-point",     "click",
-                                            "undo",     "redo",        "map-drive",      "map-resonance",
-                                            "map-file", "host-note",   "host-preA-note", "host-drive"};
+  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1};
+  constexpr const char* kNames[kActions] = {"morph",      "drag-cursor",    "drag-point", "click",
+                                            "undo",       "redo",           "map-drive",  "map-resonance",
+                                            "map-file",   "forget-mapping", "host-note",  "host-preA-note",
+                                            "host-drive", "host-morph",     "key-down",   "key-up"};
   const HostChange hostChanges[] = {&MorphEditor::hostWrites, &MorphEditor::hostAutomates,
                                     &MorphEditor::hostWritesWithABlock};
   constexpr const char* kHostNames[] = {"(controller)", "(block)", "(both)"};
+  // Per start, the sessions in which a host's MORPH off moved the main cutoff or left the host showing
+  // another one.
+  std::array<int, 2> offMismatches{};
 
   for (int run = 0; run < 2 * sequences; ++run)
   {
@@ -1213,9 +1269,35 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     e.settle();
     had.add(e.values());
 
+    // The keys the host holds, and those the main filter's glide holds: pressed while it followed notes
+    // on their channel, since it last started following (which starts it with none).
+    std::vector<int> keys;
+    std::vector<int> glideKeys;
+    bool followedAtBlock = false;
+    const auto follows = [&] { return e.plug->GetParam(par_main_midi_note_on)->Value() > 0.5; };
+    // A block is about to run, the main filter following notes in it or not.
+    const auto blockFollowing = [&](bool following) {
+      if (!following || !followedAtBlock)
+        glideKeys.clear();
+      followedAtBlock = following;
+    };
+    const auto expectHeldNote = [&](const char* when) {
+      if (!glideKeys.empty() && follows())
+      {
+        EXPECT_TRUE(e.mainCutoffShowsAHeldNote()) << when << ": the held key's note";
+      }
+    };
     const auto undoOrRedo = [&](int zone) {
+      const char* when = zone == PresetStripControl::kUndo ? "undo" : "redo";
       e.pressStrip(zone);
-      expectHad(had, e, zone == PresetStripControl::kUndo ? "undo" : "redo");
+      expectHad(had, e, when);
+      if (glideKeys.empty())
+        return;
+      // A block after it: the glide goes on holding its keys.
+      blockFollowing(follows());
+      ASSERT_TRUE(e.plugin->process(64).clean());
+      e.settle();
+      expectHeldNote(when);
     };
     std::string trace;
     const int actions = std::uniform_int_distribution<int>(4, 16)(random);
@@ -1225,9 +1307,13 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       const bool morphing = e.plug->morphController().morphOn();
       if (!morphing && (action == kDragCursor || action == kDragPoint))
         action = kMorphSwitch;
+      if (keys.empty() && action == kKeyUp)
+        action = kKeyDown;
       const size_t how = std::uniform_int_distribution<size_t>(0, std::size(hostChanges) - 1)(random);
       const double value = std::uniform_int_distribution<int>(0, 1)(random);
-      trace += std::string(" ") + kNames[action] + (action >= kHostNoteSwitch ? kHostNames[how] : "");
+      const int pick = std::uniform_int_distribution<int>(0, 47)(random);
+      const bool hostChange = action >= kHostNoteSwitch && action <= kHostDrive;
+      trace += std::string(" ") + kNames[action] + (hostChange ? kHostNames[how] : "");
       SCOPED_TRACE("actions:" + trace);
       switch (action)
       {
@@ -1247,18 +1333,85 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         ASSERT_EQ(e.plug->ccFiles()._load(mapFile.string()), plugkit::EFileResult::kOk);
         e.settle();
         break;
+      case kForgetMapping:
+        // The next idle tick finds the parameter free, the one after drives it.
+        e.plug->ccMediator().mapper().clearMappingForParam(value > 0.5 ? par_main_drive : par_main_resonance);
+        e.settle();
+        e.settle();
+        break;
       case kHostNoteSwitch:
       case kHostPreANoteSwitch:
       {
         const int param = action == kHostNoteSwitch ? par_main_midi_note_on : par_preA_midi_note_on;
         had.setElsewhere(param);
+        if (hostChanges[how] != &MorphEditor::hostWrites)
+          blockFollowing(action == kHostNoteSwitch ? value > 0.5 : follows());
         ASSERT_NO_FATAL_FAILURE((e.*hostChanges[how])(param, value));
+        expectHeldNote("a block");
         break;
       }
-      default:
+      case kHostDrive:
         had.setElsewhere(par_main_drive);
+        if (hostChanges[how] != &MorphEditor::hostWrites)
+          blockFollowing(follows());
         ASSERT_NO_FATAL_FAILURE((e.*hostChanges[how])(par_main_drive, 0.25 + 0.5 * value));
+        expectHeldNote("a block");
         break;
+      case kHostMorph:
+      {
+        if (e.plugin->isProcessing())
+        {
+          // An engine that runs has run since the user's last action.
+          blockFollowing(follows());
+          ASSERT_TRUE(e.plugin->process(64).clean());
+          e.settle();
+          had.add(e.values());
+        }
+        const double heard = e.plug->GetParam(par_main_cutoff_hz)->Value();
+        // A key held may still be gliding.
+        const bool gliding = !glideKeys.empty() && follows();
+        blockFollowing(follows());
+        ASSERT_NO_FATAL_FAILURE(e.hostWritesWithABlock(par_morph_active, morphing ? 0.0 : 1.0));
+        expectHeldNote("a block");
+        if (!morphing)
+          break;
+        const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
+        if (!gliding)
+        {
+          EXPECT_NEAR(cutoff, heard, 1e-6 * heard) << "a host's MORPH off keeps the main cutoff that played";
+        }
+        EXPECT_EQ(static_cast<float>(e.plugin->controller()->getParamNormalized(par_main_cutoff_hz)),
+                  static_cast<float>(e.plug->GetParam(par_main_cutoff_hz)->GetNormalized()))
+          << "the host shows the main cutoff that plays";
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures)
+          ++offMismatches[reopened ? 1 : 0];
+        break;
+      }
+      case kKeyDown:
+      case kKeyUp:
+      {
+        const int key = action == kKeyDown ? 48 + pick : keys[static_cast<size_t>(pick) % keys.size()];
+        const int channel = static_cast<int>(e.plug->GetParam(par_main_midi_note_channel)->Value());
+        blockFollowing(follows());
+        if (action == kKeyDown)
+        {
+          ASSERT_NO_FATAL_FAILURE(e.holdNote(static_cast<Steinberg::int16>(key)));
+          if (std::ranges::find(keys, key) == keys.end())
+            keys.push_back(key);
+          if (followedAtBlock && channel <= 1 && std::ranges::find(glideKeys, key) == glideKeys.end())
+            glideKeys.push_back(key);
+        }
+        else
+        {
+          ASSERT_NO_FATAL_FAILURE(e.releaseNote(static_cast<Steinberg::int16>(key)));
+          std::erase(keys, key);
+          std::erase(glideKeys, key);
+        }
+        expectHeldNote("a block");
+        break;
+      }
+      default: break;
       }
       had.add(e.values());
     }
@@ -1288,6 +1441,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
          {PresetStripControl::kUndo, PresetStripControl::kUndo, PresetStripControl::kRedo, PresetStripControl::kRedo})
       ASSERT_NO_FATAL_FAILURE(undoOrRedo(zone));
   }
+  EXPECT_EQ(offMismatches[0] + offMismatches[1], 0)
+    << "sessions in which a host's MORPH off moved the main cutoff or the host showed another: " << offMismatches[0]
+    << " of " << sequences << " from a new instance, " << offMismatches[1] << " of " << sequences << " reopened";
 }
 
 } // namespace

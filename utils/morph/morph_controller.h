@@ -112,6 +112,13 @@ public:
   // reaches here as the host's). No bake follows: the parameters keep what the field last drove them
   // to, which the host was not told of.
   bool takeSwitchedOffElsewhere();
+  // Any thread: after an Undo or Redo, the row stays at the value a controller held in the restored
+  // step, which played, although no controller holds it now; the field leaves it there (and the audio
+  // thread does not blend it) until the field's blend of it changes or MORPH is switched.
+  bool keepsRestoredValue(size_t row) const
+  {
+    return row < kNumMorphParams && (mKeptRows.load(std::memory_order_relaxed) >> row) & 1u;
+  }
 
   // ---- what the points hold beyond their values (main thread)
 
@@ -345,8 +352,12 @@ private:
   // The field's blend goes into its rows (at every tick while the editor is open): morphing, no point
   // focused and no point-edit gesture open.
   bool fieldSetsRows() const;
-  // A row the field sets: a controller does not hold it, and a cutoff plays no note.
+  // A row the field sets: a controller does not hold it, it keeps no restored value, and a cutoff
+  // plays no note.
   bool fieldSetsRow(size_t r) const;
+  // Every idle tick: a kept row goes back to the field once a controller holds it, the field's blend
+  // of it moved or morphing is off.
+  void releaseKeptRows();
   // The row of a parameter that has one.
   size_t row(int param) const { return static_cast<size_t>(mTable.rowOf(param)); }
 
@@ -387,6 +398,11 @@ private:
   // Per row, the normalised value the field last drove its parameter to while it still holds it; NaN
   // once anything else set it (an edit, the host, a controller) or morphing is off.
   MorphValues mFieldDriven = unsetRows();
+  // A bit per row that keeps its restored value (keepsRestoredValue), and the field's blend of each such
+  // row when it was kept (normalised).
+  static_assert(kNumMorphParams <= 64);
+  std::atomic<uint64_t> mKeptRows{0};
+  MorphValues mKeptBlend{};
   static MorphValues unsetRows()
   {
     MorphValues rows{};

@@ -152,6 +152,7 @@ void MorphController::applyMorphPoint(int point)
   if (point < 0 || point >= static_cast<int>(kNumPoints))
     return;
   mSession.notePointApplied();
+  mKeptRows.store(0, std::memory_order_relaxed);
   mEngine.edit({.focus = mEngine.pointEditingAllowed() ? point : -1, .selection = 1u << point});
   const FlagScope applying(mApplyingPoint);
 
@@ -233,7 +234,8 @@ bool MorphController::fieldSetsRows() const
 bool MorphController::fieldSetsRow(size_t r) const
 {
   const int param = mTable.rows[r].param;
-  return !mParams.heldByController(param) && !(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param));
+  return !mParams.heldByController(param) && !keepsRestoredValue(r) &&
+         !(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param));
 }
 
 bool MorphController::takesBackEditorValue(int param) const
@@ -243,10 +245,30 @@ bool MorphController::takesBackEditorValue(int param) const
   return r >= 0 && mEditor.editorOpen() && drivesParams() && fieldSetsRows() && fieldSetsRow(static_cast<size_t>(r));
 }
 
+void MorphController::releaseKeptRows()
+{
+  uint64_t kept = mKeptRows.load(std::memory_order_relaxed);
+  if (kept == 0)
+    return;
+  if (!mMorphOn)
+    kept = 0;
+  else if (mEngine.editState().focus < 0)
+  {
+    const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
+    for (size_t r = 0; r < kNumMorphParams; ++r)
+    {
+      if (resolved[r] != mKeptBlend[r] || mParams.heldByController(mTable.rows[r].param))
+        kept &= ~(uint64_t{1} << r);
+    }
+  }
+  mKeptRows.store(kept, std::memory_order_relaxed);
+}
+
 void MorphController::syncControls()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   forgetRowsSetElsewhere();
+  releaseKeptRows();
   if (!mEditor.editorOpen())
     return;
   const bool drive = drivesParams();
@@ -261,7 +283,7 @@ void MorphController::syncControls()
     std::optional<double> shown;
     if (resolved && fieldSetsRow(r))
     {
-      mParams.param(param).Set(plainOf(param, (*resolved)[r]));
+      mParams.setFromField(param, plainOf(param, (*resolved)[r]));
       shown = (*resolved)[r];
       mFieldDriven[r] = currentNormalized(param);
     }

@@ -30,6 +30,7 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
   if (param != mTable.morphActive)
     return false;
 
+  mKeptRows.store(0, std::memory_order_relaxed);
   if (value != 0.0)
   {
     mTurnOffPending = false;
@@ -90,18 +91,29 @@ void MorphController::noteHistoryRestored()
     return;
   const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
   const bool drive = drivesParams();
+  uint64_t kept = mKeptRows.load(std::memory_order_relaxed);
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
     const int param = mTable.rows[r].param;
+    const uint64_t bit = uint64_t{1} << r;
     // The controller map is the step's until the history reads the current one back after this: a
-    // row a controller held then was not the field's, and its copy is the value it played.
-    if (std::isnan(mFieldDriven[r]) || mParams.heldByController(param) ||
-        (mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+    // row a controller held then was not the field's, and its copy is the value it played. It keeps
+    // that value also when the map read back holds it no more (a mapping forgotten since), as does a
+    // row kept so by an earlier step.
+    if (mParams.heldByController(param) || (kept & bit) != 0)
+    {
+      kept |= bit;
+      mKeptBlend[r] = resolved[r];
+      mFieldDriven[r] = std::numeric_limits<double>::quiet_NaN();
       continue;
-    mParams.param(param).Set(plainOf(param, resolved[r]));
+    }
+    if (std::isnan(mFieldDriven[r]) || (mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+      continue;
+    mParams.setFromField(param, plainOf(param, resolved[r]));
     mFieldDriven[r] = currentNormalized(param);
     mEditor.driveControls(param, resolved[r], drive);
   }
+  mKeptRows.store(kept, std::memory_order_relaxed);
 }
 
 void MorphController::applyMorphModeParams(double on, double x, double y)
@@ -147,6 +159,7 @@ void MorphController::restartSessionAfterRestore()
   PLUGKIT_ASSERT_MAIN_THREAD();
   // A bake after the restore would bake the restored blend into the restored patch.
   mTurnOffPending = false;
+  mKeptRows.store(0, std::memory_order_relaxed);
   if (mSession.active())
     mSession.endByRestore();
   // Morphing on, the session starts from the restored patch now, not at the next idle tick.
@@ -204,9 +217,10 @@ void MorphController::bakeMorphIntoBase()
   const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
-    // A cutoff whose filter follows notes plays its glide's pitch, which the patch keeps.
+    // A cutoff whose filter follows notes plays its glide's pitch, and a kept row its restored value:
+    // the patch keeps what plays.
     const int param = mTable.rows[r].param;
-    if (!(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+    if (!(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)) && !keepsRestoredValue(r))
       mParams.editParamFromEditor(param, resolved[r]);
   }
 

@@ -37,6 +37,9 @@ public:
   // One editor edit: begin the gesture, send the normalised value (host informed, parameter-change
   // handler called), end it.
   virtual void editParamFromEditor(int /*index*/, double /*normalized*/) {}
+  // The field's blend, which plays while MORPH is on, as the parameter's value (plain), the host not
+  // informed: MORPH switched off without a bake goes on playing it.
+  virtual void setFromField(int index, double plain) { param(index).Set(plain); }
   // A MIDI controller holds the parameter in absolute mode, so the field does not drive it.
   virtual bool heldByController(int /*index*/) const { return false; }
   // The filter of this cutoff parameter follows MIDI notes.
