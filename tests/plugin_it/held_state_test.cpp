@@ -214,14 +214,10 @@ struct HeldSession : OwnInstance
     return !plug->morphController().morphOn();
   }
 
-  // A drag of an editor control from its value to `to`, in the steps the control sends.
+  // A drag of an editor control from its value to `to`, then time passes.
   void drag(int param, double to)
   {
-    const double from = plug->GetParam(param)->GetNormalized();
-    plug->BeginInformHostOfParamChangeFromUI(param);
-    for (int step = 1; step <= 16; ++step)
-      plug->SendParameterValueFromUI(param, from + (to - from) * step / 16.0);
-    plug->EndInformHostOfParamChangeFromUI(param);
+    editorDrag(param, to);
     pass();
   }
   // A click on an editor switch or selector.
@@ -318,13 +314,6 @@ enum class MorphingBefore
   kOffBlockOnlyValue,    // MORPH off, the host automated the drive in the process data only
 };
 
-template <class T>
-struct HeldRow
-{
-  const char* name;
-  T value;
-};
-
 // qtractor answers every restart by writing back the state it has just read. An oversampling change
 // restarts it (the latency), and the write-back comes while the controller's objects are behind what
 // plays: values the morph field drove, or one that only blocks carried. The history, the identity and
@@ -332,22 +321,22 @@ struct HeldRow
 // plug-in's while it morphs.
 TEST(HeldState, AWriteBackAfterAnOversamplingChangeKeepsTheHistory)
 {
-  const HeldRow<OversamplingFrom> froms[] = {
+  const NamedRow<OversamplingFrom> froms[] = {
     {"oversampling from the window", OversamplingFrom::kWindow},
     {"oversampling from the host's control", OversamplingFrom::kHostWrite},
     {"oversampling automated in a block", OversamplingFrom::kAutomation},
   };
-  const HeldRow<bool> windows[] = {{"the window open", true}, {"the window closed since", false}};
-  const HeldRow<MorphingBefore> morphings[] = {
+  const NamedRow<bool> windows[] = {{"the window open", true}, {"the window closed since", false}};
+  const NamedRow<MorphingBefore> morphings[] = {
     {"MORPH on after the field drove", MorphingBefore::kOnAfterTheFieldDrove},
     {"MORPH off, the drive moved by a mapped controller", MorphingBefore::kOffControllerMoved},
     {"MORPH off, the drive automated in a block", MorphingBefore::kOffBlockOnlyValue},
   };
-  for (const HeldRow<OversamplingFrom>& from : froms)
+  for (const NamedRow<OversamplingFrom>& from : froms)
   {
-    for (const HeldRow<bool>& window : windows)
+    for (const NamedRow<bool>& window : windows)
     {
-      for (const HeldRow<MorphingBefore>& morphing : morphings)
+      for (const NamedRow<MorphingBefore>& morphing : morphings)
       {
         SCOPED_TRACE(std::string(from.name) + ", " + window.name + ", " + morphing.name);
         HeldSession s;
@@ -443,14 +432,14 @@ TEST(HeldState, AWriteBackAfterAnOversamplingChangeKeepsTheHistory)
 // the host ends showing what plays, Ardour (which keeps floats) too.
 TEST(HeldState, AHeldLoadAfterWritesAndDragsInAnyOrderLosesNothing)
 {
-  const HeldRow<bool> hosts[] = {{"an ordinary host", false}, {"Ardour", true}};
+  const NamedRow<bool> hosts[] = {{"an ordinary host", false}, {"Ardour", true}};
   // 'h' a host write through its control, 'b' a value only a block carries, 'd' an editor drag.
   std::string order = "bdh";
   std::vector<std::string> orders;
   do
     orders.push_back(order);
   while (std::next_permutation(order.begin(), order.end()));
-  for (const HeldRow<bool>& host : hosts)
+  for (const NamedRow<bool>& host : hosts)
   {
     for (const std::string& steps : orders)
     {

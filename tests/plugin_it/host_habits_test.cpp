@@ -21,17 +21,14 @@
 #include "tests/gfx_harness/draw_recorder.h"
 #include "tests/gfx_harness/headless_gfx.h"
 #include "tests/gfx_harness/headless_platform.h"
-#include "tests/gfx_harness/input_driver.h"
 #include "tests/plugin_it/own_instance.h"
-#include "tests/support/morph_pad_probe.h"
-#include "utils/morph/morph_pad_control.h"
+#include "tests/plugin_it/pad_cursor_drag.h"
 
 namespace vemlor::plugin_it {
 namespace {
 
 using namespace zarvo;
 using plugkit::gfx::test::HeadlessGfx;
-using plugkit::gfx::test::InputDriver;
 using Steinberg::Vst::ParamID;
 using testhost::HandlerCall;
 using testhost::HostHabit;
@@ -44,14 +41,10 @@ struct Session : OwnInstance
 {
   bool prepare(HostHabit habit) { return startOnAFactoryPresetWithMorphOff(habit) && !modifiedMark(); }
 
-  // A drag of an editor control from its value to `to`, in the steps the control sends.
+  // A drag of an editor control from its value to `to`, then time passes.
   void drag(int param, double to)
   {
-    const double from = plug->GetParam(param)->GetNormalized();
-    plug->BeginInformHostOfParamChangeFromUI(param);
-    for (int step = 1; step <= 16; ++step)
-      plug->SendParameterValueFromUI(param, from + (to - from) * step / 16.0);
-    plug->EndInformHostOfParamChangeFromUI(param);
+    editorDrag(param, to);
     host.pump(20);
   }
 
@@ -119,20 +112,8 @@ struct MorphingSession : Session
   // The blend cursor dragged across the field, as a pointer does.
   void dragBlendCursor()
   {
-    auto* pad = dynamic_cast<morph::MorphPadControl*>(G().GetControlWithTag(ui::kTagMorphPad));
-    ASSERT_NE(pad, nullptr);
-    float cx = 0.f;
-    float cy = 0.f;
-    morph::padProbe(*pad).markerCenter(cx, cy);
-    const plugkit::gfx::IRECT& r = pad->GetRECT();
-    const float dx = cx < r.MW() ? 60.f : -60.f;
-    const float dy = cy < r.MH() ? 40.f : -40.f;
     const double x = plug->GetParam(par_morph_x)->Value();
-    InputDriver input(G());
-    input.Press(cx, cy);
-    input.DragTo(cx + dx / 2.f, cy + dy / 2.f);
-    input.DragTo(cx + dx, cy + dy);
-    input.Release(cx + dx, cy + dy);
+    ASSERT_TRUE(dragPadCursor(G())) << "the editor shows the morph pad";
     settle();
     ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
   }

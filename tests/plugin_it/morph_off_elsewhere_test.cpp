@@ -18,8 +18,7 @@
 #include "tests/gfx_harness/input_driver.h"
 #include "tests/host/ardour_values.h"
 #include "tests/plugin_it/own_instance.h"
-#include "tests/support/morph_pad_probe.h"
-#include "utils/morph/morph_pad_control.h"
+#include "tests/plugin_it/pad_cursor_drag.h"
 
 namespace vemlor::plugin_it {
 namespace {
@@ -140,20 +139,8 @@ struct HostedField : OwnInstance
   // The blend cursor dragged across the field.
   void dragBlendCursor()
   {
-    auto* pad = dynamic_cast<morph::MorphPadControl*>(G().GetControlWithTag(ui::kTagMorphPad));
-    ASSERT_NE(pad, nullptr);
-    float cx = 0.f;
-    float cy = 0.f;
-    morph::padProbe(*pad).markerCenter(cx, cy);
-    const IRECT& r = pad->GetRECT();
-    const float dx = cx < r.MW() ? 60.f : -60.f;
-    const float dy = cy < r.MH() ? 40.f : -40.f;
     const double x = plug->GetParam(par_morph_x)->Value();
-    InputDriver input(G());
-    input.Press(cx, cy);
-    input.DragTo(cx + dx / 2.f, cy + dy / 2.f);
-    input.DragTo(cx + dx, cy + dy);
-    input.Release(cx + dx, cy + dy);
+    ASSERT_TRUE(dragPadCursor(G())) << "the editor shows the morph pad";
     settle();
     ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
   }
@@ -258,14 +245,6 @@ struct HostedField : OwnInstance
   plugkit::gfx::test::DrawRecorder recorder;
 };
 
-// A row of one of the test's tables: what it is called and what it stands for.
-template <class T>
-struct OffRow
-{
-  const char* name;
-  T value;
-};
-
 std::string joined(const std::vector<std::string>& names)
 {
   std::string text;
@@ -276,28 +255,28 @@ std::string joined(const std::vector<std::string>& names)
 
 TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoStepOrMark)
 {
-  const OffRow<OffHost> hosts[] = {
+  const NamedRow<OffHost> hosts[] = {
     {"Ardour", OffHost::kArdour},
     {"an ordinary host", OffHost::kOrdinary},
     {"a host that writes back the state it reads on a restart", OffHost::kReloading},
     {"a host that writes an edit back while it handles it", OffHost::kEchoing},
   };
-  const OffRow<OffWay> ways[] = {
+  const NamedRow<OffWay> ways[] = {
     {"a host write through its control", OffWay::kControllerWrite},
     {"automation", OffWay::kAutomation},
     {"a MIDI controller", OffWay::kMidiController},
   };
-  const OffRow<FieldBefore> befores[] = {
+  const NamedRow<FieldBefore> befores[] = {
     {"after the field drove the parameters", FieldBefore::kDriven},
     {"with the editor never opened", FieldBefore::kNeverOpened},
     {"after an off and on since the field drove them", FieldBefore::kAnnouncedSince},
   };
 
-  for (const OffRow<OffHost>& h : hosts)
+  for (const NamedRow<OffHost>& h : hosts)
   {
-    for (const OffRow<OffWay>& w : ways)
+    for (const NamedRow<OffWay>& w : ways)
     {
-      for (const OffRow<FieldBefore>& b : befores)
+      for (const NamedRow<FieldBefore>& b : befores)
       {
         SCOPED_TRACE(std::string(h.name) + ", MORPH off by " + w.name + " " + b.name);
         HostedField f(h.value);

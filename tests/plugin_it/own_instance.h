@@ -55,6 +55,15 @@ struct OwnInstance
     idleClockMs += ms;
     plugin->controller()->getParamNormalized(0);
   }
+  // The editor drags a control from its value to `to`, in the steps a control sends, gesture and all.
+  void editorDrag(int param, double to)
+  {
+    const double from = plug->GetParam(param)->GetNormalized();
+    plug->BeginInformHostOfParamChangeFromUI(param);
+    for (int step = 1; step <= 16; ++step)
+      plug->SendParameterValueFromUI(param, from + (to - from) * step / 16.0);
+    plug->EndInformHostOfParamChangeFromUI(param);
+  }
   std::vector<uint8_t> state() { return plugin->getState().value_or(std::vector<uint8_t>{}); }
   bool setChunk(const Chunk& chunk) { return plugin->setState(componentState(chunk)); }
   Chunk chunk() { return parseChunk(state()).value().chunk; }

@@ -100,4 +100,12 @@ double rms(const Stereo& audio);
 // The largest absolute difference of two renders of the same length.
 double maxDifference(const Stereo& a, const Stereo& b);
 
+// One row of a test's table: the name its trace gives, and its value.
+template <class T>
+struct NamedRow
+{
+  const char* name;
+  T value;
+};
+
 } // namespace vemlor::plugin_it
