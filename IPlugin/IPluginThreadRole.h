@@ -29,13 +29,6 @@ void ReportThreadRoleViolation(const char* operation);
 
 } // namespace plugkit
 
-#define PLUGKIT_ASSERT_MAIN_THREAD()                                                                                   \
-  do                                                                                                                   \
-  {                                                                                                                    \
-    if (::plugkit::IsAudioThread())                                                                                    \
-      ::plugkit::ReportThreadRoleViolation(__func__);                                                                  \
-  } while (0)
-
 // Set-up and activation: any thread (a host may set the plug-in up from a thread of its own), but
 // never from inside a block. Checks that the calling thread is not in a process call.
 #define PLUGKIT_ASSERT_NOT_IN_BLOCK()                                                                                  \
@@ -44,6 +37,9 @@ void ReportThreadRoleViolation(const char* operation);
     if (::plugkit::IsAudioThread())                                                                                    \
       ::plugkit::ReportThreadRoleViolation(__func__);                                                                  \
   } while (0)
+
+// Main-thread work: what a check can tell of it is that the calling thread is not in a process call.
+#define PLUGKIT_ASSERT_MAIN_THREAD() PLUGKIT_ASSERT_NOT_IN_BLOCK()
 
 #define PLUGKIT_ASSERT_AUDIO_THREAD()                                                                                  \
   do                                                                                                                   \

@@ -16,7 +16,6 @@
 #include "product/VemlorConfig.h"
 #include "product/VemlorEditorModel.h"
 #include "product/dsp/morph_pass_shapes.h"
-#include "product/dsp/oversampler.h"
 #include "product/params/param_init.h"
 #include "product/params/params.h"
 #include "product/params/rig_param_naming.h"
@@ -212,7 +211,7 @@ void Vemlor::ProcessBlock(double** inputs, double** outputs, int nFrames)
                      nFrames, GetSampleRate());
   // The latency of the factor these blocks run at, as the idle reports it (reportLatencyAndTail): a host
   // may hear an automated factor from this block's end instead of after the next idle tick.
-  SetLatencyFromBlock(zarvo::Oversampler::latencySamples(static_cast<int>(mBlockRecord.oversamplingFactor())));
+  SetLatencyFromBlock(blockLatency());
 }
 
 void Vemlor::ProcessMidiMsg(const plugkit::IMidiMsg& msg) { mAudioPath.queueMidi(msg); }

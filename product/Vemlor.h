@@ -341,6 +341,11 @@ private:
   // Main thread: the latency of the oversampling the next block runs at and the tail the settings
   // can ring out, each reported to the host when it changed.
   void reportLatencyAndTail();
+  // Any thread: the latency of the oversampling factor the blocks run at.
+  int blockLatency() const;
+  // Main thread: a MORPH off from the host or a controller keeps what the field played; the host is
+  // told once to read every value.
+  void announceMorphOffElsewhere();
   // Main thread: what decides the tail, at its worst over what notes, controllers and the morph
   // field can move while playing.
   zarvo::TailSettings tailSettings() const;

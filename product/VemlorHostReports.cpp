@@ -52,12 +52,17 @@ void Vemlor::OnParamChangeUI(int paramIdx, plugkit::EParamSource source)
   reportLatencyAndTail();
 }
 
+int Vemlor::blockLatency() const
+{
+  return zarvo::Oversampler::latencySamples(static_cast<int>(mBlockRecord.oversamplingFactor()));
+}
+
 void Vemlor::reportLatencyAndTail()
 {
   // A host calling from another thread is answered at the next idle tick on the main thread.
   if (!OnMainThread())
     return;
-  const int latency = zarvo::Oversampler::latencySamples(static_cast<int>(mBlockRecord.oversamplingFactor()));
+  const int latency = blockLatency();
   if (latency != mReportedLatency)
   {
     mReportedLatency = latency;

@@ -59,15 +59,20 @@ void Vemlor::OnIdle()
   mMorph->syncControls();
   if (mMediator.OnIdle())
     readCutoffControllerNumbers();
-  // MORPH off from the host or a controller keeps what the field played: the host reads every value
-  // once, after the controller's own edits above have told it theirs.
-  if (mMorph->takeSwitchedOffElsewhere())
-    InformHostOfParameterValuesChange();
+  // After the controller's own edits above have told the host theirs.
+  announceMorphOffElsewhere();
   mCCMod.rederiveHeld();
   refreshModDepths();
   refreshEditorDisplays();
   // Last: the help bubble follows whatever this tick changed under the mouse.
   updateHelpTooltip();
+}
+
+void Vemlor::announceMorphOffElsewhere()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  if (mMorph->takeSwitchedOffElsewhere())
+    InformHostOfParameterValuesChange();
 }
 
 bool Vemlor::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData)

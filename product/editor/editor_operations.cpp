@@ -94,8 +94,7 @@ void Vemlor::OnUIClose()
   // gone, and may make none for long: a MORPH off it sent just before is taken now, and the host told
   // to read the values the field left.
   replayDeferredWork();
-  if (mMorph->takeSwitchedOffElsewhere())
-    InformHostOfParameterValuesChange();
+  announceMorphOffElsewhere();
 }
 
 void Vemlor::rebuildMorphLayout()

@@ -358,6 +358,11 @@ private:
   // Every idle tick: a kept row goes back to the field once a controller holds it, the field's blend
   // of it moved or morphing is off.
   void releaseKeptRows();
+  // A cutoff row whose filter follows notes: it plays the glide's pitch, never the field's blend.
+  bool rowFollowsNotes(size_t r) const
+  {
+    return mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(mTable.rows[r].param);
+  }
   // The row of a parameter that has one.
   size_t row(int param) const { return static_cast<size_t>(mTable.rowOf(param)); }
 

@@ -234,8 +234,7 @@ bool MorphController::fieldSetsRows() const
 bool MorphController::fieldSetsRow(size_t r) const
 {
   const int param = mTable.rows[r].param;
-  return !mParams.heldByController(param) && !keepsRestoredValue(r) &&
-         !(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param));
+  return !mParams.heldByController(param) && !keepsRestoredValue(r) && !rowFollowsNotes(r);
 }
 
 bool MorphController::takesBackEditorValue(int param) const

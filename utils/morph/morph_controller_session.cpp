@@ -107,7 +107,7 @@ void MorphController::noteHistoryRestored()
       mFieldDriven[r] = std::numeric_limits<double>::quiet_NaN();
       continue;
     }
-    if (std::isnan(mFieldDriven[r]) || (mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)))
+    if (std::isnan(mFieldDriven[r]) || rowFollowsNotes(r))
       continue;
     mParams.setFromField(param, plainOf(param, resolved[r]));
     mFieldDriven[r] = currentNormalized(param);
@@ -220,7 +220,7 @@ void MorphController::bakeMorphIntoBase()
     // A cutoff whose filter follows notes plays its glide's pitch, and a kept row its restored value:
     // the patch keeps what plays.
     const int param = mTable.rows[r].param;
-    if (!(mTable.isCutoffRow(r) && mParams.cutoffFollowsNotes(param)) && !keepsRestoredValue(r))
+    if (!rowFollowsNotes(r) && !keepsRestoredValue(r))
       mParams.editParamFromEditor(param, resolved[r]);
   }
 
