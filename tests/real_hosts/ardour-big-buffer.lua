@@ -4,13 +4,15 @@
 -- Test Signal" Lua processor, in Ardour's scripts folder) for 10 s.
 -- STAGE make: a new session; Vemlor inserted (a new instance on its starter preset), 1.5 s of process
 --   cycles with no call into it, the snapshot "new" saved (what Ardour shows of a new instance); then
---   the patch the bounces compare (declared defaults, MORPH off, main hz and drive moved) at 8x, 1.5 s
---   of cycles with a value read every 100 ms (as Ardour's GUI reads them), a bounce "before-save"
---   (Track:bounce_range with processing through Vemlor), and the session saved.
--- STAGE reopen: the saved session loaded, 1.5 s of cycles, a bounce "reopened"; then the buffer halved,
---   1.5 s of cycles with a value read every 100 ms, a bounce "lowered"; the session saved.
--- STAGE reference: the same as reopen (for a copy of the session at a smaller BUFFER), once Ardour has
---   the latency of 8x, the bounce named "reference".
+--   only MORPH off, 8x, main hz and drive written (for the other values Ardour goes on showing its
+--   declared defaults where the starter's play), 1.5 s of cycles with a value read every 100 ms (as
+--   Ardour's GUI reads them), a bounce "before-save" (Track:bounce_range with processing through
+--   Vemlor), and the session saved.
+-- STAGE reopen: the saved session loaded, 1.5 s of cycles with no call into Vemlor, the snapshot
+--   "reopened" saved (what Ardour shows at BUFFER), a bounce "reopened"; then the buffer halved, 1.5 s
+--   of cycles with a value read every 100 ms, a bounce "lowered"; the session saved.
+-- STAGE reference: the saved session loaded (a copy, at a smaller BUFFER), once Ardour has the latency
+--   of 8x, the bounce named "reference".
 -- Prints "latency: WHEN ardour=A" (Ardour's latency for Vemlor, PluginInsert:signal_latency()) and
 -- "bounced: NAME latency=A" a bounce; then "harness-big-buffer-ok".
 local lib = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-lib.lua")
@@ -59,13 +61,16 @@ ARDOUR.LuaAPI.usleep(1500000)
 if stage == "make" then
   latency("new instance")
   save("new")
-  lib.bounce_patch(proc, step)
+  -- not lib.bounce_patch, which writes every value: those left unwritten are saved as Ardour's
+  -- declared defaults while the state holds the starter's
+  lib.patch_moves(proc, step)
   lib.settle(proc, ovs, lib.latency_at[step])
   latency("patch written")
   bounce("before-save")
   latency("after the bounce")
 elseif stage == "reopen" then
   latency("reopened")
+  save("reopened")
   bounce("reopened")
   -- the user lowers the buffer below 8192 samples
   assert(AudioEngine:set_buffer_size(buffer // 2) == 0, "the engine refused " .. buffer // 2 .. " samples a cycle")

@@ -47,15 +47,20 @@ function lib.defaults(proc)
   end
 end
 
--- The patch the bounces compare: the declared defaults (above), MORPH off, main hz and drive moved, at
+-- The values the bounces' patch moves from the declared defaults: MORPH off, main hz and drive, and
 -- oversampling STEP (0..3 for 1x..8x). Written as host values: settle before relying on them.
-function lib.bounce_patch(proc, step)
+function lib.patch_moves(proc, step)
   local index = lib.index(proc:to_insert():plugin(0))
-  lib.defaults(proc)
   for label, v in pairs({ ["morph active"] = 0, ["oversampling"] = step, ["main hz"] = 1500, ["drive"] = 0.6 }) do
     assert(index[label], "no parameter " .. label)
     ARDOUR.LuaAPI.set_processor_param(proc, index[label], v)
   end
+end
+
+-- The patch the bounces compare: the declared defaults (above) with lib.patch_moves.
+function lib.bounce_patch(proc, step)
+  lib.defaults(proc)
+  lib.patch_moves(proc, step)
 end
 
 -- The test signal (the "Vemlor Test Signal" Lua processor, which must be in Ardour's scripts folder)
