@@ -340,8 +340,12 @@ void AudioPath::processSpan(const AudioBuffer& wet, int from, int to, double sam
 {
   const int factor = mOversampler.factor();
   const double osRate = sampleRate * factor;
-  mNotes.beginBlock(osRate, mUpdater.stageCutoffs());
   const int frames = to - from;
+  const int total = std::max(frames, 0) * factor;
+  const int ticks = (total + kTickLength - 1) / kTickLength;
+  const int rampTicks = std::max(1, static_cast<int>(std::lround(0.01 * osRate / kTickLength)));
+  // The snapshot holds this block's changes: a stage switched on with them rests where they lead.
+  mNotes.beginBlock(osRate, mUpdater.stageCutoffRamps(mSnapshot, std::max(ticks, rampTicks)));
   if (frames <= 0)
     return;
   const size_t nCh = wet.numChannels();
@@ -356,9 +360,6 @@ void AudioPath::processSpan(const AudioBuffer& wet, int from, int to, double sam
     mOversampler.upsample(span, oversampled);
   AudioBuffer& block = factor > 1 ? oversampled : span;
   mOversampler.keepModelInput(block);
-  const int total = frames * factor;
-  const int ticks = (total + kTickLength - 1) / kTickLength;
-  const int rampTicks = std::max(1, static_cast<int>(std::lround(0.01 * osRate / kTickLength)));
   mUpdater.computeSteps(mSnapshot, std::max(ticks, rampTicks));
 
   const int filterModel = mRecord.filterModel();

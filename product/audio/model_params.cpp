@@ -249,9 +249,12 @@ ModelParamUpdater::ModelParamUpdater(VemlorModel& model, NoteModeController& not
   clearModulationCache();
 }
 
-std::array<double*, 3> ModelParamUpdater::stageCutoffs()
+NoteModeController::CutoffRamps ModelParamUpdater::stageCutoffRamps(const ParamSnapshot& snap, double ticks)
 {
-  return {&mCur[ramp::kMainCutoff], &mCur[ramp::kPreAFreq], &mCur[ramp::kPreBFreq]};
+  using namespace ramp;
+  return {{&mCur[kMainCutoff], &mCur[kPreAFreq], &mCur[kPreBFreq]},
+          {snap[kMainCutoff], snap[kPreAFreq], snap[kPreBFreq]},
+          ticks};
 }
 
 void ModelParamUpdater::clearModulationCache()

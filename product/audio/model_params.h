@@ -167,8 +167,9 @@ public:
   // The value last handed to the model per modulation slot (NaN: hand it again).
   const std::array<double, mod::kNumModSlots>& modApplied() const { return mModApplied; }
 
-  // The current cutoffs of main, A and B, which the note-mode controller reads and writes.
-  std::array<double*, 3> stageCutoffs();
+  // The cutoff ramps of main, A and B towards the snapshot over `ticks` ticks, for the note-mode
+  // controller, which reads and writes where they stand.
+  NoteModeController::CutoffRamps stageCutoffRamps(const ParamSnapshot& snap, double ticks);
   // After a change of host rate: every modulated value is handed to the model again.
   void clearModulationCache();
   // Ramps towards the snapshot over `ticks` ticks.

@@ -102,7 +102,7 @@ void NoteModeController::takeSnapshots(const ParamModulator& modulator)
   }
 }
 
-void NoteModeController::beginBlock(double osRate, const std::array<double*, kNumStages>& cutoffs)
+void NoteModeController::beginBlock(double osRate, const CutoffRamps& ramps)
 {
   mSmootherTicks = 0.006 * osRate * 0.0625;
   for (int s = 0; s < kNumStages; ++s)
@@ -110,15 +110,23 @@ void NoteModeController::beginBlock(double osRate, const std::array<double*, kNu
     Stage& stage = mStages[static_cast<size_t>(s)];
     const NoteModeSnapshot& snap = mSnapshots[static_cast<size_t>(s)];
     const NoteModeSnapshot& prev = stage.previous;
-    double& cutoff = *cutoffs[static_cast<size_t>(s)];
+    double& cutoff = *ramps.current[static_cast<size_t>(s)];
     const double restored = stage.restoredCutoff.exchange(-1.0, std::memory_order_acq_rel);
+    bool restartedAtTarget = false;
     if (snap.on && restored > 0.0 && stage.glider.heldCount() == 0)
       stage.glider.restartAt(restored);
     else if (snap.on && !prev.on)
-      stage.glider.restartAt(cutoff);
+    {
+      // Not where the ramp stood: with no block since an edit, or with the edit in this block, that is
+      // the cutoff from before it.
+      stage.glider.restartAt(ramps.target[static_cast<size_t>(s)], cutoff, ramps.ticks);
+      restartedAtTarget = true;
+    }
     else if (!snap.on && prev.on)
       cutoff = stage.glider.frequency(); // later ramps start from the last played pitch
-    if (snap.on)
+    // Shifts and a glide time changed along with the switch are for the notes to come: the glide
+    // rests at the cutoff set.
+    if (snap.on && !restartedAtTarget)
     {
       if (snap.octave != prev.octave || snap.semitone != prev.semitone || snap.cent != prev.cent)
         stage.glider.changeShifts(snap.octave, snap.semitone, snap.cent);

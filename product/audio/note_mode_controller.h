@@ -66,6 +66,18 @@ public:
     mLength = mElapsed = T(0);
   }
 
+  // Nothing held, at rest at the pitch of a cutoff, which a glide from the pitch of another reaches in
+  // `ticks` ticks.
+  void restartAt(T hz, T fromHz, T ticks)
+  {
+    restartAt(hz);
+    const T from = noteOf(fromHz);
+    if (from == mCurrent || !(ticks > T(0)))
+      return;
+    mCurrent = from;
+    mLength = ticks;
+  }
+
   // New shifts move the target; an idle pitch jumps there, a glide in progress keeps going.
   void changeShifts(int octave, int semitone, int cent)
   {
@@ -264,9 +276,18 @@ public:
   void takeSnapshots(const ParamModulator& modulator);
   Snapshots& snapshots() { return mSnapshots; }
   const Snapshots& snapshots() const { return mSnapshots; }
-  // Switching on and off, changed shifts and glide times against the previous block. cutoffs are
-  // the stages' current cutoffs (Hz): read when a stage switches on, written when it switches off.
-  void beginBlock(double osRate, const std::array<double*, kNumStages>& cutoffs);
+  // The stages' cutoff ramps as a block starts: where each stands (Hz; written when the stage stops
+  // following notes), where it heads in this block (its target, with the block's own changes), and
+  // in how many ticks the ramps get there.
+  struct CutoffRamps
+  {
+    std::array<double*, kNumStages> current;
+    std::array<double, kNumStages> target;
+    double ticks;
+  };
+  // Switching on and off, changed shifts and glide times against the previous block. A stage that
+  // switches on rests at its ramp's target, reached from where the ramp stands as the ramp would.
+  void beginBlock(double osRate, const CutoffRamps& ramps);
   // A note-on or note-off message, for every stage whose block snapshot is on.
   void handleNoteMessage(const plugkit::IMidiMsg& msg, double osRate);
   // The stage's block snapshot is on.

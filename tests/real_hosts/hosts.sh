@@ -3,7 +3,8 @@
 # (exit code, 128+N for signal N).
 
 # start_qtractor OUT BUNDLE_DIR QTRACTOR [SESSION]: QTRACTOR as qtractor_program takes it; the
-# sequencer shim is built into OUT
+# sequencer shim is built into OUT. QTRACTOR_AUTO_MONITOR=false: the current track is not monitored
+# (qtractor's default monitors it, and so processes it with the transport stopped)
 start_qtractor() {
   local out="$1" bdir="$2" qt session="${4:-$HARNESS_DIR/qtractor/vemlor-session.qtr}"
   qt="$(qtractor_program "$3")" || return 1
@@ -17,6 +18,7 @@ Enabled=false
 [Default]
 PluginType=4
 SessionBackup=false
+${QTRACTOR_AUTO_MONITOR:+AutoMonitor=$QTRACTOR_AUTO_MONITOR}
 
 [Plugins]
 OpenEditor=true

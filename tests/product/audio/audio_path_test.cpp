@@ -592,6 +592,58 @@ TEST(AudioPath, NoteTakesEffectInTheTickHoldingItsOversampledOffset)
   }
 }
 
+// A stage's cutoff set and its note switch turned on, both carried by one block (a host's writes; or
+// the edit made while no block ran, as a host that stops processing a track): the glide rests at the
+// cutoff set, the ramp's target, not where the ramp stood, reached within the ramp's 10 ms.
+TEST(AudioPath, AStageSwitchedOnInTheBlockThatSetsItsCutoffRestsAtThatCutoff)
+{
+  struct Stage
+  {
+    const char* name;
+    int cutoff;
+    int noteSwitch;
+    ramp::Index index;
+  };
+  const Stage stages[] = {
+    {"main", par_main_cutoff_hz, par_main_midi_note_on, ramp::kMainCutoff},
+    {"pre-filter A", par_preFlt_A_hz, par_preA_midi_note_on, ramp::kPreAFreq},
+    {"pre-filter B", par_preFlt_B_hz, par_preB_midi_note_on, ramp::kPreBFreq},
+  };
+  constexpr double kSet = 352.3;
+  for (const Stage& st : stages)
+  {
+    for (const bool byTheField : {false, true})
+    {
+      SCOPED_TRACE(std::string(st.name) + (byTheField ? ", set by the morph field" : ", set by a parameter change"));
+      Rig rig;
+      Channels in = noise(2, 64, 6u), out = in;
+      rig.set(st.cutoff, 2440.8);
+      rig.run(in, out, 64);
+      rig.run(in, out, 64);
+      ASSERT_EQ(rig.current(st.index), 2440.8);
+
+      if (byTheField)
+        rig.host.morph = [&](ParamSnapshot& snap, OutputStage&, NoteModeController::Snapshots&) {
+          snap[st.index] = kSet;
+        };
+      else
+        rig.set(st.cutoff, kSet);
+      rig.set(st.noteSwitch, 1.0);
+      const int stage = NoteModeController::stageOfCutoff(st.cutoff);
+      const double rest = NoteGlider<double>::noteOf(kSet);
+      rig.run(in, out, 64); // 4 of the ramp's 30 ticks at 48 kHz
+      EXPECT_EQ(rig.notes.glider(stage).target(), rest);
+      EXPECT_LT(rig.notes.glider(stage).current(), NoteGlider<double>::noteOf(2440.8)) << "on its way";
+      for (int block = 0; block < 6; ++block)
+        rig.run(in, out, 64);
+      EXPECT_NE(rig.notes.glider(stage).current(), rest) << "28 ticks";
+      rig.run(in, out, 64);
+      EXPECT_EQ(rig.notes.glider(stage).current(), rest) << "within the ramp's 30 ticks";
+      EXPECT_NEAR(rig.notes.publishedFrequency(stage), kSet, 1e-9 * kSet);
+    }
+  }
+}
+
 TEST(AudioPath, MidiQueueKeepsNotesAndControllersForTheirBlock)
 {
   struct Row

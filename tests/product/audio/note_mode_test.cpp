@@ -128,14 +128,14 @@ TEST_P(GlideTest, FollowsTheScript)
   test::FakeHost host;
   NoteModeController notes;
   double cutoff = 440.0;
-  const std::array<double*, 3> cutoffs = {&cutoff, &cutoff, &cutoff};
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {cutoff, cutoff, cutoff}, 60.0};
   notes.onParamChanged(par_main_glide_ms, c.settings.glideMs);
   notes.onParamChanged(par_main_glide_always, c.settings.always ? 1.0 : 0.0);
   notes.onParamChanged(par_main_midi_note_channel, c.settings.noteChannel);
   notes.onParamChanged(par_main_midi_note_on, 1.0);
   const auto block = [&] {
     notes.takeSnapshots(host);
-    notes.beginBlock(kOsRate, cutoffs);
+    notes.beginBlock(kOsRate, ramps);
   };
   block();
 
@@ -221,10 +221,10 @@ TEST(NoteModeBlocks, SwitchingOffLeavesTheCutoffAtTheLastPlayedPitch)
   test::FakeHost host;
   NoteModeController notes;
   double main = 1000.0, a = 1000.0, b = 1000.0;
-  const std::array<double*, 3> cutoffs = {&main, &a, &b};
+  const NoteModeController::CutoffRamps ramps{{&main, &a, &b}, {main, a, b}, 60.0};
   notes.onParamChanged(par_main_midi_note_on, 1.0);
   notes.takeSnapshots(host);
-  notes.beginBlock(kOsRate, cutoffs);
+  notes.beginBlock(kOsRate, ramps);
   EXPECT_NEAR(notes.glider(0).current(), NoteGlider<double>::noteOf(1000.0), 1e-12);
 
   notes.handleNoteMessage(noteMsg(true, 81, 1), kOsRate); // 880 Hz, no glide
@@ -236,9 +236,105 @@ TEST(NoteModeBlocks, SwitchingOffLeavesTheCutoffAtTheLastPlayedPitch)
 
   notes.onParamChanged(par_main_midi_note_on, 0.0);
   notes.takeSnapshots(host);
-  notes.beginBlock(kOsRate, cutoffs);
+  notes.beginBlock(kOsRate, ramps);
   EXPECT_NEAR(main, 880.0, 1e-9);
   EXPECT_EQ(a, 1000.0);
+}
+
+// A stage switched on while its cutoff ramp stands at `from` and heads for `to` (the block's target,
+// which holds the edits of this block and of the time without blocks before it) rests at `to`,
+// reached in the ramp's ticks, whatever else changed along with the switch.
+TEST(NoteModeBlocks, AStageSwitchedOnRestsAtItsRampsTarget)
+{
+  enum class Along
+  {
+    kNothing,
+    kOctaveShift, // the octave shift set along with the switch
+    kGlideTime,   // a glide time of 500 ms set along with the switch
+    kRestore,     // a restored patch switches the stage on with its own cutoff, 500 Hz
+    kOnBefore,    // the stage followed notes in the block before: no switch in this one
+  };
+  struct Row
+  {
+    const char* name;
+    double from;
+    double to;
+    Along along;
+    double rest;        // Hz
+    double ticksToRest; // 0: at rest at once
+  };
+  constexpr double kRampTicks = 60.0;
+  const Row rows[] = {
+    {"RampAtItsTargetRestsThereAtOnce", 1000.0, 1000.0, Along::kNothing, 1000.0, 0.0},
+    {"RampStillMovingGlidesToItsTargetInTheRampsTicks", 2440.8, 352.3, Along::kNothing, 352.3, kRampTicks},
+    {"RampUpwardsGlidesToItsTargetInTheRampsTicks", 352.3, 2440.8, Along::kNothing, 2440.8, kRampTicks},
+    {"OctaveShiftSetAlongIsForTheNotesToCome", 2440.8, 352.3, Along::kOctaveShift, 352.3, kRampTicks},
+    {"GlideTimeSetAlongLeavesTheRampsTicks", 2440.8, 352.3, Along::kGlideTime, 352.3, kRampTicks},
+    {"RestoredCutoffIsWhereTheGlideRests", 2440.8, 352.3, Along::kRestore, 500.0, 0.0},
+    {"StageOnBeforeKeepsItsPitch", 2440.8, 352.3, Along::kOnBefore, 2440.8, 0.0},
+  };
+  for (const Row& r : rows)
+  {
+    for (int stage = 0; stage < NoteModeController::kNumStages; ++stage)
+    {
+      SCOPED_TRACE(std::string(r.name) + ", stage " + std::to_string(stage));
+      const int first = NoteModeController::kStageFirstParam[static_cast<size_t>(stage)];
+      test::FakeHost host;
+      NoteModeController notes;
+      std::array<double, 3> current = {r.from, r.from, r.from};
+      NoteModeController::CutoffRamps ramps{
+        {&current[0], &current[1], &current[2]}, {r.from, r.from, r.from}, kRampTicks};
+      const auto block = [&] {
+        notes.takeSnapshots(host);
+        notes.beginBlock(kOsRate, ramps);
+      };
+      if (r.along == Along::kOnBefore)
+        notes.onParamChanged(first, 1.0);
+      block();
+
+      ramps.target[static_cast<size_t>(stage)] = r.to;
+      notes.onParamChanged(first, 1.0);
+      if (r.along == Along::kOctaveShift)
+        notes.onParamChanged(first + 2, 1.0);
+      if (r.along == Along::kGlideTime)
+        notes.onParamChanged(first + 5, 500.0);
+      if (r.along == Along::kRestore)
+        notes.restartAtRestoredCutoff(stage, 500.0);
+      block();
+
+      const NoteGlider<double>& g = notes.glider(stage);
+      const double rest = NoteGlider<double>::noteOf(r.rest);
+      EXPECT_EQ(g.target(), rest);
+      EXPECT_EQ(g.length(), r.ticksToRest);
+      for (int tick = 1; tick < static_cast<int>(r.ticksToRest); ++tick)
+        notes.advanceTick(stage);
+      if (r.ticksToRest > 0.0)
+      {
+        EXPECT_NE(g.current(), rest) << "one tick before the ramp's end";
+        notes.advanceTick(stage);
+      }
+      EXPECT_EQ(g.current(), rest);
+      EXPECT_NEAR(notes.advanceTick(stage), r.rest, 1e-9 * r.rest);
+    }
+  }
+}
+
+// The octave shift set along with the switch moves the notes that come after it.
+TEST(NoteModeBlocks, AShiftSetAlongWithTheSwitchMovesTheNextNote)
+{
+  test::FakeHost host;
+  NoteModeController notes;
+  double cutoff = 352.3;
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {cutoff, cutoff, cutoff}, 60.0};
+  notes.takeSnapshots(host);
+  notes.beginBlock(kOsRate, ramps);
+  notes.onParamChanged(par_main_midi_note_on, 1.0);
+  notes.onParamChanged(par_main_note_oct_shift, 1.0);
+  notes.takeSnapshots(host);
+  notes.beginBlock(kOsRate, ramps);
+  EXPECT_EQ(notes.glider(0).current(), NoteGlider<double>::noteOf(352.3));
+  notes.handleNoteMessage(noteMsg(true, 60, 1), kOsRate); // glide 0: a jump
+  EXPECT_EQ(notes.glider(0).current(), 72.0);
 }
 
 } // namespace
