@@ -149,7 +149,9 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
     {
       const int idx = static_cast<int>(id);
       IParam* param = mPlug.GetParam(idx);
-      param->Set(param->FromNormalized(value));
+      // A host writing back what it read, from a float copy of its own, changes nothing.
+      if (!SameForHost(value, param->GetNormalized()))
+        param->Set(param->FromNormalized(value));
       mHostValues.Heard(idx, param->GetNormalized());
       mPlug.OnParamChange(idx, EParamSource::kHost, offset);
     }
