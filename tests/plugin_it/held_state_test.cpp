@@ -216,6 +216,21 @@ struct HeldSession : OwnInstance
     return !plug->morphController().morphOn();
   }
 
+  // A starter whose pre-filters' cutoffs are notes (TABLA), with MORPH on: MORPH off, the preset from
+  // the strip, MORPH on by the host.
+  void startOnANoteAnchoredStarter()
+  {
+    ASSERT_TRUE(startWithMorphOff());
+    int tabla = -1;
+    for (int k = 0; k < presets().factoryCount() && tabla < 0; ++k)
+      tabla = presets().identityForListIndex(k).name == "TABLA" ? k : -1;
+    ASSERT_GE(tabla, 0);
+    presets().navigateTo(tabla);
+    pass();
+    hostWrites(par_morph_active, 1.0);
+    ASSERT_EQ(plug->GetParam(par_preA_cutoff_note_anchored)->Value(), 1.0);
+    ASSERT_EQ(plug->GetParam(par_preB_cutoff_note_anchored)->Value(), 1.0);
+  }
   // A drag of an editor control from its value to `to`, then time passes.
   void drag(int param, double to)
   {
@@ -504,6 +519,7 @@ std::string chunkDifferences(const Chunk& a, const Chunk& b)
 enum class BeforeTheChange
 {
   kNewInstance,   // a new instance on its starter, MORPH on
+  kNoteAnchored,  // on a starter whose pre-filters play notes, MORPH on
   kRandomized,    // randomize clicked: the field's points randomized, one step to undo
   kCursorDragged, // the blend cursor dragged across the field
   kMorphOff,      // MORPH switched off by the host's control
@@ -529,11 +545,13 @@ enum class WindowWas
 // closed. What the morph field drove is what the host reads, so the write-back changes nothing: every
 // value plays on, the session it saves holds the same state but for the factor, the undo and redo
 // history, the identity and the modified mark stay, the field keeps its rows, and the host shows what
-// plays. A state of the host's own at the other factor is a real load, which clears the history.
+// plays, a pre-filter that plays notes included. A state of the host's own at the other factor is a real
+// load, which clears the history.
 TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothingElse)
 {
   const NamedRow<BeforeTheChange> befores[] = {
     {"a new instance", BeforeTheChange::kNewInstance},
+    {"a starter whose pre-filters play notes", BeforeTheChange::kNoteAnchored},
     {"after randomize", BeforeTheChange::kRandomized},
     {"after a cursor drag", BeforeTheChange::kCursorDragged},
     {"MORPH off", BeforeTheChange::kMorphOff},
@@ -558,6 +576,10 @@ TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothi
         HeldSession s;
         ASSERT_TRUE(s.start()) << s.error;
         s.pass();
+        if (before.value == BeforeTheChange::kNoteAnchored)
+        {
+          ASSERT_NO_FATAL_FAILURE(s.startOnANoteAnchoredStarter());
+        }
         s.plugin->setHabit(HostHabit::kReloadAndWriteBackOnRestart);
         const bool opens = window.value != WindowWas::kNeverOpened;
         if (opens)
@@ -566,7 +588,8 @@ TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothi
         }
         switch (before.value)
         {
-        case BeforeTheChange::kNewInstance: break;
+        case BeforeTheChange::kNewInstance:
+        case BeforeTheChange::kNoteAnchored: break;
         case BeforeTheChange::kRandomized:
           s.plug->randomize();
           s.pass();
@@ -600,7 +623,8 @@ TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothi
         const Patch played = s.values();
         const History had = s.history();
         const std::string fieldRows = s.fieldRows();
-        const std::optional<std::vector<uint8_t>> saved = s.plugin->saveState();
+        // Taken without the host's reading: its copy is from before the field drove the values.
+        const std::optional<std::vector<uint8_t>> saved = s.plugin->getState();
         ASSERT_TRUE(saved);
         const uint32_t latency = s.plugin->processor()->getLatencySamples();
         const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
