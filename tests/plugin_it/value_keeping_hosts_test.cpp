@@ -330,7 +330,8 @@ TEST(ValueKeepingHosts, AValueSetBetweenTwoRendersStaysSetWhateverTheStartingPat
 // saves opens on what played.
 TEST(ValueKeepingHosts, WhatTheFieldDroveSurvivesTheHostsRoundTrips)
 {
-  for (const OnReread onReread : {OnReread::kRoundTripState, OnReread::kRoundTripStateOnAnyRestart, OnReread::kReadValues})
+  for (const OnReread onReread :
+       {OnReread::kRoundTripState, OnReread::kRoundTripStateOnAnyRestart, OnReread::kReadValues})
   {
     SCOPED_TRACE(onReread == OnReread::kRoundTripState               ? "re-read requests"
                  : onReread == OnReread::kRoundTripStateOnAnyRestart ? "any restart"
