@@ -54,7 +54,7 @@ public:
   virtual void OnHostSelectedViewConfiguration(int width, int height);
   virtual bool GetMidiNoteText(int noteNumber, TextString& text) const;
   // Main thread: whether the value the parameter holds now is the plug-in's own, kept from the host:
-  // the host's view of it neither takes it nor is told of it. None by default.
+  // never announced to it, though what it reads. None by default.
   virtual bool KeepsValueFromHost(int /*paramIdx*/) const { return false; }
   // Main thread: the open editor's graphics context, if any; none without the graphics layer.
   virtual void* GetAAXViewInterface();

@@ -161,9 +161,9 @@ void IPluginVST3::RestoreEditInFlight()
 
 bool IPluginVST3::IsEchoOfEditInFlight(ParamID tag, ParamValue value) const
 {
-  // Compared as floats: a host may keep the value it was told in single precision and echo that.
+  // A host may keep the value it was told in single precision and echo that.
   return mEditInFlight.paramIdx >= 0 && tag == static_cast<ParamID>(mEditInFlight.paramIdx) &&
-         static_cast<float>(value) == static_cast<float>(mEditInFlight.value);
+         SameForHost(value, mEditInFlight.value);
 }
 
 void IPluginVST3::EndInformHostOfParamChange(int paramIdx)
@@ -191,10 +191,10 @@ int IPluginVST3::InformHostOfParameterValuesChange()
   }
   // Values the host wrote itself, through the controller or a block, are no news to it.
   const int news = TakeHostNews();
-  // Announced as a new instance's values are: a host that holds its lock across restores may not tick
-  // its loop at all while the plug-in's window is closed, so the next block of its engine may tell it.
+  // A host that holds its lock across restores may not tick its loop at all while the plug-in's window
+  // is closed, so the next block of its engine may tell it.
   if (news > 0 && componentHandler)
-    mRestarts.AnnounceNewInstanceValues(componentHandler);
+    mRestarts.AnnounceValues(componentHandler);
   return news;
 }
 
@@ -477,20 +477,19 @@ bool IPluginVST3::HoldsState(const IByteChunk& stream) const
 
 int IPluginVST3::CatchUpWithWhatPlays()
 {
-  // A host that keeps its values in single precision holds a double that differs only below that as
-  // the same value.
-  const bool floats = IsArdourBased(GetHost());
   int behind = 0;
   for (int i = 0; i < NParams(); ++i)
   {
     Parameter* object = getParameterObject(static_cast<ParamID>(i));
     const double plays = GetParam(i)->GetNormalized();
-    if (!object || object->getNormalized() == plays || KeepsValueFromHost(i))
+    if (!object || object->getNormalized() == plays)
       continue;
-    const bool news = !floats || static_cast<float>(object->getNormalized()) != static_cast<float>(plays);
     object->setNormalized(plays);
+    // A value the plug-in keeps from the host is no news to announce, only what it reads.
+    if (KeepsValueFromHost(i))
+      continue;
     HostValues().Heard(i, plays);
-    behind += news ? 1 : 0;
+    ++behind;
   }
   const BypassWord bypass = CurrentBypassWord();
   if (IPluginVST3BypassParameter* shown = GetBypassParameter();
@@ -542,8 +541,9 @@ tresult IPluginVST3::RestoreHostState(IBStream* state)
 
   // The state the plug-in holds (qtractor writes back the state it has just read after every restart)
   // changes nothing a user has: no restore, so the undo history, the identity and a morph session
-  // stay. Only a host whose controller is behind what plays (a write or a mapped controller that only
-  // blocks carried) is told to read the values, or it would take its older ones back.
+  // stay. The controller's objects take what plays; only a host whose controller was behind what
+  // plays (a write or a mapped controller that only blocks carried) is told to read the values, or it
+  // would take its older ones back.
   if (HoldsState(chunk))
   {
     AskHostToRereadHeldValues(CatchUpWithWhatPlays());
@@ -593,7 +593,7 @@ void IPluginVST3::OnBindingIdle()
   if (componentHandler && mRestarts.TakeValuesUnannounced())
   {
     TakeHostNews();
-    mRestarts.AnnounceNewInstanceValues(componentHandler);
+    mRestarts.AnnounceValues(componentHandler);
   }
   // What waited for a host's restart call to return, when more came than one round sends, or for
   // this tick.
@@ -610,12 +610,17 @@ tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo
 
 ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 {
+  const bool framework = tag < static_cast<ParamID>(NParams());
   // Read while the host takes in an announcement of the values: what plays. The host's own writes
   // reach the parameters with the blocks that carry them, and the controller's objects only later.
-  if (mRestarts.ReadsWhatPlays() && tag < static_cast<ParamID>(NParams()))
+  if (mRestarts.ReadsWhatPlays() && framework)
     return GetParam(static_cast<int>(tag))->GetNormalized();
   HandlingScope handling(HostCallHandler());
   PollIdle();
+  // A value the plug-in keeps from the host (never told of it, as an edit) is still what the host
+  // reads: a host that writes back what it read (qtractor after every restart) changes nothing.
+  if (framework && OnMainThread() && KeepsValueFromHost(static_cast<int>(tag)))
+    return GetParam(static_cast<int>(tag))->GetNormalized();
   return SingleComponentEffect::getParamNormalized(tag);
 }
 

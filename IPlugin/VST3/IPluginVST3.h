@@ -196,8 +196,8 @@ private:
   // Main thread: whether the stream's bytes are exactly what getState would write now.
   bool HoldsState(const IByteChunk& stream) const;
   // Main thread: the parameter objects the host reads take what plays (the bypass object the bypass
-  // word), but for values the plug-in keeps from the host. Returns how many held a value the host
-  // keeps otherwise; those count as heard.
+  // word). Returns how many held another value the host must be told of, which count as heard from
+  // then on; values the plug-in keeps from the host are not counted.
   int CatchUpWithWhatPlays();
   // Main thread: asks the host once to re-read every value when `behind` objects held an old one and
   // the host does not read them after a restore anyway. Values it has not heard stay news.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IPlugin/IPluginThreadRole.h"
+#include "IPlugin/VST3/IPluginVST3_HostValues.h"
 #include "IPlugin/VST3/IPluginVST3_Parameter.h"
 #include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
 #include "IPlugin/VST3/IPluginVST3_Strings.h"
@@ -120,9 +121,11 @@ bool IPluginVST3ControllerBase::SetParamNormalized(IPluginAPIBase& plug, ParamID
   }
   const int idx = static_cast<int>(id);
   IParam* param = plug.GetParam(idx);
-  // A host writing back what it read (some do after every restart) tells the plug-in nothing new.
+  // A host writing back what it read (some do after every restart, from a float copy of their own)
+  // tells the plug-in nothing new: the value in use stays, to the last bit.
   const double before = param->Value();
-  param->SetNormalized(value);
+  if (!SameForHost(value, param->GetNormalized()))
+    param->SetNormalized(value);
   // The object holds the value in use, the step of a stepped parameter rather than the host's float
   // near it: what the host reads back then matches what a later refresh from the parameter gives.
   const double inUse = param->GetNormalized();

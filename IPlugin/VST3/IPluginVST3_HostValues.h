@@ -11,6 +11,13 @@ namespace plugkit {
 // A normalised value from the host as a 0..1 fraction: NaN counts as 0, anything else is clamped.
 inline double HostUnitValue(double value) { return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0; }
 
+// Whether a normalised value from the host is the one in use, as hosts keep values: many keep a float
+// copy, so a host writing back what it read may send only that float of it.
+inline bool SameForHost(double hostValue, double inUse)
+{
+  return static_cast<float>(hostValue) == static_cast<float>(inUse);
+}
+
 class IPluginVST3HostValues
 {
 public:

@@ -149,9 +149,14 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
     {
       const int idx = static_cast<int>(id);
       IParam* param = mPlug.GetParam(idx);
-      param->Set(param->FromNormalized(value));
+      // A host writing back what it read, from a float copy of its own, changes nothing: not the
+      // value, and not what a host's change does (a cutoff it automates leaves its note).
+      const bool writtenBack = SameForHost(value, param->GetNormalized());
+      if (!writtenBack)
+        param->Set(param->FromNormalized(value));
       mHostValues.Heard(idx, param->GetNormalized());
-      mPlug.OnParamChange(idx, EParamSource::kHost, offset);
+      if (!writtenBack)
+        mPlug.OnParamChange(idx, EParamSource::kHost, offset);
     }
     else if (id >= kMidiCCParamStartId)
     {

@@ -64,7 +64,7 @@ bool IPluginVST3Restarts::MainMaySendNow() const
   return !(mInSetState && mLoopTicked);
 }
 
-void IPluginVST3Restarts::AnnounceNewInstanceValues(IComponentHandler* handler)
+void IPluginVST3Restarts::AnnounceValues(IComponentHandler* handler)
 {
   if (!mLocksAcrossRestore)
   {

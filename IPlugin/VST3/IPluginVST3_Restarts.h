@@ -36,10 +36,10 @@ uint64_t ThreadToken();
 //   tick, or when the idle timer leaves that loop.
 // - A host that holds a lock of its own across every restore it makes and takes it in restartComponent
 //   on every thread but its engine's (Ardour, Mixbus): from a tick of its run loop outside setState.
-//   A latency change and a new instance's values also from the end of a block on a thread that
+//   A latency change and a values announcement also from the end of a block on a thread that
 //   neither created the plug-in nor made its latest setupProcessing call, while it is set up for
 //   blocks shorter than kHostBounceBlock; otherwise they wait for such a block or the loop's tick.
-//   Which threads processed before decides nothing. Its values announcement goes out only once a
+//   Which threads processed before decides nothing. A values announcement goes out only once a
 //   block has ended since it was asked for (the host gives the plug-in its own writes with its next
 //   block, and takes every value that differs from its copy), and reads what plays: the host's own
 //   writes may reach the controller only after the blocks that carried them.
@@ -82,9 +82,10 @@ public:
   void HandlerGiven() { mValuesUnannounced = true; }
   // Main thread: whether those values are still to be announced; from now on they count as announced.
   bool TakeValuesUnannounced();
-  // Main thread: the host is told to read them, as soon as it may take it. A host that locks across
-  // restores is told only once a block has brought it the values it wrote before.
-  void AnnounceNewInstanceValues(Steinberg::Vst::IComponentHandler* handler);
+  // Main thread: the host is told to read every value (kParamValuesChanged), as soon as it may take
+  // it: a new instance's values and every later announcement. A host that locks across restores is
+  // told only once a block has brought it the values it wrote before.
+  void AnnounceValues(Steinberg::Vst::IComponentHandler* handler);
   // Main thread: the host reads every value itself (after a restore it made under its lock): a
   // request to re-read them, held, left for the process call or not yet made, is dropped.
   void DropValuesRequest();

@@ -558,6 +558,30 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
   return true;
 }
 
+std::optional<std::vector<uint8_t>> Plugin::saveState()
+{
+  if (hostHabit == HostHabit::kReloadAndWriteBackOnRestart)
+    readValuesIntoCopy(false);
+  return getState();
+}
+
+void Plugin::readValuesIntoCopy(bool writeBack)
+{
+  for (CopiedValue& copied : hostCopy)
+  {
+    const auto read = static_cast<float>(controllerPtr->getParamNormalized(copied.id));
+    if (read == copied.value)
+      continue;
+    // A switch is kept off or on; a value of more steps in whole steps of the fraction.
+    copied.value = copied.stepCount == 1 ? (read > 0.5f ? 1.f : 0.f) : copied.stepCount > 1 ? std::trunc(read) : read;
+    if (!writeBack)
+      continue;
+    controllerPtr->setParamNormalized(copied.id, read);
+    addParameterChange(copied.id, 0, read);
+    writeBacks.push_back({copied.id, read});
+  }
+}
+
 bool Plugin::sendBypassEveryBlock()
 {
   const std::optional<ParamID> bypass = bypassParameter(*controllerPtr);
@@ -603,11 +627,26 @@ void Plugin::setHabit(HostHabit habit)
         controllerPtr->setParamNormalized(id, value);
     };
   }
-  else if (habit == HostHabit::kReloadOnRestart)
+  else if (habit == HostHabit::kReloadOnRestart || habit == HostHabit::kReloadAndWriteBackOnRestart)
   {
-    handler.whileRestarting = [this](int32) {
+    const bool writesBack = habit == HostHabit::kReloadAndWriteBackOnRestart;
+    if (writesBack)
+    {
+      hostCopy.clear();
+      for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i)
+      {
+        ParameterInfo info{};
+        if (controllerPtr->getParameterInfo(i, info) == kResultOk && (info.flags & ParameterInfo::kCanAutomate) &&
+            !(info.flags & ParameterInfo::kIsReadOnly))
+          hostCopy.push_back({info.id, info.stepCount, 0.f});
+      }
+      readValuesIntoCopy(false);
+    }
+    handler.whileRestarting = [this, writesBack](int32) {
       if (const std::optional<std::vector<uint8_t>> state = getState())
         setState(*state);
+      if (writesBack)
+        readValuesIntoCopy(true);
     };
   }
   else if (habit == HostHabit::kReadValuesOnRestart)

@@ -127,8 +127,14 @@ enum class HostHabit
   // writes hostsAnswer(value) as a float, then the value it was told in the two writes of kEchoEdits.
   // Its lane ends on the plug-in's value.
   kAnswerThenEchoEdits,
-  // As qtractor: it answers every restartComponent with getState and then setState of those bytes.
+  // It answers every restartComponent with getState and then setState of those bytes.
   kReloadOnRestart,
+  // As qtractor: kReloadOnRestart, then it reads every automatable value and writes back, as a float
+  // through the controller and as a point for the next block, each that differs from its own copy,
+  // which takes it. Its copy of a stepped value is in whole steps (the fraction read, truncated), so
+  // it writes back every stepped value but at the first and last steps. It fills its copy when it takes
+  // on the habit, and again from what it reads at each save (saveState).
+  kReloadAndWriteBackOnRestart,
   // As pedalboard: after a restore it shows the bypass the plug-in answers, and never sends it.
   kRestoreWithoutBypass,
   // As Ardour: it answers a request to re-read values (restartComponent with kParamValuesChanged) at
@@ -235,6 +241,17 @@ public:
   // Component state through memory streams (main thread).
   std::optional<std::vector<uint8_t>> getState();
   bool setState(const std::vector<uint8_t>& bytes);
+  // The state as the host saves its session: with kReloadAndWriteBackOnRestart, every value read into
+  // the host's copy first (qtractor); otherwise getState.
+  std::optional<std::vector<uint8_t>> saveState();
+  // The values a kReloadAndWriteBackOnRestart host wrote back at its restarts since the last clear.
+  struct WriteBack
+  {
+    Steinberg::Vst::ParamID id = 0;
+    float value = 0.f;
+  };
+  const std::vector<WriteBack>& writtenBack() const { return writeBacks; }
+  void clearWrittenBack() { writeBacks.clear(); }
 
   // The value of each parameter the host read at the end of its last restore under kLockAcrossSetState.
   const std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue>& valuesReadInRestore() const
@@ -277,6 +294,9 @@ private:
     : host(host)
   {}
   static void processOnAudioThread(void* self);
+  // kReloadAndWriteBackOnRestart: every automatable value read into the host's copy; with writeBack,
+  // each that differs from the copy written back too.
+  void readValuesIntoCopy(bool writeBack);
   static void setUpOnItsThread(void* self);
   // Runs job(this) where `on` says and waits for it, under the host's lock when `on` says so.
   void runOn(ProcessOn on, void (*job)(void*));
@@ -297,6 +317,16 @@ private:
   Steinberg::Vst::IEditController* controllerPtr = nullptr;
   std::optional<Steinberg::uint32> contextRequirements;
   std::map<Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue> valuesRead;
+  // kReloadAndWriteBackOnRestart: the host's copy of each automatable value (a stepped one in whole
+  // steps of its fraction), and what it wrote back.
+  struct CopiedValue
+  {
+    Steinberg::Vst::ParamID id = 0;
+    int32 stepCount = 0;
+    float value = 0.f;
+  };
+  std::vector<CopiedValue> hostCopy;
+  std::vector<WriteBack> writeBacks;
   bool initialized = false;
   bool processing = false;
   std::optional<TeardownReport> teardownReport;

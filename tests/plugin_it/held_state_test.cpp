@@ -3,8 +3,9 @@
 // whatever the controller's parameter objects hold. Where those objects are behind what plays (a
 // write or a mapped MIDI controller that only blocks carried), they take what plays and the host reads
 // the values again, so Ardour, which gives the controller its own writes only at its next read, ends
-// on what plays and a preset loaded after such a write ends on the preset. Values the morph field
-// drove while morphing stay the plug-in's.
+// on what plays and a preset loaded after such a write ends on the preset. The values the morph field
+// drove, never told as edits, are what the host reads too: a host that writes back what it read
+// (qtractor after every restart) changes nothing.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "tests/gfx_harness/headless_platform.h"
 #include "tests/host/ardour_values.h"
 #include "tests/plugin_it/own_instance.h"
+#include "tests/plugin_it/pad_cursor_drag.h"
 
 namespace vemlor::plugin_it {
 namespace {
@@ -214,6 +216,21 @@ struct HeldSession : OwnInstance
     return !plug->morphController().morphOn();
   }
 
+  // A starter whose pre-filters' cutoffs are notes (TABLA), with MORPH on: MORPH off, the preset from
+  // the strip, MORPH on by the host.
+  void startOnANoteAnchoredStarter()
+  {
+    ASSERT_TRUE(startWithMorphOff());
+    int tabla = -1;
+    for (int k = 0; k < presets().factoryCount() && tabla < 0; ++k)
+      tabla = presets().identityForListIndex(k).name == "TABLA" ? k : -1;
+    ASSERT_GE(tabla, 0);
+    presets().navigateTo(tabla);
+    pass();
+    hostWrites(par_morph_active, 1.0);
+    ASSERT_EQ(plug->GetParam(par_preA_cutoff_note_anchored)->Value(), 1.0);
+    ASSERT_EQ(plug->GetParam(par_preB_cutoff_note_anchored)->Value(), 1.0);
+  }
   // A drag of an editor control from its value to `to`, then time passes.
   void drag(int param, double to)
   {
@@ -266,34 +283,38 @@ struct HeldSession : OwnInstance
       return ardour->shown(hostId(param));
     return static_cast<float>(plugin->controller()->getParamNormalized(hostId(param)));
   }
-  // Names of the parameters the host shows otherwise than they play, but for the values the morph
-  // field drove, which stay the plug-in's while it morphs.
+  // Names of the parameters the host shows otherwise than they play, the values the morph field drove
+  // included.
   std::string shownOtherwise()
   {
     std::string names;
     for (int i = 0; i < kNumParams; ++i)
     {
-      if (plug->KeepsValueFromHost(i) || shown(i) == static_cast<float>(plug->GetParam(i)->GetNormalized()))
-        continue;
-      names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
+      if (shown(i) != static_cast<float>(plug->GetParam(i)->GetNormalized()))
+        names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
     }
     return names;
   }
-  // How many values the morph field drove the host shows otherwise: those it was not told of.
-  int fieldValuesKeptFromHost()
+  // Names of the parameters that hold what the morph field drove them to, never told to the host.
+  std::string fieldRows()
   {
-    int count = 0;
+    std::string names;
     for (int i = 0; i < kNumParams; ++i)
-      count += plug->KeepsValueFromHost(i) && shown(i) != static_cast<float>(plug->GetParam(i)->GetNormalized());
-    return count;
+    {
+      if (plug->KeepsValueFromHost(i))
+        names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
+    }
+    return names;
   }
-  int restarts()
+  // Restarts since the calls were last cleared, with any of these flags.
+  int restarts(int32_t flags = ~0)
   {
     int count = 0;
     for (const HandlerCall& call : host.handler().calls())
-      count += call.kind == HandlerCall::Kind::RestartComponent ? 1 : 0;
+      count += call.kind == HandlerCall::Kind::RestartComponent && (call.flags & flags) ? 1 : 0;
     return count;
   }
+  plugkit::gfx::test::HeadlessGfx& G() { return *static_cast<plugkit::gfx::test::HeadlessGfx*>(plug->GetUI()); }
 
   std::unique_ptr<testhost::ArdourValues> ardour;
   plugkit::gfx::test::HeadlessPlatform platform;
@@ -314,11 +335,11 @@ enum class MorphingBefore
   kOffBlockOnlyValue,    // MORPH off, the host automated the drive in the process data only
 };
 
-// qtractor answers every restart by writing back the state it has just read. An oversampling change
+// A host answers every restart by writing back the state it has just read. An oversampling change
 // restarts it (the latency), and the write-back comes while the controller's objects are behind what
 // plays: values the morph field drove, or one that only blocks carried. The history, the identity and
-// the modified mark stay, and the host reads what plays but for the field's values, which stay the
-// plug-in's while it morphs.
+// the modified mark stay, and the host reads what plays, the field's values too, though no announcement
+// tells it of those.
 TEST(HeldState, AWriteBackAfterAnOversamplingChangeKeepsTheHistory)
 {
   const NamedRow<OversamplingFrom> froms[] = {
@@ -386,10 +407,7 @@ TEST(HeldState, AWriteBackAfterAnOversamplingChangeKeepsTheHistory)
         ASSERT_GT(before.redo, 0u);
         if (morphing.value == MorphingBefore::kOnAfterTheFieldDrove)
         {
-          int fieldRows = 0;
-          for (int i = 0; i < kNumParams; ++i)
-            fieldRows += s.plug->KeepsValueFromHost(i) ? 1 : 0;
-          ASSERT_GT(fieldRows, 0) << "the field drove values the host was not told of";
+          ASSERT_NE(s.fieldRows(), "") << "the field drove values the host was not told of";
         }
         else
         {
@@ -420,7 +438,7 @@ TEST(HeldState, AWriteBackAfterAnOversamplingChangeKeepsTheHistory)
         EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
         if (morphing.value == MorphingBefore::kOnAfterTheFieldDrove)
         {
-          EXPECT_GT(s.fieldValuesKeptFromHost(), 0) << "the field's values were announced";
+          EXPECT_EQ(s.restarts(Steinberg::Vst::kParamValuesChanged), 0) << "the field's values were announced";
         }
       }
     }
@@ -477,6 +495,237 @@ TEST(HeldState, AHeldLoadAfterWritesAndDragsInAnyOrderLosesNothing)
       }
     }
   }
+}
+
+// The names of the parameters whose stored values differ between two chunks, and "the rest" when
+// anything else does.
+std::string chunkDifferences(const Chunk& a, const Chunk& b)
+{
+  std::string names;
+  const auto add = [&](const std::string& name) { names += (names.empty() ? "" : ", ") + name; };
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    if (a.param(i) != b.param(i))
+      add(std::string(paramTable()[i].GetName()));
+  }
+  Chunk restA = a;
+  Chunk restB = b;
+  restA.params = restB.params = {};
+  if (!(restA == restB))
+    add("the rest");
+  return names;
+}
+
+enum class BeforeTheChange
+{
+  kNewInstance,   // a new instance on its starter, MORPH on
+  kNoteAnchored,  // on a starter whose pre-filters play notes, MORPH on
+  kRandomized,    // randomize clicked: the field's points randomized, one step to undo
+  kCursorDragged, // the blend cursor dragged across the field
+  kMorphOff,      // MORPH switched off by the host's control
+};
+
+enum class OversamplingBy
+{
+  kHostWrite,  // the host's form: the controller and a point for the next block
+  kHostPreset, // a preset of the host's own: this state at the other factor, set as a state
+  kAutomation, // only the process data of a block
+};
+
+enum class WindowWas
+{
+  kNeverOpened,
+  kOpenedAndClosed,
+  kOpen,
+};
+
+// qtractor answers every restart by writing back the state it reads, and then every value that
+// differs from its own copy: every stepped one (its copy is in whole steps), and every other one moved
+// since it last read it. An oversampling change restarts it (the latency), with Vemlor's window open or
+// closed. What the morph field drove is what the host reads, so the write-back changes nothing: every
+// value plays on, the session it saves holds the same state but for the factor, the undo and redo
+// history, the identity and the modified mark stay, the field keeps its rows, and the host shows what
+// plays, a pre-filter that plays notes included. A state of the host's own at the other factor is a real
+// load, which clears the history.
+TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothingElse)
+{
+  const NamedRow<BeforeTheChange> befores[] = {
+    {"a new instance", BeforeTheChange::kNewInstance},
+    {"a starter whose pre-filters play notes", BeforeTheChange::kNoteAnchored},
+    {"after randomize", BeforeTheChange::kRandomized},
+    {"after a cursor drag", BeforeTheChange::kCursorDragged},
+    {"MORPH off", BeforeTheChange::kMorphOff},
+  };
+  const NamedRow<OversamplingBy> bys[] = {
+    {"oversampling from the host's form", OversamplingBy::kHostWrite},
+    {"oversampling from a preset of the host's", OversamplingBy::kHostPreset},
+    {"oversampling automated", OversamplingBy::kAutomation},
+  };
+  const NamedRow<WindowWas> windows[] = {
+    {"the window never opened", WindowWas::kNeverOpened},
+    {"the window opened and closed", WindowWas::kOpenedAndClosed},
+    {"the window open", WindowWas::kOpen},
+  };
+  for (const NamedRow<BeforeTheChange>& before : befores)
+  {
+    for (const NamedRow<OversamplingBy>& by : bys)
+    {
+      for (const NamedRow<WindowWas>& window : windows)
+      {
+        SCOPED_TRACE(std::string(before.name) + ", " + by.name + ", " + window.name);
+        HeldSession s;
+        ASSERT_TRUE(s.start()) << s.error;
+        s.pass();
+        if (before.value == BeforeTheChange::kNoteAnchored)
+        {
+          ASSERT_NO_FATAL_FAILURE(s.startOnANoteAnchoredStarter());
+        }
+        s.plugin->setHabit(HostHabit::kReloadAndWriteBackOnRestart);
+        const bool opens = window.value != WindowWas::kNeverOpened;
+        if (opens)
+        {
+          ASSERT_TRUE(s.openEditor());
+        }
+        switch (before.value)
+        {
+        case BeforeTheChange::kNewInstance:
+        case BeforeTheChange::kNoteAnchored: break;
+        case BeforeTheChange::kRandomized:
+          s.plug->randomize();
+          s.pass();
+          ASSERT_GT(s.history().undo, 0u);
+          break;
+        case BeforeTheChange::kCursorDragged:
+          if (opens)
+          {
+            ASSERT_TRUE(dragPadCursor(s.G())) << "the editor shows the morph pad";
+          }
+          else
+          {
+            // What the pad sends, with no pad to send it.
+            s.plug->beginMorphUserGestureFromUI();
+            s.plug->SendParameterValueFromUI(par_morph_x, 0.3);
+            s.plug->SendParameterValueFromUI(par_morph_y, 0.7);
+            s.plug->endMorphUserGestureFromUI();
+          }
+          s.pass();
+          break;
+        case BeforeTheChange::kMorphOff: s.hostWrites(par_morph_active, 0.0); break;
+        }
+        if (window.value == WindowWas::kOpenedAndClosed)
+          s.closeEditor();
+        s.pass();
+        if (window.value == WindowWas::kOpenedAndClosed && before.value != BeforeTheChange::kMorphOff)
+        {
+          ASSERT_NE(s.fieldRows(), "") << "the field drove values the host was not told of";
+        }
+
+        const Patch played = s.values();
+        const History had = s.history();
+        const std::string fieldRows = s.fieldRows();
+        // Taken without the host's reading: its copy is from before the field drove the values.
+        const std::optional<std::vector<uint8_t>> saved = s.plugin->getState();
+        ASSERT_TRUE(saved);
+        const uint32_t latency = s.plugin->processor()->getLatencySamples();
+        const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
+        const double factor = oversampling.Value() == 2.0 ? 1.0 : 2.0;
+        Chunk expected = parseChunk(*saved).value().chunk;
+        expected.param(par_oversampling) = factor;
+        s.host.handler().clearCalls();
+        s.plugin->clearWrittenBack();
+
+        switch (by.value)
+        {
+        case OversamplingBy::kHostWrite: s.hostWrites(par_oversampling, oversampling.ToNormalized(factor)); break;
+        case OversamplingBy::kHostPreset: ASSERT_TRUE(s.setChunk(expected)); break;
+        case OversamplingBy::kAutomation: s.blockCarries(par_oversampling, oversampling.ToNormalized(factor)); break;
+        }
+        s.pass();
+
+        ASSERT_EQ(s.plug->GetParam(par_oversampling)->Value(), factor);
+        ASSERT_NE(s.plugin->processor()->getLatencySamples(), latency);
+        ASSERT_GT(s.restarts(), 0) << "the host reloaded";
+        ASSERT_FALSE(s.plugin->writtenBack().empty()) << "the host wrote values back";
+        Patch plays = played;
+        plays[par_oversampling] = factor;
+        EXPECT_EQ(s.values(), plays) << "what plays";
+        const std::optional<std::vector<uint8_t>> savedAfter = s.plugin->saveState();
+        ASSERT_TRUE(savedAfter);
+        const Chunk after = parseChunk(*savedAfter).value().chunk;
+        EXPECT_EQ(chunkDifferences(after, expected), "") << "what the session saves";
+        if (by.value == OversamplingBy::kHostPreset)
+        {
+          EXPECT_EQ(s.history(), (History{0, 0, had.identity, had.identity.modified})) << "a real load";
+        }
+        else
+        {
+          EXPECT_EQ(s.history(), had);
+        }
+        if (window.value != WindowWas::kOpen)
+        {
+          EXPECT_EQ(s.fieldRows(), fieldRows) << "the rows the field holds";
+        }
+        EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
+
+        // The saved session reopens on what played.
+        HeldSession reopened;
+        ASSERT_TRUE(reopened.start()) << reopened.error;
+        ASSERT_TRUE(reopened.plugin->setState(*savedAfter));
+        reopened.pass();
+        EXPECT_EQ(reopened.values(), plays) << "what the reopened session plays";
+      }
+    }
+  }
+}
+
+// Ardour writes a value the morph field drove (into its copy and its next block) and, before that
+// block, loads a preset that holds the state the plug-in holds. The load reads what plays, which
+// Ardour takes over the write it had not sent yet: the row plays the value it played and Ardour shows
+// it, never the value the controller held before the field drove the row.
+TEST(HeldState, AHeldLoadWhileArdoursWriteToAFieldRowIsOnItsWayEndsOnWhatPlays)
+{
+  HeldSession s(true);
+  ASSERT_TRUE(s.start()) << s.error;
+  s.pass();
+  ASSERT_TRUE(s.openEditor());
+  s.plug->randomize();
+  s.pass();
+  s.closeEditor();
+  // A row of each kind the field drove away from what the controller's object holds, and a value
+  // Ardour writes to it: another step than the one it plays.
+  struct Written
+  {
+    const char* name;
+    int row = -1;
+    double plays = 0.0;
+  };
+  Written rows[] = {{"a stepped row"}, {"a continuous row"}};
+  for (Written& w : rows)
+  {
+    const bool stepped = &w == &rows[0];
+    for (int i = 0; i < kNumParams && w.row < 0; ++i)
+    {
+      if (s.plug->KeepsValueFromHost(i) && paramTable()[i].GetStepped() == stepped &&
+          s.plug->getParameterObject(hostId(i))->getNormalized() != s.plug->GetParam(i)->GetNormalized())
+        w.row = i;
+    }
+    ASSERT_GE(w.row, 0) << w.name << " the field drove";
+    const plugkit::IParam& param = *s.plug->GetParam(w.row);
+    w.plays = param.GetNormalized();
+    s.ardour->write(hostId(w.row), param.ToNormalized(param.FromNormalized(w.plays > 0.5 ? 0.1 : 0.9)));
+  }
+
+  ASSERT_TRUE(s.ardour->load(s.state()));
+  s.pass();
+
+  EXPECT_EQ(s.host.handler().frozenRestarts(), 0);
+  for (const Written& w : rows)
+  {
+    SCOPED_TRACE(w.name);
+    EXPECT_EQ(s.plug->GetParam(w.row)->GetNormalized(), w.plays) << "what plays";
+    EXPECT_EQ(s.shown(w.row), static_cast<float>(w.plays)) << "what Ardour shows";
+  }
+  EXPECT_EQ(s.shownOtherwise(), "");
 }
 
 } // namespace

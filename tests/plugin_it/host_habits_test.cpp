@@ -129,8 +129,8 @@ class UnderHabit : public ::testing::TestWithParam<HostHabit>
 INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                          ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kAnswerEdits,
                                            HostHabit::kAnswerThenEchoEdits, HostHabit::kReloadOnRestart,
-                                           HostHabit::kRestoreWithoutBypass, HostHabit::kReadValuesOnRestart,
-                                           HostHabit::kLockAcrossSetState),
+                                           HostHabit::kReloadAndWriteBackOnRestart, HostHabit::kRestoreWithoutBypass,
+                                           HostHabit::kReadValuesOnRestart, HostHabit::kLockAcrossSetState),
                          [](const ::testing::TestParamInfo<HostHabit>& info) {
                            switch (info.param)
                            {
@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                            case HostHabit::kAnswerEdits: return "answering";
                            case HostHabit::kAnswerThenEchoEdits: return "answeringThenEchoing";
                            case HostHabit::kReloadOnRestart: return "reloading";
+                           case HostHabit::kReloadAndWriteBackOnRestart: return "reloadingAndWritingBack";
                            case HostHabit::kRestoreWithoutBypass: return "restoringWithoutBypass";
                            case HostHabit::kReadValuesOnRestart: return "readingValuesOnRestart";
                            case HostHabit::kLockAcrossSetState: return "lockingAcrossSetState";
@@ -462,6 +463,82 @@ TEST_P(UnderHabit, TheStateItHoldsWrittenBackChangesNothing)
   EXPECT_EQ(s.redoDepth(), 1u);
   EXPECT_EQ(s.calls(HandlerCall::Kind::RestartComponent), 0) << "nothing changed to announce";
   EXPECT_EQ(s.state(), held);
+}
+
+// A new instance's morph field drove its parameters while its editor was open, and the editor closed:
+// values the host was never told of as edits. The host reads them as they play; it writes every value
+// back as it read it (a float of it, through the controller and a block), changes oversampling (a
+// restart, which the habit answers its way) and writes one of the field's rows: nothing changes but
+// what the host wrote, which stays and plays, with no undo step, no modified mark and the same identity.
+TEST_P(UnderHabit, WhatTheFieldDroveIsReadWrittenBackAndWrittenOverWithNoStepOrMark)
+{
+  MorphingSession s;
+  ASSERT_TRUE(s.plugin) << s.error;
+  ASSERT_TRUE(s.plugin->startProcessing({kSampleRate, kBlockSize, Steinberg::Vst::kSample32}));
+  s.plugin->setHabit(GetParam());
+  const auto pass = [&] {
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_TRUE(s.plugin->process(64).clean());
+      s.host.pump(20);
+    }
+  };
+  Steinberg::Vst::IEditController& controller = *s.plugin->controller();
+  const auto hostWrites = [&](int param, double normalized) {
+    controller.setParamNormalized(static_cast<ParamID>(param), normalized);
+    s.plugin->addParameterChange(static_cast<ParamID>(param), 0, normalized);
+  };
+  pass();
+  ASSERT_TRUE(s.plug->morphController().morphOn()) << "a new instance morphs";
+  ASSERT_TRUE(s.openEditor());
+  for (int i = 0; i < 3; ++i)
+  {
+    s.settle();
+    pass();
+  }
+  s.plug->CloseWindow();
+  pass();
+  // A stepped row the field holds, to write over.
+  int row = -1;
+  for (int i = 0; i < kNumParams && row < 0; ++i)
+    row = s.plug->KeepsValueFromHost(i) && s.plug->GetParam(i)->GetStepped() ? i : -1;
+  ASSERT_GE(row, 0) << "the field drove values the host was not told of";
+  const Patch played = s.values();
+  const size_t undo = s.undoDepth();
+  const size_t redo = s.redoDepth();
+  const PatchIdentity identity = s.presets().patchIdentity();
+  const bool marked = s.modifiedMark();
+
+  for (int i = 0; i < kNumParams; ++i)
+    hostWrites(i, static_cast<float>(controller.getParamNormalized(static_cast<ParamID>(i))));
+  pass();
+  EXPECT_EQ(s.values(), played) << "what plays after the host wrote back what it read";
+  EXPECT_TRUE(s.plug->KeepsValueFromHost(row)) << "the field keeps its row";
+
+  const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
+  const double factor = oversampling.Value() == 2.0 ? 1.0 : 2.0;
+  hostWrites(par_oversampling, oversampling.ToNormalized(factor));
+  pass();
+  const plugkit::IParam& written = *s.plug->GetParam(row);
+  const double step = written.Value() == written.GetMin() ? written.GetMax() : written.GetMin();
+  hostWrites(row, written.ToNormalized(step));
+  pass();
+
+  Patch expected = played;
+  expected[par_oversampling] = factor;
+  expected[static_cast<size_t>(row)] = step;
+  EXPECT_EQ(s.values(), expected) << "what plays";
+  EXPECT_EQ(s.undoDepth(), undo);
+  EXPECT_EQ(s.redoDepth(), redo);
+  EXPECT_EQ(s.presets().patchIdentity(), identity);
+  EXPECT_EQ(s.modifiedMark(), marked);
+  EXPECT_EQ(s.host.handler().frozenRestarts(), 0);
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    EXPECT_EQ(static_cast<float>(controller.getParamNormalized(static_cast<ParamID>(i))),
+              static_cast<float>(s.plug->GetParam(i)->GetNormalized()))
+      << "what the host reads of " << s.plug->GetParam(i)->GetName();
+  }
 }
 
 // Whether the plug-in plays bypassed: the input comes out as it went in, delayed by the latency.

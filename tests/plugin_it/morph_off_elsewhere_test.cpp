@@ -289,7 +289,11 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
         if (b.value != FieldBefore::kNeverOpened)
         {
           ASSERT_NO_FATAL_FAILURE(f.openAndCloseTheEditor());
-          ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
+          // Another host reads what the field drove, though it was not told of it.
+          if (f.ardour)
+          {
+            ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
+          }
         }
         if (b.value == FieldBefore::kAnnouncedSince)
         {

@@ -1,7 +1,8 @@
 // Hosts that keep their own float copy of every value and answer a request to re-read values in
 // their own way: one saves and restores the whole state and writes every value back, one overwrites
 // its copy from the controller. Such a host must be left alone while nothing changes, must keep an
-// edit made while it moves the state, and must never lose a value it set.
+// edit made while it moves the state, must never lose a value it set, and changes nothing when it
+// writes back what the morph field drove.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "product/Vemlor.h"
+#include "product/editor/layout.h"
+#include "tests/gfx_harness/draw_recorder.h"
+#include "tests/gfx_harness/headless_gfx.h"
+#include "tests/gfx_harness/headless_platform.h"
 #include "tests/host/value_keeping_host.h"
 #include "tests/plugin_it/support.h"
 
@@ -315,6 +320,82 @@ TEST(ValueKeepingHosts, AValueSetBetweenTwoRendersStaysSetWhateverTheStartingPat
     EXPECT_EQ(a.controllerValue(par_dry_wet), 0.5);
     EXPECT_LT(peak(renderWithTheHostsValues()), 0.9) << "half the click is wet";
     EXPECT_EQ(a.plug->GetParam(par_dry_wet)->Value(), 0.5);
+  }
+}
+
+// A new instance's morph field drove its parameters while its editor was open, then the editor closed:
+// values the host was never told of. Such a host moves the state and writes every value it reads back
+// as a float, on a re-read request or on any restart (an oversampling change from the host): the
+// values play on, the history and the identity stay, the host's copy is what plays, and a session it
+// saves opens on what played.
+TEST(ValueKeepingHosts, WhatTheFieldDroveSurvivesTheHostsRoundTrips)
+{
+  for (const OnReread onReread :
+       {OnReread::kRoundTripState, OnReread::kRoundTripStateOnAnyRestart, OnReread::kReadValues})
+  {
+    SCOPED_TRACE(onReread == OnReread::kRoundTripState               ? "re-read requests"
+                 : onReread == OnReread::kRoundTripStateOnAnyRestart ? "any restart"
+                                                                     : "reading the values");
+    ValueKeepingHost::Session saved;
+    Patch expected{};
+    {
+      OwnInstance a(true);
+      ASSERT_TRUE(a.plugin) << a.error;
+      ASSERT_TRUE(a.startProcessing());
+      ValueKeepingHost keeper(a.host, *a.plugin, kNumParams, onReread);
+      a.idle(keeper, 2);
+      plugkit::gfx::test::HeadlessPlatform platform;
+      plugkit::gfx::test::DrawRecorder recorder;
+      a.plug->SetMakeGraphicsFunc([&] {
+        return std::make_unique<plugkit::gfx::test::HeadlessGfx>(*a.plug, platform, recorder, vemlor::ui::kEditorWidth,
+                                                                 a.plug->currentUIHeight(), 60,
+                                                                 a.plug->takeEditorScale());
+      });
+      a.plug->OpenWindow(nullptr);
+      ASSERT_NE(a.plug->GetUI(), nullptr);
+      a.idle(keeper, 5);
+      a.plug->CloseWindow();
+      a.idle(keeper, 2);
+      bool fieldDrove = false;
+      for (int i = 0; i < kNumParams; ++i)
+        fieldDrove = fieldDrove || a.plug->KeepsValueFromHost(i);
+      ASSERT_TRUE(fieldDrove) << "the field drove values the host was not told of";
+      for (int i = 0; i < kNumParams; ++i)
+        expected[static_cast<size_t>(i)] = a.plug->GetParam(i)->Value();
+      zarvo::PresetManager& presets = *a.plug->presetManager();
+      const size_t undo = presets.undoStack().size();
+      const zarvo::PatchIdentity identity = presets.patchIdentity();
+
+      const plugkit::IParam& oversampling = *a.plug->GetParam(par_oversampling);
+      expected[par_oversampling] = oversampling.Value() == 2.0 ? 1.0 : 2.0;
+      keeper.set(id(par_oversampling), oversampling.ToNormalized(expected[par_oversampling]));
+      a.idle(keeper, 4);
+      keeper.reread();
+      a.idle(keeper, 4);
+
+      for (int i = 0; i < kNumParams; ++i)
+      {
+        SCOPED_TRACE(paramName(i));
+        EXPECT_EQ(a.plug->GetParam(i)->Value(), expected[static_cast<size_t>(i)]) << "what plays";
+        EXPECT_EQ(keeper.value(id(i)), static_cast<float>(a.plug->GetParam(i)->GetNormalized())) << "the host's copy";
+      }
+      EXPECT_EQ(presets.undoStack().size(), undo);
+      EXPECT_EQ(presets.patchIdentity(), identity);
+      EXPECT_FALSE(presets.editPending());
+      saved = keeper.save();
+    }
+
+    OwnInstance b(true);
+    ASSERT_TRUE(b.plugin) << b.error;
+    ASSERT_TRUE(b.startProcessing());
+    ValueKeepingHost keeper(b.host, *b.plugin, kNumParams, onReread);
+    ASSERT_TRUE(keeper.open(saved));
+    b.idle(keeper, 4);
+    for (int i = 0; i < kNumParams; ++i)
+    {
+      SCOPED_TRACE(paramName(i));
+      EXPECT_EQ(b.plug->GetParam(i)->Value(), expected[static_cast<size_t>(i)]) << "what the reopened session plays";
+    }
   }
 }
 
