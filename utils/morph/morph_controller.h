@@ -108,10 +108,11 @@ public:
   bool movedSinceOn() const;
   // Main thread: morphing was switched on elsewhere (a host restore).
   void noteSwitchedOnElsewhere();
-  // Main thread: whether the host switched morphing off since the last call (a controller's switch
-  // reaches here as the host's). No bake follows: the parameters keep what the field last drove them
-  // to, which the host was not told of.
-  bool takeSwitchedOffElsewhere();
+  // Main thread: whether morphing went off since the last call, by a bake or at once (the host's or a
+  // controller's switch, or the window's with nothing to bake). The host may show other values than
+  // play: those the field drove it was not told of, a write of its own the field took back, a cutoff
+  // whose filter follows notes.
+  bool takeMorphOff();
   // Any thread: after an Undo or Redo, the row stays at the value a controller held in the restored
   // step, which played, although no controller holds it now; the field leaves it there (and the audio
   // thread does not blend it) until the field's blend of it changes or MORPH is switched.
@@ -389,7 +390,7 @@ private:
   std::atomic<bool> mTurnOffPending{false};
   // Main thread.
   bool mMovedSinceOn = false;
-  bool mSwitchedOffElsewhere = false;
+  bool mOffToAnnounce = false;
   std::array<MutationSession, kNumPoints> mPointSession{};
   std::array<PatchIdentity, kNumPoints> mPointIdentity{};
   int32_t mXYLearnPending = 0;
