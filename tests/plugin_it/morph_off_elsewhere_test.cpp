@@ -3,6 +3,8 @@
 // once to read every value, by its own restart rules, with no undo step and no modified mark: Ardour,
 // which shows a copy of its own, then shows what plays; an ordinary host hears one restart and reads
 // what plays. Where the field left nothing the host has not heard, it hears no restart.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -495,17 +497,24 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
     {"a MIDI controller", OffBy::kMidiController},
     {"the window", OffBy::kWindow},
   };
-  const NamedRow<bool> windows[] = {
-    {"the window open", true},
-    {"the window closed before the off", false},
+  enum class Window
+  {
+    kOpen,
+    kClosedAfterTheWrite, // the field took the write back before
+    kClosedBeforeTheWrite,
+  };
+  const NamedRow<Window> windows[] = {
+    {"the window open", Window::kOpen},
+    {"the window closed after the host's write", Window::kClosedAfterTheWrite},
+    {"the window closed before the host's write", Window::kClosedBeforeTheWrite},
   };
   for (const NamedRow<int>& shift : shifts)
   {
     for (const NamedRow<OffBy>& off : offs)
     {
-      for (const NamedRow<bool>& window : windows)
+      for (const NamedRow<Window>& window : windows)
       {
-        if (off.value == OffBy::kWindow && !window.value)
+        if (off.value == OffBy::kWindow && window.value != Window::kOpen)
           continue;
         SCOPED_TRACE(std::string(shift.name) + ", MORPH off by " + off.name + ", " + window.name);
         HostedField f(OffHost::kOrdinary);
@@ -517,10 +526,15 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
         ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
         ASSERT_NO_FATAL_FAILURE(f.openASessionTheWindowEndsAtOnce());
         const double heard = f.plug->GetParam(par_main_cutoff_hz)->Value();
+        if (window.value == Window::kClosedBeforeTheWrite)
+        {
+          f.plug->CloseWindow();
+          f.pass();
+        }
         f.hostWrites(shift.value, 1.0);
         f.pass();
         ASSERT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard) << "the field plays its shift";
-        if (!window.value)
+        if (window.value == Window::kClosedAfterTheWrite)
         {
           f.plug->CloseWindow();
           f.pass();
@@ -536,7 +550,7 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
         f.pass(8);
         ASSERT_FALSE(f.plug->morphController().morphOn());
         // The window shows the pitch the filter plays in its cutoff.
-        if (!window.value)
+        if (window.value != Window::kOpen)
         {
           ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
         }
@@ -544,6 +558,19 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
         EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
         EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
         EXPECT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+
+        // A note the host sends then, glide and all, plays at the shifts the host shows.
+        f.plugin->addEvent(testhost::noteOnEvent(0, 60, 1.0f));
+        for (int block = 0; block < 256; ++block)
+        {
+          EXPECT_TRUE(f.plugin->process(512).clean());
+        }
+        f.pass();
+        const auto shifted = [&](int param) { return f.plug->GetParam(param)->Value(); };
+        const double note = 60.0 + 12.0 * shifted(par_main_note_oct_shift) + shifted(par_main_note_semi_shift) +
+                            shifted(par_main_note_cent_shift) / 100.0;
+        const double pitch = std::clamp(440.0 * std::exp2((note - 69.0) / 12.0), 1.0, 20000.0);
+        EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), pitch, 1e-6 * pitch) << "the note's pitch";
       }
     }
   }
