@@ -161,6 +161,16 @@ struct HostedField : OwnInstance
     plugin->addParameterChange(paramId(param), 0, value);
   }
   void writeMorph(double value) { hostWrites(par_morph_active, value); }
+  // The host sends a note on, and its engine runs long enough for any glide to end.
+  void playNote(Steinberg::int16 pitch)
+  {
+    plugin->addEvent(testhost::noteOnEvent(0, pitch, 1.0f));
+    for (int block = 0; block < 256; ++block)
+    {
+      EXPECT_TRUE((ardour ? ardour->block(512) : plugin->process(512)).clean());
+    }
+    pass();
+  }
   // The window's MORPH switch clicked.
   void clickMorphSwitch()
   {
@@ -480,12 +490,14 @@ enum class OffBy
   kHost,           // through the host's control and its next block
   kMidiController, // a controller mapped to MORPH, in the process data
   kWindow,         // the window's switch, at once: the cursor unmoved since the window switched MORPH on
+  kWindowBaking,   // the window's switch after a drag of the cursor: the blend is baked
 };
 
-// A session the window opened on a new instance with the main filter following notes, and a note shift
-// written by the host while morphing, which the field does not play: MORPH off keeps the pitch the
-// filter played, whoever switches it off and whether the field's rows were in the parameters (the
-// window open) or not, and the host shows what plays, the shift too.
+// A session the window opened on a new instance with the main filter following a key the host holds,
+// and a note shift written by the host while morphing, which the field does not play: MORPH off keeps
+// the pitch the filter played, whoever switches it off (the window at once or baking) and whether the
+// field's rows were in the parameters (the window open) or not; the host shows what plays, the shift
+// and the pitch too, and a note played after the off takes the shifts the host shows.
 TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShifts)
 {
   const NamedRow<int> shifts[] = {
@@ -496,6 +508,7 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
     {"the host", OffBy::kHost},
     {"a MIDI controller", OffBy::kMidiController},
     {"the window", OffBy::kWindow},
+    {"the window, baking", OffBy::kWindowBaking},
   };
   enum class Window
   {
@@ -508,69 +521,83 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
     {"the window closed after the host's write", Window::kClosedAfterTheWrite},
     {"the window closed before the host's write", Window::kClosedBeforeTheWrite},
   };
-  for (const NamedRow<int>& shift : shifts)
+  const NamedRow<OffHost> hosts[] = {
+    {"an ordinary host", OffHost::kOrdinary},
+    {"Ardour", OffHost::kArdourWindowOpen},
+  };
+  for (const NamedRow<OffHost>& host : hosts)
   {
-    for (const NamedRow<OffBy>& off : offs)
+    for (const NamedRow<int>& shift : shifts)
     {
-      for (const NamedRow<Window>& window : windows)
+      for (const NamedRow<OffBy>& off : offs)
       {
-        if (off.value == OffBy::kWindow && window.value != Window::kOpen)
-          continue;
-        SCOPED_TRACE(std::string(shift.name) + ", MORPH off by " + off.name + ", " + window.name);
-        HostedField f(OffHost::kOrdinary);
-        ASSERT_TRUE(f.plugin) << f.error;
-        ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
-        f.pass();
-        ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
-        f.clickNoteSwitch();
-        ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
-        ASSERT_NO_FATAL_FAILURE(f.openASessionTheWindowEndsAtOnce());
-        const double heard = f.plug->GetParam(par_main_cutoff_hz)->Value();
-        if (window.value == Window::kClosedBeforeTheWrite)
+        for (const NamedRow<Window>& window : windows)
         {
-          f.plug->CloseWindow();
+          const bool byWindow = off.value == OffBy::kWindow || off.value == OffBy::kWindowBaking;
+          // Ardour's loop ticks while the window is open.
+          if ((byWindow || isArdour(host.value)) && window.value != Window::kOpen)
+            continue;
+          SCOPED_TRACE(std::string(host.name) + ", " + shift.name + ", MORPH off by " + off.name + ", " + window.name);
+          HostedField f(host.value);
+          ASSERT_TRUE(f.plugin) << f.error;
+          ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
           f.pass();
-        }
-        f.hostWrites(shift.value, 1.0);
-        f.pass();
-        ASSERT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard) << "the field plays its shift";
-        if (window.value == Window::kClosedAfterTheWrite)
-        {
-          f.plug->CloseWindow();
-          f.pass();
-        }
-        const size_t undoDepth = f.presets().undoStack().size();
-
-        switch (off.value)
-        {
-        case OffBy::kHost: f.writeMorph(0.0); break;
-        case OffBy::kMidiController: f.setMorph(OffWay::kMidiController, 0.0); break;
-        case OffBy::kWindow: f.clickMorphSwitch(); break;
-        }
-        f.pass(8);
-        ASSERT_FALSE(f.plug->morphController().morphOn());
-        // The window shows the pitch the filter plays in its cutoff.
-        if (window.value != Window::kOpen)
-        {
           ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
-        }
-        EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard) << "the pitch that played";
-        EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
-        EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
-        EXPECT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+          f.clickNoteSwitch();
+          ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+          ASSERT_NO_FATAL_FAILURE(f.openASessionTheWindowEndsAtOnce());
+          // A key held: the filter plays its pitch, which the host was not told of.
+          f.playNote(62);
+          const double heard = f.plug->GetParam(par_main_cutoff_hz)->Value();
+          if (window.value == Window::kClosedBeforeTheWrite)
+          {
+            f.plug->CloseWindow();
+            f.pass();
+          }
+          f.hostWrites(shift.value, 1.0);
+          f.pass();
+          ASSERT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard)
+            << "the field plays its shift";
+          if (window.value == Window::kClosedAfterTheWrite)
+          {
+            f.plug->CloseWindow();
+            f.pass();
+          }
+          const size_t undoDepth = f.presets().undoStack().size();
 
-        // A note the host sends then, glide and all, plays at the shifts the host shows.
-        f.plugin->addEvent(testhost::noteOnEvent(0, 60, 1.0f));
-        for (int block = 0; block < 256; ++block)
-        {
-          EXPECT_TRUE(f.plugin->process(512).clean());
+          switch (off.value)
+          {
+          case OffBy::kHost: f.writeMorph(0.0); break;
+          case OffBy::kMidiController: f.setMorph(OffWay::kMidiController, 0.0); break;
+          case OffBy::kWindow: f.clickMorphSwitch(); break;
+          case OffBy::kWindowBaking:
+            ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+            f.clickMorphSwitch();
+            break;
+          }
+          f.pass(8);
+          ASSERT_FALSE(f.plug->morphController().morphOn());
+          // The window shows the pitch the filter plays in its cutoff.
+          if (window.value != Window::kOpen)
+          {
+            ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+          }
+          EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard) << "the pitch that played";
+          EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+          if (off.value != OffBy::kWindowBaking)
+          {
+            EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
+          }
+          EXPECT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+
+          // A note the host sends then, glide and all, plays at the shifts the host shows.
+          f.playNote(60);
+          const auto shifted = [&](int param) { return f.plug->GetParam(param)->Value(); };
+          const double note = 60.0 + 12.0 * shifted(par_main_note_oct_shift) + shifted(par_main_note_semi_shift) +
+                              shifted(par_main_note_cent_shift) / 100.0;
+          const double pitch = std::clamp(440.0 * std::exp2((note - 69.0) / 12.0), 1.0, 20000.0);
+          EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), pitch, 1e-6 * pitch) << "the note's pitch";
         }
-        f.pass();
-        const auto shifted = [&](int param) { return f.plug->GetParam(param)->Value(); };
-        const double note = 60.0 + 12.0 * shifted(par_main_note_oct_shift) + shifted(par_main_note_semi_shift) +
-                            shifted(par_main_note_cent_shift) / 100.0;
-        const double pitch = std::clamp(440.0 * std::exp2((note - 69.0) / 12.0), 1.0, 20000.0);
-        EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), pitch, 1e-6 * pitch) << "the note's pitch";
       }
     }
   }

@@ -260,7 +260,8 @@ struct MorphEditor : OwnInstance
     std::string names;
     for (int i = 0; i < kNumParams; ++i)
     {
-      const auto shown = static_cast<float>(plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(i)));
+      const auto shown =
+        static_cast<float>(plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(i)));
       if (shown != static_cast<float>(plug->GetParam(i)->GetNormalized()))
         names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
     }
@@ -1270,10 +1271,10 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
   // How often each action is drawn: the ones that open, close and step through sessions most.
   constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1, 2, 2, 1};
   constexpr const char* kNames[kActions] = {
-    "morph",      "drag-cursor",    "drag-point", "click",       "undo",           "redo",
-    "map-drive",  "map-resonance",  "map-file",   "forget-mapping", "host-note",   "host-preA-note",
-    "host-drive", "host-morph",     "key-down",   "key-up",      "host-shift",     "controller-morph",
-    "engine-stops"};
+    "morph",     "drag-cursor",    "drag-point",       "click",       "undo",
+    "redo",      "map-drive",      "map-resonance",    "map-file",    "forget-mapping",
+    "host-note", "host-preA-note", "host-drive",       "host-morph",  "key-down",
+    "key-up",    "host-shift",     "controller-morph", "engine-stops"};
   // The note shifts the host writes.
   constexpr std::array<int, 4> kShifts = {par_main_note_oct_shift, par_main_note_semi_shift, par_preA_note_oct_shift,
                                           par_preA_note_semi_shift};
@@ -1375,8 +1376,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         EXPECT_NEAR(cutoff, before.heard, 1e-6 * before.heard) << "MORPH off keeps the main cutoff that played";
       }
       EXPECT_EQ(e.shownOtherwise(), "") << "after MORPH off the host shows what plays";
-      sessionMismatch = sessionMismatch ||
-                        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures;
+      sessionMismatch =
+        sessionMismatch ||
+        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures;
     };
     std::string trace;
     const int actions = std::uniform_int_distribution<int>(4, 16)(random);
@@ -1396,8 +1398,7 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       SCOPED_TRACE("actions:" + trace);
       const bool blockNeeded = action == kKeyDown || action == kKeyUp || action == kControllerMorph ||
                                action == kHostMorph ||
-                               (hostChange && hostChanges[how] != &MorphEditor::hostWrites) ||
-                               (action == kHostShift && hostChanges[how] != &MorphEditor::hostWrites);
+                               ((hostChange || action == kHostShift) && hostChanges[how] != &MorphEditor::hostWrites);
       if (blockNeeded)
       {
         ASSERT_NO_FATAL_FAILURE(engineRuns());
@@ -1542,8 +1543,8 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
   }
   EXPECT_EQ(offMismatches[0] + offMismatches[1], 0)
     << "sessions in which a MORPH off moved the main cutoff or the host showed another value than plays: "
-    << offMismatches[0]
-    << " of " << sequences << " from a new instance, " << offMismatches[1] << " of " << sequences << " reopened";
+    << offMismatches[0] << " of " << sequences << " from a new instance, " << offMismatches[1] << " of " << sequences
+    << " reopened";
 }
 
 } // namespace
