@@ -343,8 +343,8 @@ private:
   void reportLatencyAndTail();
   // Any thread: the latency of the oversampling factor the blocks run at.
   int blockLatency() const;
-  // Main thread: after any MORPH off, a host that shows other values than play is told once to read
-  // every value.
+  // Main thread: after a MORPH off that baked nothing, a host that shows other values than play is told
+  // once to read every value.
   void announceMorphOff();
   // Main thread: what decides the tail, at its worst over what notes, controllers and the morph
   // field can move while playing.

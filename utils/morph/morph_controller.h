@@ -108,10 +108,9 @@ public:
   bool movedSinceOn() const;
   // Main thread: morphing was switched on elsewhere (a host restore).
   void noteSwitchedOnElsewhere();
-  // Main thread: whether morphing went off since the last call, by a bake or at once (the host's or a
-  // controller's switch, or the window's with nothing to bake). The host may show other values than
-  // play: those the field drove it was not told of, a write of its own the field took back, a cutoff
-  // whose filter follows notes.
+  // Main thread: whether morphing went off at once since the last call (the host's or a controller's
+  // switch, or the window's with nothing to bake). No bake told the host of the values: it may show
+  // others than play, those the field drove unannounced or a write of its own the field took back.
   bool takeMorphOff();
   // Any thread: after an Undo or Redo, the row stays at the value a controller held in the restored
   // step, which played, although no controller holds it now; the field leaves it there (and the audio

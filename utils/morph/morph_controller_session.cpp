@@ -268,7 +268,6 @@ void MorphController::commitTurningOffIfPending()
   bakeMorphIntoBase();
   mKeptRows.store(0, std::memory_order_relaxed);
   mMorphOn = false;
-  mOffToAnnounce = true;
   clearSelectionAndFocus();
   // Closed with or without a manager, so that no later revert undoes the bake.
   if (mSession.active())
