@@ -71,7 +71,7 @@ void Vemlor::OnIdle()
 void Vemlor::announceMorphOff()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (mMorph->takeMorphOff())
+  if (mMorph->takeUnbakedMorphOff())
     InformHostOfParameterValuesChange();
 }
 

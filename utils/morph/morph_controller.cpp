@@ -77,7 +77,7 @@ void MorphController::noteSwitchedOnElsewhere()
   mMovedSinceOn = true;
 }
 
-bool MorphController::takeMorphOff()
+bool MorphController::takeUnbakedMorphOff()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   return std::exchange(mOffToAnnounce, false);
