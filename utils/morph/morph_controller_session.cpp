@@ -62,7 +62,9 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
   {
     mKeptRows.store(0, std::memory_order_relaxed);
     mMorphOn = false;
-    mOffToAnnounce = true;
+    // A restore tells the host of the values it brings itself.
+    mOffToAnnounce =
+      mOffToAnnounce || (source != plugkit::EParamSource::kPresetRecall && source != plugkit::EParamSource::kReset);
   }
   else
     mTurnOffPending = true;
