@@ -219,7 +219,10 @@ void Vemlor::ProcessMidiMsg(const plugkit::IMidiMsg& msg) { mAudioPath.queueMidi
 void Vemlor::takeFieldValue(int paramIdx)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  mBlockRecord.store(paramIdx, GetParam(paramIdx)->Value());
+  const double value = GetParam(paramIdx)->Value();
+  mBlockRecord.store(paramIdx, value);
+  // The note settings keep a copy of their own: the shifts and glides the field set play on after it.
+  mNoteMode.onParamChanged(paramIdx, value);
   mLastParamValue[static_cast<size_t>(paramIdx)].store(kUnseenValue, std::memory_order_relaxed);
 }
 

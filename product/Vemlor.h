@@ -343,9 +343,9 @@ private:
   void reportLatencyAndTail();
   // Any thread: the latency of the oversampling factor the blocks run at.
   int blockLatency() const;
-  // Main thread: a MORPH off from the host or a controller keeps what the field played; the host is
-  // told once to read every value.
-  void announceMorphOffElsewhere();
+  // Main thread: after a MORPH off that baked nothing, a host that shows other values than play is told
+  // once to read every value.
+  void announceMorphOff();
   // Main thread: what decides the tail, at its worst over what notes, controllers and the morph
   // field can move while playing.
   zarvo::TailSettings tailSettings() const;

@@ -60,7 +60,7 @@ void Vemlor::OnIdle()
   if (mMediator.OnIdle())
     readCutoffControllerNumbers();
   // After the controller's own edits above have told the host theirs.
-  announceMorphOffElsewhere();
+  announceMorphOff();
   mCCMod.rederiveHeld();
   refreshModDepths();
   refreshEditorDisplays();
@@ -68,10 +68,10 @@ void Vemlor::OnIdle()
   updateHelpTooltip();
 }
 
-void Vemlor::announceMorphOffElsewhere()
+void Vemlor::announceMorphOff()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (mMorph->takeSwitchedOffElsewhere())
+  if (mMorph->takeUnbakedMorphOff())
     InformHostOfParameterValuesChange();
 }
 

@@ -99,6 +99,7 @@ void NoteModeController::takeSnapshots(const ParamModulator& modulator)
     snap.glideMs = modulator.composeRelativeCC(kStageGlidePid[static_cast<size_t>(s)], live.glideMs.load(relaxed));
     snap.legatoOnly = !live.glideAlways.load(relaxed);
     snap.ccChannel = live.ccChannel.load(relaxed);
+    snap.fieldShifts = false;
   }
 }
 
@@ -128,8 +129,14 @@ void NoteModeController::beginBlock(double osRate, const CutoffRamps& ramps)
     // rests at the cutoff set.
     if (snap.on && !restartedAtTarget)
     {
+      // Shifts the patch takes back from the morph field (MORPH off) move no pitch that played.
       if (snap.octave != prev.octave || snap.semitone != prev.semitone || snap.cent != prev.cent)
-        stage.glider.changeShifts(snap.octave, snap.semitone, snap.cent);
+      {
+        if (prev.fieldShifts && !snap.fieldShifts)
+          stage.glider.takeShiftsForNextNotes(snap.octave, snap.semitone, snap.cent);
+        else
+          stage.glider.changeShifts(snap.octave, snap.semitone, snap.cent);
+      }
       if (snap.glideMs != prev.glideMs)
         stage.glider.changeGlideTime(snap.glideMs, osRate, kTickLength);
     }

@@ -40,6 +40,7 @@ struct NoteModeSnapshot
   double glideMs = 0.0; // after controller modulation
   bool legatoOnly = false;
   int ccChannel = 0;
+  bool fieldShifts = false; // the morph field set the shifts
 
   bool operator==(const NoteModeSnapshot&) const = default;
 };
@@ -87,6 +88,14 @@ public:
     mTarget = shifted(mBaseNote);
     if (mLength <= T(0))
       mCurrent = mTarget;
+  }
+
+  // New shifts for the notes to come: the pitch and its glide go on as they are.
+  void takeShiftsForNextNotes(int octave, int semitone, int cent)
+  {
+    mOctave = octave;
+    mSemitone = semitone;
+    mCent = cent;
   }
 
   // A new glide time rescales a glide in progress, or ends it when it has already run that long.

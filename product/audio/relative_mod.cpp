@@ -72,9 +72,18 @@ void applyMorphedValue(ParamSnapshot& snap, OutputStage& out, std::array<NoteMod
     NoteModeSnapshot& note = notes[static_cast<size_t>(stage)];
     switch (offset % NoteModeController::kParamsPerStage)
     {
-    case 2: note.octave = integer(); break;
-    case 3: note.semitone = integer(); break;
-    case 4: note.cent = integer(); break;
+    case 2:
+      note.octave = integer();
+      note.fieldShifts = true;
+      break;
+    case 3:
+      note.semitone = integer();
+      note.fieldShifts = true;
+      break;
+    case 4:
+      note.cent = integer();
+      note.fieldShifts = true;
+      break;
     case 5: note.glideMs = modulator.composeRelativeCC(param, value); break;
     case 6: note.legatoOnly = integer() == 0; break;
     default: break;

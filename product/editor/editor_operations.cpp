@@ -94,7 +94,7 @@ void Vemlor::OnUIClose()
   // gone, and may make none for long: a MORPH off it sent just before is taken now, and the host told
   // to read the values the field left.
   replayDeferredWork();
-  announceMorphOffElsewhere();
+  announceMorphOff();
 }
 
 void Vemlor::rebuildMorphLayout()

@@ -3,6 +3,8 @@
 // once to read every value, by its own restart rules, with no undo step and no modified mark: Ardour,
 // which shows a copy of its own, then shows what plays; an ordinary host hears one restart and reads
 // what plays. Where the field left nothing the host has not heard, it hears no restart.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
 #include "IPlugin/VST3/IPluginVST3_Restarts.h"
 #include "product/editor/layout.h"
+#include "product/params/morph_param_table.h"
 #include "tests/gfx_harness/draw_recorder.h"
 #include "tests/gfx_harness/headless_gfx.h"
 #include "tests/gfx_harness/headless_platform.h"
@@ -144,17 +147,55 @@ struct HostedField : OwnInstance
     settle();
     ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
   }
-  // The host writes MORPH through its control and sends it in its next block, without time passing.
-  void writeMorph(double value)
+  // The host writes a parameter through its control and sends it in its next block, without time
+  // passing.
+  void hostWrites(int param, double value)
   {
     if (ardour)
     {
-      ardour->write(paramId(par_morph_active), value);
-      ardour->read(paramId(par_morph_active));
+      ardour->write(paramId(param), value);
+      ardour->read(paramId(param));
       return;
     }
-    plugin->controller()->setParamNormalized(paramId(par_morph_active), value);
-    plugin->addParameterChange(paramId(par_morph_active), 0, value);
+    plugin->controller()->setParamNormalized(paramId(param), value);
+    plugin->addParameterChange(paramId(param), 0, value);
+  }
+  void writeMorph(double value) { hostWrites(par_morph_active, value); }
+  // The host sends a note on, and its engine runs long enough for any glide to end.
+  void playNote(Steinberg::int16 pitch)
+  {
+    plugin->addEvent(testhost::noteOnEvent(0, pitch, 1.0f));
+    for (int block = 0; block < 256; ++block)
+    {
+      EXPECT_TRUE((ardour ? ardour->block(512) : plugin->process(512)).clean());
+    }
+    pass();
+  }
+  // The window's MORPH switch clicked.
+  void clickMorphSwitch()
+  {
+    const IRECT r = G().GetControlWithParamIdx(par_morph_active)->GetRECT();
+    InputDriver(G()).Click(r.MW(), r.MH());
+    settle();
+  }
+  // With the window open, MORPH off and on again from the window on a patch whose filter shapes are
+  // plain pass types (the host writes them so): the cursor sits on the teleport point, which holds that
+  // patch, so the window's next off goes at once, baking nothing.
+  void openASessionTheWindowEndsAtOnce()
+  {
+    if (plug->morphController().morphOn())
+      clickMorphSwitch();
+    ASSERT_FALSE(plug->morphController().morphOn());
+    for (int blendSwitch : {par_main_ub_on, par_preFlt_A_ub_on, par_preFlt_B_ub_on})
+      hostWrites(blendSwitch, 0.0);
+    pass();
+    clickMorphSwitch();
+    ASSERT_TRUE(plug->morphController().morphOn()) << "a session the window opened";
+    const morph::MorphController& field = plug->morphController();
+    constexpr double tolerance = morph::MorphController::kShapeTolerance;
+    ASSERT_FALSE(field.resolveBlendShapeView(tolerance).userBlend);
+    ASSERT_FALSE(field.resolvePreFltBlendShapeView(morph::kPreFltAShape, tolerance, nullptr).userBlend);
+    ASSERT_FALSE(field.resolvePreFltBlendShapeView(morph::kPreFltBShape, tolerance, nullptr).userBlend);
   }
 
   void setMorph(OffWay way, double value)
@@ -444,6 +485,228 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
       ASSERT_FALSE(f.plug->morphController().morphOn());
       expectKept("MORPH on and off again");
     }
+  }
+}
+
+// How MORPH goes off in the rows that switch it from the window too.
+enum class OffBy
+{
+  kHost,           // through the host's control and its next block
+  kMidiController, // a controller mapped to MORPH, in the process data
+  kWindow,         // the window's switch, at once: the cursor unmoved since the window switched MORPH on
+  kWindowBaking,   // the window's switch after a drag of the cursor: the blend is baked
+};
+
+// A session the window opened on a new instance with the main filter following a key the host holds,
+// and a note shift written by the host while morphing, which the field does not play: MORPH off keeps
+// the pitch the filter played, whoever switches it off (the window at once or baking) and whether the
+// field's rows were in the parameters (the window open) or not; the host shows what plays, the shift
+// and the pitch too, and a note played after the off takes the shifts the host shows.
+TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShifts)
+{
+  const NamedRow<int> shifts[] = {
+    {"the octave shift at its top", par_main_note_oct_shift},
+    {"the semitone shift at its top", par_main_note_semi_shift},
+  };
+  const NamedRow<OffBy> offs[] = {
+    {"the host", OffBy::kHost},
+    {"a MIDI controller", OffBy::kMidiController},
+    {"the window", OffBy::kWindow},
+    {"the window, baking", OffBy::kWindowBaking},
+  };
+  enum class Window
+  {
+    kOpen,
+    kClosedAfterTheWrite, // the field took the write back before
+    kClosedBeforeTheWrite,
+  };
+  const NamedRow<Window> windows[] = {
+    {"the window open", Window::kOpen},
+    {"the window closed after the host's write", Window::kClosedAfterTheWrite},
+    {"the window closed before the host's write", Window::kClosedBeforeTheWrite},
+  };
+  const NamedRow<OffHost> hosts[] = {
+    {"an ordinary host", OffHost::kOrdinary},
+    {"Ardour", OffHost::kArdourWindowOpen},
+  };
+  for (const NamedRow<OffHost>& host : hosts)
+  {
+    for (const NamedRow<int>& shift : shifts)
+    {
+      for (const NamedRow<OffBy>& off : offs)
+      {
+        for (const NamedRow<Window>& window : windows)
+        {
+          const bool byWindow = off.value == OffBy::kWindow || off.value == OffBy::kWindowBaking;
+          // Ardour's loop ticks while the window is open.
+          if ((byWindow || isArdour(host.value)) && window.value != Window::kOpen)
+            continue;
+          SCOPED_TRACE(std::string(host.name) + ", " + shift.name + ", MORPH off by " + off.name + ", " + window.name);
+          HostedField f(host.value);
+          ASSERT_TRUE(f.plugin) << f.error;
+          ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+          f.pass();
+          ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+          f.clickNoteSwitch();
+          ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+          ASSERT_NO_FATAL_FAILURE(f.openASessionTheWindowEndsAtOnce());
+          // A key held: the filter plays its pitch, which the host was not told of.
+          f.playNote(62);
+          const double heard = f.plug->GetParam(par_main_cutoff_hz)->Value();
+          if (window.value == Window::kClosedBeforeTheWrite)
+          {
+            f.plug->CloseWindow();
+            f.pass();
+          }
+          f.hostWrites(shift.value, 1.0);
+          f.pass();
+          ASSERT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard)
+            << "the field plays its shift";
+          if (window.value == Window::kClosedAfterTheWrite)
+          {
+            f.plug->CloseWindow();
+            f.pass();
+          }
+          const size_t undoDepth = f.presets().undoStack().size();
+
+          switch (off.value)
+          {
+          case OffBy::kHost: f.writeMorph(0.0); break;
+          case OffBy::kMidiController: f.setMorph(OffWay::kMidiController, 0.0); break;
+          case OffBy::kWindow: f.clickMorphSwitch(); break;
+          case OffBy::kWindowBaking:
+            ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+            f.clickMorphSwitch();
+            break;
+          }
+          f.pass(8);
+          ASSERT_FALSE(f.plug->morphController().morphOn());
+          // The window shows the pitch the filter plays in its cutoff.
+          if (window.value != Window::kOpen)
+          {
+            ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+          }
+          EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard) << "the pitch that played";
+          EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+          if (off.value != OffBy::kWindowBaking)
+          {
+            EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
+          }
+          EXPECT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+
+          // A note the host sends then, glide and all, plays at the shifts the host shows.
+          f.playNote(60);
+          const auto shifted = [&](int param) { return f.plug->GetParam(param)->Value(); };
+          const double note = 60.0 + 12.0 * shifted(par_main_note_oct_shift) + shifted(par_main_note_semi_shift) +
+                              shifted(par_main_note_cent_shift) / 100.0;
+          const double pitch = std::clamp(440.0 * std::exp2((note - 69.0) / 12.0), 1.0, 20000.0);
+          EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), pitch, 1e-6 * pitch) << "the note's pitch";
+        }
+      }
+    }
+  }
+}
+
+// A session the window opened, the host writes drive, which the field takes back to its blend at the
+// next tick while the host goes on showing its write; the window's off goes at once, baking nothing:
+// the host is told once to read the values and shows the drive that plays, with no undo step or mark.
+TEST(MorphOffElsewhere, TheWindowsOffAtOnceLeavesTheHostOnWhatPlays)
+{
+  struct Row
+  {
+    const char* name;
+    OffHost host;
+    bool blockOnly; // the host's write in its process data only (an automation lane)
+  };
+  const Row rows[] = {
+    {"an ordinary host writing through its control", OffHost::kOrdinary, false},
+    {"an ordinary host's automation", OffHost::kOrdinary, true},
+    {"Ardour writing through its control", OffHost::kArdourWindowOpen, false},
+    {"Ardour's automation", OffHost::kArdourWindowOpen, true},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    HostedField f(row.host);
+    ASSERT_TRUE(f.plugin) << f.error;
+    ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+    f.pass();
+    ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+    ASSERT_NO_FATAL_FAILURE(f.openASessionTheWindowEndsAtOnce());
+    const double blend = f.plug->GetParam(par_main_drive)->GetNormalized();
+    const double written = blend < 0.5 ? 0.75 : 0.25;
+    if (row.blockOnly && f.ardour)
+      f.ardour->write(paramId(par_main_drive), written);
+    else if (row.blockOnly)
+      f.plugin->addParameterChange(paramId(par_main_drive), 0, written);
+    else
+      f.hostWrites(par_main_drive, written);
+    f.pass();
+    ASSERT_EQ(f.plug->GetParam(par_main_drive)->GetNormalized(), blend) << "the field took the write back";
+    const size_t undoDepth = f.presets().undoStack().size();
+    const PatchIdentity identity = f.presets().patchIdentity();
+    f.mark();
+
+    f.clickMorphSwitch();
+    f.pass(8);
+    ASSERT_FALSE(f.plug->morphController().morphOn());
+    // Ardour writes back the value it reads, in single precision.
+    EXPECT_FLOAT_EQ(static_cast<float>(f.plug->GetParam(par_main_drive)->GetNormalized()), static_cast<float>(blend))
+      << "the drive that played";
+    EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    EXPECT_EQ(f.valuesRestarts(), 1) << "the host is told once to read the values";
+    EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
+    EXPECT_FALSE(f.presets().editPending());
+    EXPECT_EQ(f.presets().patchIdentity().modified, identity.modified);
+    EXPECT_EQ(f.host.handler().frozenRestarts(), 0);
+  }
+}
+
+// Drive mapped to a controller, which holds it at the value it has; the blend cursor dragged twice and
+// the mapping forgotten, so that the field drives drive; Undo brings back the step's drive, which the
+// controller held and which played. The window's off after that bakes the blend, but the drive that
+// played stays: in the parameter, in what the host shows and in the saved state.
+TEST(MorphOffElsewhere, TheBakeKeepsADriveAnUndoBroughtBack)
+{
+  const NamedRow<OffHost> hosts[] = {
+    {"an ordinary host", OffHost::kOrdinary},
+    {"Ardour", OffHost::kArdourWindowOpen},
+  };
+  for (const NamedRow<OffHost>& h : hosts)
+  {
+    SCOPED_TRACE(h.name);
+    HostedField f(h.value);
+    ASSERT_TRUE(f.plugin) << f.error;
+    ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
+    f.pass();
+    ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+    f.plug->ccMediator().mapper().addMapping(21, par_main_drive);
+    f.settle();
+    ASSERT_TRUE(f.plug->heldByController(par_main_drive));
+    const double heard = f.plug->GetParam(par_main_drive)->Value();
+    ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+    ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+    ASSERT_EQ(f.plug->GetParam(par_main_drive)->Value(), heard) << "the controller holds drive";
+    // The next idle tick finds drive free, the one after drives it.
+    f.plug->ccMediator().mapper().clearMappingForParam(par_main_drive);
+    f.settle();
+    f.settle();
+    ASSERT_FALSE(f.plug->heldByController(par_main_drive));
+    ASSERT_NE(f.plug->GetParam(par_main_drive)->Value(), heard) << "the field drives drive";
+    f.plug->presetLibrary()->undo();
+    f.settle();
+    // Ardour writes back what it reads of the restored step, in single precision.
+    ASSERT_FLOAT_EQ(static_cast<float>(f.plug->GetParam(par_main_drive)->Value()), static_cast<float>(heard))
+      << "the drive the step played";
+    const double stepped = f.plug->GetParam(par_main_drive)->Value();
+
+    // The cursor moved since MORPH went on: the window's off bakes.
+    f.clickMorphSwitch();
+    f.pass(8);
+    ASSERT_FALSE(f.plug->morphController().morphOn());
+    EXPECT_EQ(f.plug->GetParam(par_main_drive)->Value(), stepped) << "the drive that played";
+    EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    EXPECT_NEAR(f.chunk().param(par_main_drive), stepped, 1e-9) << "the saved state's drive";
   }
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "IGfx/IGfx.h"
+#include "IPlugin/VST3/IPluginVST3_ProcessorBase.h"
 #include "product/editor/layout.h"
 #include "tests/gfx_harness/draw_recorder.h"
 #include "tests/gfx_harness/headless_gfx.h"
@@ -238,6 +239,34 @@ struct MorphEditor : OwnInstance
     settle();
   }
   void clickNoteSwitch() { clickCentre(G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT()); }
+  // A block in which a MIDI controller mapped to MORPH (mapped now if it is not) switches it.
+  void controllerSwitchesMorph(double value)
+  {
+    constexpr int kMorphCC = 20;
+    if (plug->ccMediator().mapper().getCCForParam(par_morph_active) != kMorphCC)
+      plug->ccMediator().mapper().addMapping(kMorphCC, par_morph_active);
+    if (!plugin->isProcessing())
+    {
+      ASSERT_TRUE(plugin->startProcessing({})) << plugin->lastError();
+    }
+    plugin->addParameterChange(plugkit::IPluginVST3ProcessorBase::kMidiCCParamStartId + kMorphCC, 0, value);
+    ASSERT_TRUE(plugin->process(64).clean());
+    settle();
+  }
+  // The names of the parameters the host shows otherwise than the plug-in plays them, as the host keeps
+  // values (in single precision).
+  std::string shownOtherwise()
+  {
+    std::string names;
+    for (int i = 0; i < kNumParams; ++i)
+    {
+      const auto shown =
+        static_cast<float>(plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(i)));
+      if (shown != static_cast<float>(plug->GetParam(i)->GetNormalized()))
+        names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
+    }
+    return names;
+  }
   // A block in which the host sends a note off.
   void releaseNote(Steinberg::int16 pitch)
   {
@@ -1192,11 +1221,14 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
 // MORPH on, through the editor on the frequencies tab: MORPH switched off and on, the blend cursor and
 // points dragged, the note switch turned, Undo and Redo, a controller mapped to drive or resonance
 // (directly or by loading a map file, which is a step of its own) and the mapping forgotten again; the
-// host writes the note switches and drive through the controller, in the process data or both, switches
-// MORPH through its control and a block, and holds and releases keys in its events. Every Undo and Redo
-// lands on a patch the user had, and a key the main filter's glide holds keeps its note through them
-// (the main cutoff's knob shows it); a host's MORPH off keeps the main cutoff that played and the host
-// shows it. VEMLOR_RANDOM_SESSIONS sets how many sequences of each start run (20 by default).
+// host writes the note switches, the note shifts and drive through the controller, in the process data
+// or both, switches MORPH through its control and a block, holds and releases keys in its events, and
+// stops its engine (it starts again with the next block); a MIDI controller mapped to MORPH switches it.
+// Every Undo and Redo lands on a patch the user had, and a key the main filter's glide holds keeps its
+// note through them (the main cutoff's knob shows it). After every MORPH off, the host's, the
+// controller's or the window's (at once or baking), every value the host shows is what plays, and a
+// main cutoff that follows notes, or any after an off that bakes nothing, keeps the pitch that played.
+// VEMLOR_RANDOM_SESSIONS sets how many sequences of each start run (20 by default).
 TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
 {
   int sequences = 20;
@@ -1231,19 +1263,26 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     kHostMorph,
     kKeyDown,
     kKeyUp,
+    kHostShift,
+    kControllerMorph,
+    kEngineStops,
     kActions
   };
   // How often each action is drawn: the ones that open, close and step through sessions most.
-  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1};
-  constexpr const char* kNames[kActions] = {"morph",      "drag-cursor",    "drag-point", "click",
-                                            "undo",       "redo",           "map-drive",  "map-resonance",
-                                            "map-file",   "forget-mapping", "host-note",  "host-preA-note",
-                                            "host-drive", "host-morph",     "key-down",   "key-up"};
+  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1, 2, 2, 1};
+  constexpr const char* kNames[kActions] = {
+    "morph",     "drag-cursor",    "drag-point",       "click",       "undo",
+    "redo",      "map-drive",      "map-resonance",    "map-file",    "forget-mapping",
+    "host-note", "host-preA-note", "host-drive",       "host-morph",  "key-down",
+    "key-up",    "host-shift",     "controller-morph", "engine-stops"};
+  // The note shifts the host writes.
+  constexpr std::array<int, 4> kShifts = {par_main_note_oct_shift, par_main_note_semi_shift, par_preA_note_oct_shift,
+                                          par_preA_note_semi_shift};
   const HostChange hostChanges[] = {&MorphEditor::hostWrites, &MorphEditor::hostAutomates,
                                     &MorphEditor::hostWritesWithABlock};
   constexpr const char* kHostNames[] = {"(controller)", "(block)", "(both)"};
-  // Per start, the sessions in which a host's MORPH off moved the main cutoff or left the host showing
-  // another one.
+  // Per start, the sessions in which a MORPH off moved the main cutoff or left the host showing another
+  // value than plays.
   std::array<int, 2> offMismatches{};
 
   for (int run = 0; run < 2 * sequences; ++run)
@@ -1299,6 +1338,48 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       e.settle();
       expectHeldNote(when);
     };
+    // The engine starts with the first block the host sends; a start finds no key held.
+    const auto engineRuns = [&] {
+      if (e.plugin->isProcessing())
+        return;
+      ASSERT_TRUE(e.plugin->startProcessing({})) << e.plugin->lastError();
+      glideKeys.clear();
+      followedAtBlock = false;
+    };
+    // Just before a MORPH off: an engine that runs has run since the user's last action. The main cutoff
+    // then heard, and whether a key held may still be gliding.
+    struct BeforeOff
+    {
+      double heard = 0.0;
+      bool gliding = false;
+    };
+    const auto beforeOff = [&] {
+      if (e.plugin->isProcessing())
+      {
+        blockFollowing(follows());
+        EXPECT_TRUE(e.plugin->process(64).clean());
+        e.settle();
+        had.add(e.values());
+      }
+      return BeforeOff{e.plug->GetParam(par_main_cutoff_hz)->Value(), !glideKeys.empty() && follows()};
+    };
+    // Just after a MORPH off: the host shows what plays; the main cutoff keeps the pitch that played
+    // where nothing was baked into it.
+    bool sessionMismatch = false;
+    const auto afterOff = [&](const BeforeOff& before, bool mayBake) {
+      if (e.plug->morphController().morphOn())
+        return;
+      const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+      const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
+      if (!before.gliding && (!mayBake || follows()))
+      {
+        EXPECT_NEAR(cutoff, before.heard, 1e-6 * before.heard) << "MORPH off keeps the main cutoff that played";
+      }
+      EXPECT_EQ(e.shownOtherwise(), "") << "after MORPH off the host shows what plays";
+      sessionMismatch =
+        sessionMismatch ||
+        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures;
+    };
     std::string trace;
     const int actions = std::uniform_int_distribution<int>(4, 16)(random);
     for (int k = 0; k < actions; ++k)
@@ -1315,9 +1396,23 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       const bool hostChange = action >= kHostNoteSwitch && action <= kHostDrive;
       trace += std::string(" ") + kNames[action] + (hostChange ? kHostNames[how] : "");
       SCOPED_TRACE("actions:" + trace);
+      const bool blockNeeded = action == kKeyDown || action == kKeyUp || action == kControllerMorph ||
+                               action == kHostMorph ||
+                               ((hostChange || action == kHostShift) && hostChanges[how] != &MorphEditor::hostWrites);
+      if (blockNeeded)
+      {
+        ASSERT_NO_FATAL_FAILURE(engineRuns());
+      }
       switch (action)
       {
-      case kMorphSwitch: e.switchMorph(); break;
+      case kMorphSwitch:
+      {
+        const BeforeOff before = morphing ? beforeOff() : BeforeOff{};
+        e.switchMorph();
+        if (morphing)
+          afterOff(before, true);
+        break;
+      }
       case kDragCursor: ASSERT_NO_FATAL_FAILURE(e.dragBlendCursor()); break;
       case kDragPoint: ASSERT_NO_FATAL_FAILURE(e.dragPoint()); break;
       case kClickNoteSwitch: e.clickNoteSwitch(); break;
@@ -1358,36 +1453,39 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         expectHeldNote("a block");
         break;
       case kHostMorph:
+      case kControllerMorph:
       {
-        if (e.plugin->isProcessing())
-        {
-          // An engine that runs has run since the user's last action.
-          blockFollowing(follows());
-          ASSERT_TRUE(e.plugin->process(64).clean());
-          e.settle();
-          had.add(e.values());
-        }
-        const double heard = e.plug->GetParam(par_main_cutoff_hz)->Value();
-        // A key held may still be gliding.
-        const bool gliding = !glideKeys.empty() && follows();
+        const BeforeOff before = beforeOff();
         blockFollowing(follows());
-        ASSERT_NO_FATAL_FAILURE(e.hostWritesWithABlock(par_morph_active, morphing ? 0.0 : 1.0));
-        expectHeldNote("a block");
-        if (!morphing)
-          break;
-        const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        const double cutoff = e.plug->GetParam(par_main_cutoff_hz)->Value();
-        if (!gliding)
+        if (action == kHostMorph)
         {
-          EXPECT_NEAR(cutoff, heard, 1e-6 * heard) << "a host's MORPH off keeps the main cutoff that played";
+          ASSERT_NO_FATAL_FAILURE(e.hostWritesWithABlock(par_morph_active, morphing ? 0.0 : 1.0));
         }
-        EXPECT_EQ(static_cast<float>(e.plugin->controller()->getParamNormalized(par_main_cutoff_hz)),
-                  static_cast<float>(e.plug->GetParam(par_main_cutoff_hz)->GetNormalized()))
-          << "the host shows the main cutoff that plays";
-        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures)
-          ++offMismatches[reopened ? 1 : 0];
+        else
+        {
+          ASSERT_NO_FATAL_FAILURE(e.controllerSwitchesMorph(morphing ? 0.0 : 1.0));
+        }
+        expectHeldNote("a block");
+        if (morphing)
+          afterOff(before, false);
         break;
       }
+      case kHostShift:
+      {
+        const int param = kShifts[static_cast<size_t>(pick) % kShifts.size()];
+        had.setElsewhere(param);
+        if (hostChanges[how] != &MorphEditor::hostWrites)
+          blockFollowing(follows());
+        ASSERT_NO_FATAL_FAILURE((e.*hostChanges[how])(param, pick % 3 * 0.5));
+        expectHeldNote("a block");
+        break;
+      }
+      case kEngineStops:
+        e.plugin->stopProcessing();
+        glideKeys.clear();
+        followedAtBlock = false;
+        e.settle();
+        break;
       case kKeyDown:
       case kKeyUp:
       {
@@ -1415,6 +1513,8 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       }
       had.add(e.values());
     }
+    if (sessionMismatch)
+      ++offMismatches[reopened ? 1 : 0];
     // Then the session closed, the main note switch turned and the turn undone and redone; and in a
     // new session a controller mapped to gain, the blend cursor dragged twice, pre-filter A's note
     // switch turned, two Undos and two Redos.
@@ -1442,8 +1542,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       ASSERT_NO_FATAL_FAILURE(undoOrRedo(zone));
   }
   EXPECT_EQ(offMismatches[0] + offMismatches[1], 0)
-    << "sessions in which a host's MORPH off moved the main cutoff or the host showed another: " << offMismatches[0]
-    << " of " << sequences << " from a new instance, " << offMismatches[1] << " of " << sequences << " reopened";
+    << "sessions in which a MORPH off moved the main cutoff or the host showed another value than plays: "
+    << offMismatches[0] << " of " << sequences << " from a new instance, " << offMismatches[1] << " of " << sequences
+    << " reopened";
 }
 
 } // namespace

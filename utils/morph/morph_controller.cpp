@@ -77,10 +77,10 @@ void MorphController::noteSwitchedOnElsewhere()
   mMovedSinceOn = true;
 }
 
-bool MorphController::takeSwitchedOffElsewhere()
+bool MorphController::takeUnbakedMorphOff()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  return std::exchange(mSwitchedOffElsewhere, false);
+  return std::exchange(mOffToAnnounce, false);
 }
 
 uint32_t MorphController::noteMaskFromSwitches() const

@@ -108,13 +108,14 @@ public:
   bool movedSinceOn() const;
   // Main thread: morphing was switched on elsewhere (a host restore).
   void noteSwitchedOnElsewhere();
-  // Main thread: whether the host switched morphing off since the last call (a controller's switch
-  // reaches here as the host's). No bake follows: the parameters keep what the field last drove them
-  // to, which the host was not told of.
-  bool takeSwitchedOffElsewhere();
+  // Main thread: whether morphing went off at once since the last call (the host's or a controller's
+  // switch, or the window's with nothing to bake). No bake told the host of the values: it may show
+  // others than play, those the field drove unannounced or a write of its own the field took back.
+  bool takeUnbakedMorphOff();
   // Any thread: after an Undo or Redo, the row stays at the value a controller held in the restored
   // step, which played, although no controller holds it now; the field leaves it there (and the audio
-  // thread does not blend it) until the field's blend of it changes or MORPH is switched.
+  // thread does not blend it) until the field's blend of it changes or MORPH is switched (off: once the
+  // bake, which keeps it, has run).
   bool keepsRestoredValue(size_t row) const
   {
     return row < kNumMorphParams && (mKeptRows.load(std::memory_order_relaxed) >> row) & 1u;
@@ -389,7 +390,7 @@ private:
   std::atomic<bool> mTurnOffPending{false};
   // Main thread.
   bool mMovedSinceOn = false;
-  bool mSwitchedOffElsewhere = false;
+  bool mOffToAnnounce = false;
   std::array<MutationSession, kNumPoints> mPointSession{};
   std::array<PatchIdentity, kNumPoints> mPointIdentity{};
   int32_t mXYLearnPending = 0;

@@ -30,9 +30,9 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
   if (param != mTable.morphActive)
     return false;
 
-  mKeptRows.store(0, std::memory_order_relaxed);
   if (value != 0.0)
   {
+    mKeptRows.store(0, std::memory_order_relaxed);
     mTurnOffPending = false;
     mMovedSinceOn = !fromEditor;
     if (fromEditor && !mSession.active())
@@ -57,10 +57,14 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
              !resolvePreFltBlendShapeView(mTable.preFltA, kShapeTolerance, nullptr).userBlend &&
              !resolvePreFltBlendShapeView(mTable.preFltB, kShapeTolerance, nullptr).userBlend;
   }
+  // A kept row plays its restored value up to the off, and the bake keeps it.
   if (atOnce)
   {
+    mKeptRows.store(0, std::memory_order_relaxed);
     mMorphOn = false;
-    mSwitchedOffElsewhere = mSwitchedOffElsewhere || source == plugkit::EParamSource::kHost;
+    // A restore tells the host of the values it brings itself.
+    mOffToAnnounce =
+      mOffToAnnounce || (source != plugkit::EParamSource::kPresetRecall && source != plugkit::EParamSource::kReset);
   }
   else
     mTurnOffPending = true;
@@ -264,6 +268,7 @@ void MorphController::commitTurningOffIfPending()
   const PatchIdentity identity = bakedPointIdentity();
   const ParamEdits::Scope change(mParams.paramEdits(), plugkit::EParamSource::kPresetRecall);
   bakeMorphIntoBase();
+  mKeptRows.store(0, std::memory_order_relaxed);
   mMorphOn = false;
   clearSelectionAndFocus();
   // Closed with or without a manager, so that no later revert undoes the bake.
