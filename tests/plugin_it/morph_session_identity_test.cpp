@@ -1346,8 +1346,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       glideKeys.clear();
       followedAtBlock = false;
     };
-    // Just before a MORPH off: an engine that runs has run since the user's last action. The main cutoff
-    // then heard, and whether a key held may still be gliding.
+    // Just before a MORPH off: an engine that runs has run since the user's last action, longer than a
+    // cutoff ramp's 10 ms, which a stage switched on to follow notes glides over. The main cutoff then
+    // heard, and whether a key held may still be gliding.
     struct BeforeOff
     {
       double heard = 0.0;
@@ -1357,7 +1358,8 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       if (e.plugin->isProcessing())
       {
         blockFollowing(follows());
-        EXPECT_TRUE(e.plugin->process(64).clean());
+        for (int block = 0; block < 8; ++block)
+          EXPECT_TRUE(e.plugin->process(64).clean());
         e.settle();
         had.add(e.values());
       }
