@@ -223,6 +223,8 @@ TEST(CutoffBeforeNoteSwitch, TheCutoffSetIsTheCutoffThatPlaysAndTheHostShowsIt)
         EXPECT_NEAR(rig.value(cutoff), set, 1e-9 * set) << "the cutoff that plays (the editor shows the glide's pitch)";
         if (e.value == Edit::kCursor)
         {
+          EXPECT_NEAR(rig.shown(cutoff), paramTable().normalized(cutoff, set), 1e-9)
+            << "the host reads what the field set while MORPH is on";
           // The field's values reach the host when MORPH goes off: it is told to read them.
           rig.hostWrite(par_morph_active, 0.0);
           rig.blocks(20);

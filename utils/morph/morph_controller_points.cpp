@@ -207,8 +207,14 @@ bool MorphController::drivesParams() const
 bool MorphController::holdsFieldValue(int param) const
 {
   const int r = mTable.rowOf(param);
+  if (!mMorphOn || r < 0)
+    return false;
+  // A cutoff that follows notes shows the glide's pitch, which starts where the field left it: the
+  // row stays the field's until a write takes it (NaN).
+  if (rowFollowsNotes(static_cast<size_t>(r)))
+    return !std::isnan(mFieldDriven[static_cast<size_t>(r)]);
   // NaN for a row the field no longer holds: never equal.
-  return mMorphOn && r >= 0 && mFieldDriven[static_cast<size_t>(r)] == currentNormalized(param);
+  return mFieldDriven[static_cast<size_t>(r)] == currentNormalized(param);
 }
 
 void MorphController::forgetRowsSetElsewhere()
@@ -218,10 +224,14 @@ void MorphController::forgetRowsSetElsewhere()
     mFieldDriven = unsetRows();
     return;
   }
-  // A controller sets its parameter on the audio thread, unheard here: only the value tells.
+  // A controller sets its parameter on the audio thread, unheard here: only the value tells. The
+  // glide's pitch moves a cutoff that follows notes, so there only a controller's hold does.
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
-    if (mFieldDriven[r] != currentNormalized(mTable.rows[r].param))
+    const int param = mTable.rows[r].param;
+    const bool setElsewhere =
+      rowFollowsNotes(r) ? mParams.heldByController(param) : mFieldDriven[r] != currentNormalized(param);
+    if (setElsewhere)
       mFieldDriven[r] = std::numeric_limits<double>::quiet_NaN();
   }
 }
