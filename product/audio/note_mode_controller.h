@@ -82,9 +82,7 @@ public:
   // New shifts move the target; an idle pitch jumps there, a glide in progress keeps going.
   void changeShifts(int octave, int semitone, int cent)
   {
-    mOctave = octave;
-    mSemitone = semitone;
-    mCent = cent;
+    takeShiftsForNextNotes(octave, semitone, cent);
     mTarget = shifted(mBaseNote);
     if (mLength <= T(0))
       mCurrent = mTarget;

@@ -5,6 +5,7 @@
 // writes back what the morph field drove.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,22 @@ std::vector<uint8_t> steppedState(bool morph)
     chunk.param(v.index) = v.plain;
   return componentState(chunk);
 }
+
+// A saved session opened by the same kind of host in a new instance, its blocks running a few ticks.
+struct ReopenedSession
+{
+  void open(const ValueKeepingHost::Session& saved, OnReread onReread)
+  {
+    ASSERT_TRUE(instance.plugin) << instance.error;
+    ASSERT_TRUE(instance.startProcessing());
+    keeper.emplace(instance.host, *instance.plugin, kNumParams, onReread);
+    ASSERT_TRUE(keeper->open(saved));
+    instance.idle(*keeper, 4);
+  }
+
+  OwnInstance instance{true};
+  std::optional<ValueKeepingHost> keeper;
+};
 
 TEST(ValueKeepingHosts, TheControllerHoldsTheStepASteppedParameterPlays)
 {
@@ -215,12 +232,10 @@ TEST(ValueKeepingHosts, AnEditSurvivesSavingAndReopeningTheSession)
         saved = keeper.save();
       }
 
-      OwnInstance b(true);
-      ASSERT_TRUE(b.plugin) << b.error;
-      ASSERT_TRUE(b.startProcessing());
-      ValueKeepingHost keeper(b.host, *b.plugin, kNumParams, onReread);
-      ASSERT_TRUE(keeper.open(saved));
-      b.idle(keeper, 4);
+      ReopenedSession reopened;
+      ASSERT_NO_FATAL_FAILURE(reopened.open(saved, onReread));
+      OwnInstance& b = reopened.instance;
+      ValueKeepingHost& keeper = *reopened.keeper;
       b.host.handler().clearCalls();
       const int rereadsBefore = keeper.rereads();
       b.idle(keeper, 50);
@@ -385,16 +400,13 @@ TEST(ValueKeepingHosts, WhatTheFieldDroveSurvivesTheHostsRoundTrips)
       saved = keeper.save();
     }
 
-    OwnInstance b(true);
-    ASSERT_TRUE(b.plugin) << b.error;
-    ASSERT_TRUE(b.startProcessing());
-    ValueKeepingHost keeper(b.host, *b.plugin, kNumParams, onReread);
-    ASSERT_TRUE(keeper.open(saved));
-    b.idle(keeper, 4);
+    ReopenedSession reopened;
+    ASSERT_NO_FATAL_FAILURE(reopened.open(saved, onReread));
     for (int i = 0; i < kNumParams; ++i)
     {
       SCOPED_TRACE(paramName(i));
-      EXPECT_EQ(b.plug->GetParam(i)->Value(), expected[static_cast<size_t>(i)]) << "what the reopened session plays";
+      EXPECT_EQ(reopened.instance.plug->GetParam(i)->Value(), expected[static_cast<size_t>(i)])
+        << "what the reopened session plays";
     }
   }
 }
