@@ -131,6 +131,8 @@ void IPluginVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
   // mapped MIDI controller drained on idle, the plug-in itself): getParamNormalized answers the same.
   const double inUse = TakeValueInUse(paramIdx, normalizedValue);
   HostValues().Heard(paramIdx, inUse);
+  // What the host read before is no value of its own any more: writing it is a change.
+  HostValues().ForgetRead(paramIdx);
   const IParam* param = GetParam(paramIdx);
   const double plain = param ? param->Value() : 0.0;
   const EditInFlight outer = std::exchange(mEditInFlight, EditInFlight{paramIdx, inUse, plain, false});
@@ -610,18 +612,33 @@ tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo
 
 ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 {
-  const bool framework = tag < static_cast<ParamID>(NParams());
-  // Read while the host takes in an announcement of the values: what plays. The host's own writes
-  // reach the parameters with the blocks that carry them, and the controller's objects only later.
-  if (mRestarts.ReadsWhatPlays() && framework)
-    return GetParam(static_cast<int>(tag))->GetNormalized();
+  if (tag >= static_cast<ParamID>(NParams()))
+  {
+    HandlingScope handling(HostCallHandler());
+    PollIdle();
+    return SingleComponentEffect::getParamNormalized(tag);
+  }
+  const int paramIdx = static_cast<int>(tag);
+  const double read = ValueForHostRead(paramIdx);
+  HostValues().Read(paramIdx, read);
+  return read;
+}
+
+double IPluginVST3::ValueForHostRead(int paramIdx)
+{
+  // Read while the host takes in an announcement of the values, or from another thread than the main
+  // one: what plays, from the parameter's atomic value (no lock, no allocation there). The host's own
+  // writes reach the parameters with the blocks that carry them, and the controller's objects only
+  // later; values the plug-in keeps from the host never reach the objects until a restore.
+  if (mRestarts.ReadsWhatPlays() || std::this_thread::get_id() != mMainThread)
+    return GetParam(paramIdx)->GetNormalized();
   HandlingScope handling(HostCallHandler());
   PollIdle();
   // A value the plug-in keeps from the host (never told of it, as an edit) is still what the host
   // reads: a host that writes back what it read (qtractor after every restart) changes nothing.
-  if (framework && OnMainThread() && KeepsValueFromHost(static_cast<int>(tag)))
-    return GetParam(static_cast<int>(tag))->GetNormalized();
-  return SingleComponentEffect::getParamNormalized(tag);
+  if (OnMainThread() && KeepsValueFromHost(paramIdx))
+    return GetParam(paramIdx)->GetNormalized();
+  return SingleComponentEffect::getParamNormalized(static_cast<ParamID>(paramIdx));
 }
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value)
@@ -655,7 +672,7 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
         return TakeHostsAnswer(mEditInFlight.paramIdx, value) ? kResultOk : kResultFalse;
     }
   }
-  const bool taken = SetParamNormalized(*this, tag, value);
+  const bool taken = SetParamNormalized(*this, HostValues(), tag, value);
   if (taken && tag == kBypassParamId)
     NoteHostBypassSwitch(value > 0.5);
   if (taken && tag < static_cast<ParamID>(NParams()))

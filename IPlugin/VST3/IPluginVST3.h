@@ -186,6 +186,8 @@ private:
   void RestoreEditInFlight();
   // Main thread: whether the host's write is its echo of the edit the plug-in is reporting.
   bool IsEchoOfEditInFlight(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) const;
+  // Any thread: what the host reads of a framework parameter (see getParamNormalized).
+  double ValueForHostRead(int paramIdx);
   // The bypass word that follows the chunk in the component state, little-endian.
   using BypassWord = std::array<Steinberg::uint8, 4>;
   // Main thread: the host's latest bypass switch through the controller; without one since the last

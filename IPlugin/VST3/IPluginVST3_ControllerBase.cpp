@@ -107,7 +107,8 @@ void IPluginVST3ControllerBase::Initialize(IPluginAPIBase& plug, EditControllerE
   addControllerParam("Pitch Bend", IPluginVST3ProcessorBase::kPitchBendCC, 0.5);
 }
 
-bool IPluginVST3ControllerBase::SetParamNormalized(IPluginAPIBase& plug, ParamID id, ParamValue value)
+bool IPluginVST3ControllerBase::SetParamNormalized(IPluginAPIBase& plug, IPluginVST3HostValues& hostValues, ParamID id,
+                                                   ParamValue value)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   Parameter* object = mParameters->getParameter(id);
@@ -122,10 +123,14 @@ bool IPluginVST3ControllerBase::SetParamNormalized(IPluginAPIBase& plug, ParamID
   const int idx = static_cast<int>(id);
   IParam* param = plug.GetParam(idx);
   // A host writing back what it read (some do after every restart, from a float copy of their own)
-  // tells the plug-in nothing new: the value in use stays, to the last bit.
+  // tells the plug-in nothing new: the value in use stays, to the last bit, also when it moved since
+  // the host read it.
   const double before = param->Value();
-  if (!SameForHost(value, param->GetNormalized()))
+  if (!SameForHost(value, param->GetNormalized()) && !hostValues.WritesBackRead(idx, value))
+  {
     param->SetNormalized(value);
+    hostValues.ForgetRead(idx);
+  }
   // The object holds the value in use, the step of a stepped parameter rather than the host's float
   // near it: what the host reads back then matches what a later refresh from the parameter gives.
   const double inUse = param->GetNormalized();

@@ -11,6 +11,7 @@
 namespace plugkit {
 
 class IPluginVST3BypassParameter;
+class IPluginVST3HostValues;
 
 // Main thread only.
 class IPluginVST3ControllerBase
@@ -30,9 +31,11 @@ public:
   void Uninitialize() { mBypassParameter = nullptr; }
 
   // False, changing nothing, for an unknown id or a value that is not a number. A framework
-  // parameter's value, when it differs from the one it had, reaches the plug-in through OnParamChange
-  // (offset -1); OnParamChangeUI follows either way.
-  bool SetParamNormalized(IPluginAPIBase& plug, Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+  // parameter's value, when it differs from the one it had and from the one the host last read
+  // (hostValues), reaches the plug-in through OnParamChange (offset -1); OnParamChangeUI follows
+  // either way.
+  bool SetParamNormalized(IPluginAPIBase& plug, IPluginVST3HostValues& hostValues, Steinberg::Vst::ParamID id,
+                          Steinberg::Vst::ParamValue value);
   // Every object takes its parameter's current value; the bypass object takes the bypass word.
   // Both return how many objects held another value.
   int UpdateParams(IPluginAPIBase& plug, double bypass);

@@ -150,10 +150,14 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(IParameterChanges* change
       const int idx = static_cast<int>(id);
       IParam* param = mPlug.GetParam(idx);
       // A host writing back what it read, from a float copy of its own, changes nothing: not the
-      // value, and not what a host's change does (a cutoff it automates leaves its note).
-      const bool writtenBack = SameForHost(value, param->GetNormalized());
+      // value, and not what a host's change does (a cutoff it automates leaves its note). What it
+      // read may be older than the value in use (the morph field's idle tick came between).
+      const bool writtenBack = SameForHost(value, param->GetNormalized()) || mHostValues.WritesBackRead(idx, value);
       if (!writtenBack)
+      {
         param->Set(param->FromNormalized(value));
+        mHostValues.ForgetRead(idx);
+      }
       mHostValues.Heard(idx, param->GetNormalized());
       if (!writtenBack)
         mPlug.OnParamChange(idx, EParamSource::kHost, offset);

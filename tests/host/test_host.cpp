@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace vemlor::testhost {
 
@@ -356,6 +357,10 @@ BlockReport Plugin::process(int32 numSamples, ProcessOn on)
 {
   if (!processing || numSamples < 0 || numSamples > processConfig.maxBlockSize)
     return {kInvalidArgument};
+  // The idle timer's period, which a host's engine period may exceed.
+  constexpr uint64 kIdleTickMs = 20;
+  if (std::exchange(tickBeforeNextBlock, false))
+    host.pump(kIdleTickMs);
   if (const double bypass = bypassToResend.exchange(-1.0, std::memory_order_acquire); bypass >= 0.0)
     addParameterChange(bypassResendId.load(std::memory_order_relaxed), 0, bypass);
   if (const double bypass = bypassShown.load(std::memory_order_acquire); bypass >= 0.0)
@@ -560,7 +565,7 @@ bool Plugin::setState(const std::vector<uint8_t>& bytes)
 
 std::optional<std::vector<uint8_t>> Plugin::saveState()
 {
-  if (hostHabit == HostHabit::kReloadAndWriteBackOnRestart)
+  if (writesBack(hostHabit))
     readValuesIntoCopy(false);
   return getState();
 }
@@ -579,6 +584,7 @@ void Plugin::readValuesIntoCopy(bool writeBack)
     controllerPtr->setParamNormalized(copied.id, read);
     addParameterChange(copied.id, 0, read);
     writeBacks.push_back({copied.id, read});
+    tickBeforeNextBlock = hostHabit == HostHabit::kReloadAndWriteBackTickBetween;
   }
 }
 
@@ -604,6 +610,11 @@ tresult Plugin::switchBypass(ParamValue value)
   return result;
 }
 
+bool writesBack(HostHabit habit)
+{
+  return habit == HostHabit::kReloadAndWriteBackOnRestart || habit == HostHabit::kReloadAndWriteBackTickBetween;
+}
+
 ParamValue hostsAnswer(ParamValue edit) { return std::round(edit * 10.0) / 10.0; }
 
 void Plugin::setHabit(HostHabit habit)
@@ -627,10 +638,10 @@ void Plugin::setHabit(HostHabit habit)
         controllerPtr->setParamNormalized(id, value);
     };
   }
-  else if (habit == HostHabit::kReloadOnRestart || habit == HostHabit::kReloadAndWriteBackOnRestart)
+  else if (habit == HostHabit::kReloadOnRestart || writesBack(habit))
   {
-    const bool writesBack = habit == HostHabit::kReloadAndWriteBackOnRestart;
-    if (writesBack)
+    const bool writes = writesBack(habit);
+    if (writes)
     {
       hostCopy.clear();
       for (int32 i = 0; i < controllerPtr->getParameterCount(); ++i)
@@ -642,10 +653,10 @@ void Plugin::setHabit(HostHabit habit)
       }
       readValuesIntoCopy(false);
     }
-    handler.whileRestarting = [this, writesBack](int32) {
+    handler.whileRestarting = [this, writes](int32) {
       if (const std::optional<std::vector<uint8_t>> state = getState())
         setState(*state);
-      if (writesBack)
+      if (writes)
         readValuesIntoCopy(true);
     };
   }

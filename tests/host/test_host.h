@@ -135,6 +135,10 @@ enum class HostHabit
   // it writes back every stepped value but at the first and last steps. It fills its copy when it takes
   // on the habit, and again from what it reads at each save (saveState).
   kReloadAndWriteBackOnRestart,
+  // kReloadAndWriteBackOnRestart with its run loop turning once (an idle tick) between its reads and
+  // the block that carries what it wrote back, as qtractor's 20 ms idle timer beats a period of 1024
+  // samples.
+  kReloadAndWriteBackTickBetween,
   // As pedalboard: after a restore it shows the bypass the plug-in answers, and never sends it.
   kRestoreWithoutBypass,
   // As Ardour: it answers a request to re-read values (restartComponent with kParamValuesChanged) at
@@ -171,6 +175,9 @@ enum class EngineTurns
   kInOrder,
   kAtRandom,
 };
+
+// Whether the habit writes back what it reads after a restart (as qtractor).
+bool writesBack(HostHabit habit);
 
 // The value a kAnswerEdits host writes back for an edit: the edit's value rounded to tenths.
 Steinberg::Vst::ParamValue hostsAnswer(Steinberg::Vst::ParamValue edit);
@@ -241,10 +248,10 @@ public:
   // Component state through memory streams (main thread).
   std::optional<std::vector<uint8_t>> getState();
   bool setState(const std::vector<uint8_t>& bytes);
-  // The state as the host saves its session: with kReloadAndWriteBackOnRestart, every value read into
-  // the host's copy first (qtractor); otherwise getState.
+  // The state as the host saves its session: as qtractor (kReloadAndWriteBackOnRestart and its
+  // variant), every value read into the host's copy first; otherwise getState.
   std::optional<std::vector<uint8_t>> saveState();
-  // The values a kReloadAndWriteBackOnRestart host wrote back at its restarts since the last clear.
+  // The values a host writing back (as qtractor) wrote back at its restarts since the last clear.
   struct WriteBack
   {
     Steinberg::Vst::ParamID id = 0;
@@ -327,6 +334,8 @@ private:
   };
   std::vector<CopiedValue> hostCopy;
   std::vector<WriteBack> writeBacks;
+  // kReloadAndWriteBackTickBetween: the host's loops turn before the next block.
+  bool tickBeforeNextBlock = false;
   bool initialized = false;
   bool processing = false;
   std::optional<TeardownReport> teardownReport;

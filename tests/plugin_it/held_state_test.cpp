@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -566,116 +567,121 @@ TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothi
     {"the window opened and closed", WindowWas::kOpenedAndClosed},
     {"the window open", WindowWas::kOpen},
   };
-  for (const NamedRow<BeforeTheChange>& before : befores)
-  {
-    for (const NamedRow<OversamplingBy>& by : bys)
+  const NamedRow<HostHabit> habits[] = {
+    {"its block first", HostHabit::kReloadAndWriteBackOnRestart},
+    {"an idle tick before its block", HostHabit::kReloadAndWriteBackTickBetween},
+  };
+  for (const NamedRow<HostHabit>& habit : habits)
+    for (const NamedRow<BeforeTheChange>& before : befores)
     {
-      for (const NamedRow<WindowWas>& window : windows)
+      for (const NamedRow<OversamplingBy>& by : bys)
       {
-        SCOPED_TRACE(std::string(before.name) + ", " + by.name + ", " + window.name);
-        HeldSession s;
-        ASSERT_TRUE(s.start()) << s.error;
-        s.pass();
-        if (before.value == BeforeTheChange::kNoteAnchored)
+        for (const NamedRow<WindowWas>& window : windows)
         {
-          ASSERT_NO_FATAL_FAILURE(s.startOnANoteAnchoredStarter());
-        }
-        s.plugin->setHabit(HostHabit::kReloadAndWriteBackOnRestart);
-        const bool opens = window.value != WindowWas::kNeverOpened;
-        if (opens)
-        {
-          ASSERT_TRUE(s.openEditor());
-        }
-        switch (before.value)
-        {
-        case BeforeTheChange::kNewInstance:
-        case BeforeTheChange::kNoteAnchored: break;
-        case BeforeTheChange::kRandomized:
-          s.plug->randomize();
+          SCOPED_TRACE(std::string(habit.name) + ", " + before.name + ", " + by.name + ", " + window.name);
+          HeldSession s;
+          ASSERT_TRUE(s.start()) << s.error;
           s.pass();
-          ASSERT_GT(s.history().undo, 0u);
-          break;
-        case BeforeTheChange::kCursorDragged:
+          if (before.value == BeforeTheChange::kNoteAnchored)
+          {
+            ASSERT_NO_FATAL_FAILURE(s.startOnANoteAnchoredStarter());
+          }
+          s.plugin->setHabit(habit.value);
+          const bool opens = window.value != WindowWas::kNeverOpened;
           if (opens)
           {
-            ASSERT_TRUE(dragPadCursor(s.G())) << "the editor shows the morph pad";
+            ASSERT_TRUE(s.openEditor());
+          }
+          switch (before.value)
+          {
+          case BeforeTheChange::kNewInstance:
+          case BeforeTheChange::kNoteAnchored: break;
+          case BeforeTheChange::kRandomized:
+            s.plug->randomize();
+            s.pass();
+            ASSERT_GT(s.history().undo, 0u);
+            break;
+          case BeforeTheChange::kCursorDragged:
+            if (opens)
+            {
+              ASSERT_TRUE(dragPadCursor(s.G())) << "the editor shows the morph pad";
+            }
+            else
+            {
+              // What the pad sends, with no pad to send it.
+              s.plug->beginMorphUserGestureFromUI();
+              s.plug->SendParameterValueFromUI(par_morph_x, 0.3);
+              s.plug->SendParameterValueFromUI(par_morph_y, 0.7);
+              s.plug->endMorphUserGestureFromUI();
+            }
+            s.pass();
+            break;
+          case BeforeTheChange::kMorphOff: s.hostWrites(par_morph_active, 0.0); break;
+          }
+          if (window.value == WindowWas::kOpenedAndClosed)
+            s.closeEditor();
+          s.pass();
+          if (window.value == WindowWas::kOpenedAndClosed && before.value != BeforeTheChange::kMorphOff)
+          {
+            ASSERT_NE(s.fieldRows(), "") << "the field drove values the host was not told of";
+          }
+
+          const Patch played = s.values();
+          const History had = s.history();
+          const std::string fieldRows = s.fieldRows();
+          // Taken without the host's reading: its copy is from before the field drove the values.
+          const std::optional<std::vector<uint8_t>> saved = s.plugin->getState();
+          ASSERT_TRUE(saved);
+          const uint32_t latency = s.plugin->processor()->getLatencySamples();
+          const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
+          const double factor = oversampling.Value() == 2.0 ? 1.0 : 2.0;
+          Chunk expected = parseChunk(*saved).value().chunk;
+          expected.param(par_oversampling) = factor;
+          s.host.handler().clearCalls();
+          s.plugin->clearWrittenBack();
+
+          switch (by.value)
+          {
+          case OversamplingBy::kHostWrite: s.hostWrites(par_oversampling, oversampling.ToNormalized(factor)); break;
+          case OversamplingBy::kHostPreset: ASSERT_TRUE(s.setChunk(expected)); break;
+          case OversamplingBy::kAutomation: s.blockCarries(par_oversampling, oversampling.ToNormalized(factor)); break;
+          }
+          s.pass();
+
+          ASSERT_EQ(s.plug->GetParam(par_oversampling)->Value(), factor);
+          ASSERT_NE(s.plugin->processor()->getLatencySamples(), latency);
+          ASSERT_GT(s.restarts(), 0) << "the host reloaded";
+          ASSERT_FALSE(s.plugin->writtenBack().empty()) << "the host wrote values back";
+          Patch plays = played;
+          plays[par_oversampling] = factor;
+          EXPECT_EQ(s.values(), plays) << "what plays";
+          const std::optional<std::vector<uint8_t>> savedAfter = s.plugin->saveState();
+          ASSERT_TRUE(savedAfter);
+          const Chunk after = parseChunk(*savedAfter).value().chunk;
+          EXPECT_EQ(chunkDifferences(after, expected), "") << "what the session saves";
+          if (by.value == OversamplingBy::kHostPreset)
+          {
+            EXPECT_EQ(s.history(), (History{0, 0, had.identity, had.identity.modified})) << "a real load";
           }
           else
           {
-            // What the pad sends, with no pad to send it.
-            s.plug->beginMorphUserGestureFromUI();
-            s.plug->SendParameterValueFromUI(par_morph_x, 0.3);
-            s.plug->SendParameterValueFromUI(par_morph_y, 0.7);
-            s.plug->endMorphUserGestureFromUI();
+            EXPECT_EQ(s.history(), had);
           }
-          s.pass();
-          break;
-        case BeforeTheChange::kMorphOff: s.hostWrites(par_morph_active, 0.0); break;
-        }
-        if (window.value == WindowWas::kOpenedAndClosed)
-          s.closeEditor();
-        s.pass();
-        if (window.value == WindowWas::kOpenedAndClosed && before.value != BeforeTheChange::kMorphOff)
-        {
-          ASSERT_NE(s.fieldRows(), "") << "the field drove values the host was not told of";
-        }
+          if (window.value != WindowWas::kOpen)
+          {
+            EXPECT_EQ(s.fieldRows(), fieldRows) << "the rows the field holds";
+          }
+          EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
 
-        const Patch played = s.values();
-        const History had = s.history();
-        const std::string fieldRows = s.fieldRows();
-        // Taken without the host's reading: its copy is from before the field drove the values.
-        const std::optional<std::vector<uint8_t>> saved = s.plugin->getState();
-        ASSERT_TRUE(saved);
-        const uint32_t latency = s.plugin->processor()->getLatencySamples();
-        const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
-        const double factor = oversampling.Value() == 2.0 ? 1.0 : 2.0;
-        Chunk expected = parseChunk(*saved).value().chunk;
-        expected.param(par_oversampling) = factor;
-        s.host.handler().clearCalls();
-        s.plugin->clearWrittenBack();
-
-        switch (by.value)
-        {
-        case OversamplingBy::kHostWrite: s.hostWrites(par_oversampling, oversampling.ToNormalized(factor)); break;
-        case OversamplingBy::kHostPreset: ASSERT_TRUE(s.setChunk(expected)); break;
-        case OversamplingBy::kAutomation: s.blockCarries(par_oversampling, oversampling.ToNormalized(factor)); break;
+          // The saved session reopens on what played.
+          HeldSession reopened;
+          ASSERT_TRUE(reopened.start()) << reopened.error;
+          ASSERT_TRUE(reopened.plugin->setState(*savedAfter));
+          reopened.pass();
+          EXPECT_EQ(reopened.values(), plays) << "what the reopened session plays";
         }
-        s.pass();
-
-        ASSERT_EQ(s.plug->GetParam(par_oversampling)->Value(), factor);
-        ASSERT_NE(s.plugin->processor()->getLatencySamples(), latency);
-        ASSERT_GT(s.restarts(), 0) << "the host reloaded";
-        ASSERT_FALSE(s.plugin->writtenBack().empty()) << "the host wrote values back";
-        Patch plays = played;
-        plays[par_oversampling] = factor;
-        EXPECT_EQ(s.values(), plays) << "what plays";
-        const std::optional<std::vector<uint8_t>> savedAfter = s.plugin->saveState();
-        ASSERT_TRUE(savedAfter);
-        const Chunk after = parseChunk(*savedAfter).value().chunk;
-        EXPECT_EQ(chunkDifferences(after, expected), "") << "what the session saves";
-        if (by.value == OversamplingBy::kHostPreset)
-        {
-          EXPECT_EQ(s.history(), (History{0, 0, had.identity, had.identity.modified})) << "a real load";
-        }
-        else
-        {
-          EXPECT_EQ(s.history(), had);
-        }
-        if (window.value != WindowWas::kOpen)
-        {
-          EXPECT_EQ(s.fieldRows(), fieldRows) << "the rows the field holds";
-        }
-        EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
-
-        // The saved session reopens on what played.
-        HeldSession reopened;
-        ASSERT_TRUE(reopened.start()) << reopened.error;
-        ASSERT_TRUE(reopened.plugin->setState(*savedAfter));
-        reopened.pass();
-        EXPECT_EQ(reopened.values(), plays) << "what the reopened session plays";
       }
     }
-  }
 }
 
 // Ardour writes a value the morph field drove (into its copy and its next block) and, before that
@@ -726,6 +732,149 @@ TEST(HeldState, AHeldLoadWhileArdoursWriteToAFieldRowIsOnItsWayEndsOnWhatPlays)
     EXPECT_EQ(s.shown(w.row), static_cast<float>(w.plays)) << "what Ardour shows";
   }
   EXPECT_EQ(s.shownOtherwise(), "");
+}
+
+enum class CursorMoves
+{
+  kByALane,     // the host's lane moves X with every block
+  kInTheEditor, // the pad moves X after the host's reads, before its next block
+};
+
+// qtractor reads every value after a restart and writes back each it holds otherwise, through the
+// controller and as a point for its next block. With the window open and the blend cursor moving, an
+// idle tick may store the field's values at the new cursor before that block (qtractor's 20 ms timer
+// against a period of 1024 samples): the point is what the host read, older than what plays. A write
+// of what the host read changes nothing: a starter whose pre-filters play notes keeps both anchors,
+// and every value the field does not drive stays as it was.
+TEST(HeldState, AWriteBackAnIdleTickOvertakesChangesNothing)
+{
+  const NamedRow<HostHabit> habits[] = {
+    {"its block first", HostHabit::kReloadAndWriteBackOnRestart},
+    {"an idle tick before its block", HostHabit::kReloadAndWriteBackTickBetween},
+  };
+  const NamedRow<OversamplingBy> bys[] = {
+    {"oversampling from the host's form", OversamplingBy::kHostWrite},
+    {"oversampling automated", OversamplingBy::kAutomation},
+  };
+  const NamedRow<CursorMoves> cursors[] = {
+    {"a lane moving X", CursorMoves::kByALane},
+    {"the pad moving X", CursorMoves::kInTheEditor},
+  };
+  for (const NamedRow<HostHabit>& habit : habits)
+  {
+    for (const NamedRow<OversamplingBy>& by : bys)
+    {
+      for (const NamedRow<CursorMoves>& cursor : cursors)
+      {
+        SCOPED_TRACE(std::string(habit.name) + ", " + by.name + ", " + cursor.name);
+        HeldSession s;
+        ASSERT_TRUE(s.start()) << s.error;
+        s.pass();
+        ASSERT_NO_FATAL_FAILURE(s.startOnANoteAnchoredStarter());
+        s.plugin->setHabit(habit.value);
+        ASSERT_TRUE(s.openEditor());
+        double x = s.plug->GetParam(par_morph_x)->GetNormalized();
+        // The cursor moves a little at a time one way, as a lane or a hand moves it.
+        const double step = x > 0.5 ? -0.02 : 0.02;
+        const auto moveCursor = [&] {
+          x += step;
+          if (cursor.value == CursorMoves::kByALane)
+          {
+            s.plugin->controller()->setParamNormalized(hostId(par_morph_x), x);
+            s.plugin->addParameterChange(hostId(par_morph_x), 0, x);
+            return;
+          }
+          s.plug->beginMorphUserGestureFromUI();
+          s.plug->SendParameterValueFromUI(par_morph_x, x);
+          s.plug->endMorphUserGestureFromUI();
+        };
+        const auto passMoving = [&](int blocks) {
+          for (int i = 0; i < blocks; ++i)
+          {
+            moveCursor();
+            EXPECT_TRUE(s.plugin->process(kEngineBlock).clean());
+            s.idle(20);
+          }
+        };
+        passMoving(3);
+        ASSERT_NE(s.fieldRows(), "") << "the field drives the values";
+        const Patch played = s.values();
+        const plugkit::IParam& oversampling = *s.plug->GetParam(par_oversampling);
+        const double factor = oversampling.Value() == 2.0 ? 1.0 : 2.0;
+        s.plugin->clearWrittenBack();
+
+        if (by.value == OversamplingBy::kHostWrite)
+          s.plugin->controller()->setParamNormalized(hostId(par_oversampling), oversampling.ToNormalized(factor));
+        s.plugin->addParameterChange(hostId(par_oversampling), 0, oversampling.ToNormalized(factor));
+        passMoving(4);
+
+        ASSERT_EQ(s.plug->GetParam(par_oversampling)->Value(), factor);
+        ASSERT_FALSE(s.plugin->writtenBack().empty()) << "the host wrote values back";
+        EXPECT_EQ(s.plug->GetParam(par_preA_cutoff_note_anchored)->Value(), 1.0) << "pre-filter A's anchor";
+        EXPECT_EQ(s.plug->GetParam(par_preB_cutoff_note_anchored)->Value(), 1.0) << "pre-filter B's anchor";
+        const Patch plays = s.values();
+        for (int i = 0; i < kNumParams; ++i)
+        {
+          if (i == par_oversampling || i == par_morph_x || s.plug->KeepsValueFromHost(i))
+            continue;
+          EXPECT_EQ(plays[static_cast<size_t>(i)], played[static_cast<size_t>(i)]) << "what plays of " << paramName(i);
+        }
+        EXPECT_EQ(s.shownOtherwise(), "") << "what the host shows";
+      }
+    }
+  }
+}
+
+enum class BehindTheController
+{
+  kFieldRows, // the morph field drove values while the window was open, never told as edits
+  kBlockOnly, // the host automated a value in the process data only
+};
+
+// A host may read values from another thread than the one that created the plug-in (Ardour reads
+// them inside a restart sent from the end of a block, on its engine thread). What it reads there is
+// what plays, as on the main thread, where the controller's objects hold other values.
+TEST(HeldState, AReadFromAnotherThreadIsWhatPlays)
+{
+  const NamedRow<BehindTheController> rows[] = {
+    {"values the field drove", BehindTheController::kFieldRows},
+    {"a value only a block carried", BehindTheController::kBlockOnly},
+  };
+  for (const NamedRow<BehindTheController>& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    HeldSession s;
+    ASSERT_TRUE(s.start()) << s.error;
+    s.pass();
+    if (row.value == BehindTheController::kFieldRows)
+    {
+      ASSERT_TRUE(s.openEditor());
+      s.closeEditor();
+      ASSERT_NE(s.fieldRows(), "") << "the field drove values the host was not told of";
+    }
+    else
+    {
+      ASSERT_TRUE(s.startWithMorphOff());
+      const double drive = s.plug->GetParam(par_main_drive)->GetNormalized() > 0.5 ? 0.2 : 0.8;
+      s.blockCarries(par_main_drive, drive);
+    }
+    int objectsBehind = 0;
+    for (int i = 0; i < kNumParams; ++i)
+      objectsBehind += s.plug->getParameterObject(hostId(i))->getNormalized() != s.plug->GetParam(i)->GetNormalized();
+    ASSERT_GT(objectsBehind, 0) << "the controller's objects hold other values than play";
+
+    std::array<double, kNumParams> read{};
+    std::thread reader([&] {
+      for (int i = 0; i < kNumParams; ++i)
+        read[static_cast<size_t>(i)] = s.plugin->controller()->getParamNormalized(hostId(i));
+    });
+    reader.join();
+    for (int i = 0; i < kNumParams; ++i)
+    {
+      EXPECT_EQ(read[static_cast<size_t>(i)], s.plug->GetParam(i)->GetNormalized())
+        << "what another thread reads of " << paramName(i);
+    }
+  }
 }
 
 } // namespace

@@ -129,7 +129,8 @@ class UnderHabit : public ::testing::TestWithParam<HostHabit>
 INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                          ::testing::Values(HostHabit::kPolite, HostHabit::kEchoEdits, HostHabit::kAnswerEdits,
                                            HostHabit::kAnswerThenEchoEdits, HostHabit::kReloadOnRestart,
-                                           HostHabit::kReloadAndWriteBackOnRestart, HostHabit::kRestoreWithoutBypass,
+                                           HostHabit::kReloadAndWriteBackOnRestart,
+                                           HostHabit::kReloadAndWriteBackTickBetween, HostHabit::kRestoreWithoutBypass,
                                            HostHabit::kReadValuesOnRestart, HostHabit::kLockAcrossSetState),
                          [](const ::testing::TestParamInfo<HostHabit>& info) {
                            switch (info.param)
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, UnderHabit,
                            case HostHabit::kAnswerThenEchoEdits: return "answeringThenEchoing";
                            case HostHabit::kReloadOnRestart: return "reloading";
                            case HostHabit::kReloadAndWriteBackOnRestart: return "reloadingAndWritingBack";
+                           case HostHabit::kReloadAndWriteBackTickBetween: return "writingBackWithATickBetween";
                            case HostHabit::kRestoreWithoutBypass: return "restoringWithoutBypass";
                            case HostHabit::kReadValuesOnRestart: return "readingValuesOnRestart";
                            case HostHabit::kLockAcrossSetState: return "lockingAcrossSetState";
