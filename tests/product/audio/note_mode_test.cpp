@@ -128,7 +128,8 @@ TEST_P(GlideTest, FollowsTheScript)
   test::FakeHost host;
   NoteModeController notes;
   double cutoff = 440.0;
-  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {cutoff, cutoff, cutoff}, 60.0};
+  double target = cutoff;
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {&target, &target, &target}, 60.0};
   notes.onParamChanged(par_main_glide_ms, c.settings.glideMs);
   notes.onParamChanged(par_main_glide_always, c.settings.always ? 1.0 : 0.0);
   notes.onParamChanged(par_main_midi_note_channel, c.settings.noteChannel);
@@ -173,6 +174,8 @@ struct Recorder final : NoteModeListener
 {
   void noteModeSwitchedOn(int cutoffParam) override { switchedOn.push_back(cutoffParam); }
   void controllerChannelChanged(int cutoffParam, int channel) override { channels.push_back({cutoffParam, channel}); }
+  void playedCutoffKept(int cutoffParam, double hz) override { kept.push_back({cutoffParam, hz}); }
+  std::vector<std::pair<int, double>> kept;
   std::vector<int> switchedOn;
   std::vector<std::pair<int, int>> channels;
 };
@@ -221,7 +224,8 @@ TEST(NoteModeBlocks, SwitchingOffLeavesTheCutoffAtTheLastPlayedPitch)
   test::FakeHost host;
   NoteModeController notes;
   double main = 1000.0, a = 1000.0, b = 1000.0;
-  const NoteModeController::CutoffRamps ramps{{&main, &a, &b}, {main, a, b}, 60.0};
+  std::array<double, 3> targets = {main, a, b};
+  const NoteModeController::CutoffRamps ramps{{&main, &a, &b}, {&targets[0], &targets[1], &targets[2]}, 60.0};
   notes.onParamChanged(par_main_midi_note_on, 1.0);
   notes.takeSnapshots(host);
   notes.beginBlock(kOsRate, ramps);
@@ -282,8 +286,9 @@ TEST(NoteModeBlocks, AStageSwitchedOnRestsAtItsRampsTarget)
       test::FakeHost host;
       NoteModeController notes;
       std::array<double, 3> current = {r.from, r.from, r.from};
+      std::array<double, 3> targets = current;
       NoteModeController::CutoffRamps ramps{
-        {&current[0], &current[1], &current[2]}, {r.from, r.from, r.from}, kRampTicks};
+        {&current[0], &current[1], &current[2]}, {&targets[0], &targets[1], &targets[2]}, kRampTicks};
       const auto block = [&] {
         notes.takeSnapshots(host);
         notes.beginBlock(kOsRate, ramps);
@@ -292,7 +297,7 @@ TEST(NoteModeBlocks, AStageSwitchedOnRestsAtItsRampsTarget)
         notes.onParamChanged(first, 1.0);
       block();
 
-      ramps.target[static_cast<size_t>(stage)] = r.to;
+      targets[static_cast<size_t>(stage)] = r.to;
       notes.onParamChanged(first, 1.0);
       if (r.along == Along::kOctaveShift)
         notes.onParamChanged(first + 2, 1.0);
@@ -325,7 +330,8 @@ TEST(NoteModeBlocks, AShiftSetAlongWithTheSwitchMovesTheNextNote)
   test::FakeHost host;
   NoteModeController notes;
   double cutoff = 352.3;
-  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {cutoff, cutoff, cutoff}, 60.0};
+  double target = cutoff;
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {&target, &target, &target}, 60.0};
   notes.takeSnapshots(host);
   notes.beginBlock(kOsRate, ramps);
   notes.onParamChanged(par_main_midi_note_on, 1.0);
