@@ -235,7 +235,8 @@ TEST(CutoffBeforeNoteSwitch, TheCutoffSetIsTheCutoffThatPlaysAndTheHostShowsIt)
         rig.blocks(20);
         rig.G().Tick();
         ASSERT_EQ(rig.value(noteSwitch), 1.0) << "the stage follows notes";
-        EXPECT_NEAR(rig.value(cutoff), set, 1e-9 * set) << "the cutoff that plays (the editor shows the glide's pitch)";
+        EXPECT_NEAR(rig.plays(cutoff), set, 1e-9 * set) << "the cutoff that plays";
+        EXPECT_NEAR(rig.value(cutoff), set, 1e-9 * set) << "the parameter holds the glide's pitch";
         if (e.value == Edit::kCursor)
         {
           EXPECT_NEAR(rig.shown(cutoff), paramTable().normalized(cutoff, set), 1e-9)
@@ -245,7 +246,7 @@ TEST(CutoffBeforeNoteSwitch, TheCutoffSetIsTheCutoffThatPlaysAndTheHostShowsIt)
           rig.blocks(20);
           rig.G().Tick();
           ASSERT_FALSE(rig.plug->morphController().morphOn());
-          EXPECT_NEAR(rig.value(cutoff), set, 1e-9 * set) << "the cutoff that plays after the host's MORPH off";
+          EXPECT_NEAR(rig.plays(cutoff), set, 1e-9 * set) << "the cutoff that plays after the host's MORPH off";
         }
         EXPECT_NEAR(rig.shown(cutoff), paramTable().normalized(cutoff, set), 1e-9) << "the host shows it";
       }
@@ -384,6 +385,48 @@ TEST(CutoffBeforeNoteSwitch, EverySwitchOnPlaysTheCutoffSetWhetherOrNotABlockSaw
         }
       }
     }
+  }
+}
+
+// A new instance, the main filter switched to notes, MORPH off from the host, then with no block more
+// an Undo that switches the filter off and takes its cutoff back, and the switch on again: the cutoff
+// the Undo brought back plays and the host shows it.
+TEST(CutoffBeforeNoteSwitch, AnUndoBetweenAHostsMorphOffAndTheSwitchOnPlaysTheCutoffItBringsBack)
+{
+  for (const bool windowOpen : {false, true})
+  {
+    SCOPED_TRACE(windowOpen ? "the window open" : "the window closed");
+    SwitchRig rig;
+    ASSERT_TRUE(rig.plugin) << rig.error;
+    ASSERT_TRUE(rig.plugin->startProcessing({})) << rig.plugin->lastError();
+    ASSERT_NO_FATAL_FAILURE(rig.openTheEditor());
+    ASSERT_TRUE(rig.plug->morphController().morphOn()) << "a new instance morphs";
+    if (rig.value(par_main_midi_note_on) != 0.0)
+    {
+      ASSERT_NO_FATAL_FAILURE(rig.clickSwitch(par_main_midi_note_on));
+      rig.settle(true);
+    }
+    ASSERT_NO_FATAL_FAILURE(rig.clickSwitch(par_main_midi_note_on));
+    rig.settle(true);
+    if (!windowOpen)
+      rig.plug->CloseWindow();
+    rig.blocks(20);
+    rig.hostWrite(par_morph_active, 0.0);
+    rig.blocks(20);
+    ASSERT_FALSE(rig.plug->morphController().morphOn());
+    const double played = rig.plays(par_main_cutoff_hz);
+
+    rig.presets().undo(); // no block after the host's MORPH off
+    rig.idleOnly(3);
+    ASSERT_EQ(rig.value(par_main_midi_note_on), 0.0) << "the Undo switches the main filter off";
+    const double set = rig.value(par_main_cutoff_hz);
+    ASSERT_GT(std::abs(set - played), 0.01 * played) << "the Undo takes the cutoff back";
+    rig.hostWrite(par_main_midi_note_on, 1.0);
+    rig.blocks(20);
+    EXPECT_NEAR(rig.plays(par_main_cutoff_hz), set, 1e-9 * set) << "the cutoff that plays";
+    EXPECT_NEAR(rig.shown(par_main_cutoff_hz), paramTable().normalized(par_main_cutoff_hz, set), 1e-9)
+      << "the host shows it";
+    EXPECT_NEAR(rig.chunk().param(par_main_cutoff_hz), set, 1e-9 * set) << "a save holds it";
   }
 }
 

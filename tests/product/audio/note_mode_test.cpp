@@ -483,8 +483,7 @@ TEST(NoteModeBlocks, ASwitchOffKeepsThePitchThatPlayedUnlessTheCutoffWasSetSince
       if (r.kept)
       {
         EXPECT_NEAR(targets[s], 880.0, 1e-9) << "and stays there";
-        ASSERT_EQ(recorder.kept.size(), 1u);
-        EXPECT_EQ(recorder.kept[0].first, cutoffParam);
+        EXPECT_EQ(recorder.kept, (std::vector<std::pair<int, double>>{{cutoffParam, 880.0}}));
         EXPECT_NEAR(notes.takeKeptCutoff(stage).value_or(0.0), 880.0, 1e-9);
       }
       else
