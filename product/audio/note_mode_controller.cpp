@@ -59,6 +59,7 @@ bool NoteModeController::onParamChanged(int param, double value)
       // The pitch is the stage's no more: a block that began with the switch on may still publish it,
       // under the generation it began with.
       s.published.store(-1.0, relaxed);
+      s.noteHeld.store(false, relaxed);
     }
     if (on && mListener)
       mListener->noteModeSwitchedOn(cutoff);
