@@ -223,6 +223,8 @@ void Vemlor::takeFieldValue(int paramIdx)
   mBlockRecord.store(paramIdx, value);
   // The note settings keep a copy of their own: the shifts and glides the field set play on after it.
   mNoteMode.onParamChanged(paramIdx, value);
+  if (const int stage = zarvo::NoteModeController::stageOfCutoff(paramIdx); stage >= 0)
+    mNoteMode.cutoffSet(stage);
   mLastParamValue[static_cast<size_t>(paramIdx)].store(kUnseenValue, std::memory_order_relaxed);
 }
 
@@ -304,6 +306,42 @@ void Vemlor::noteModeSwitchedOn(int cutoffParam)
     return;
   mCCMod.setMode(cutoffParam, 1);
   mCCMod.setHeld(cutoffParam, false);
+}
+
+void Vemlor::playedCutoffKept(int cutoffParam, double hz)
+{
+  PLUGKIT_ASSERT_AUDIO_THREAD();
+  // What plays from now on, until the main thread stores it in the parameter; the next change of the
+  // cutoff from anywhere is news, whatever value it had before.
+  mBlockRecord.store(cutoffParam, hz);
+  mLastParamValue[static_cast<size_t>(cutoffParam)].store(kUnseenValue, std::memory_order_relaxed);
+}
+
+void Vemlor::storePlayedCutoffs()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  bool kept = false;
+  for (int stage = 0; stage < zarvo::NoteModeController::kNumStages; ++stage)
+  {
+    std::optional<double> hz = mNoteMode.takeKeptCutoff(stage);
+    kept = kept || hz.has_value();
+    if (!hz)
+      hz = mNoteMode.playedCutoff(stage);
+    if (!hz)
+      continue;
+    const int cutoff = zarvo::NoteModeController::kStageCutoffParam[static_cast<size_t>(stage)];
+    plugkit::IParam* param = GetParam(cutoff);
+    const double before = param->Value();
+    // As the editor's ticks stored it: the played pitch is no edit, so no host edit, undo step or mark.
+    param->Set(*hz);
+    if (param->Value() == before)
+      continue;
+    mBlockRecord.store(cutoff, param->Value());
+    mLastParamValue[static_cast<size_t>(cutoff)].store(kUnseenValue, std::memory_order_relaxed);
+  }
+  // A switch-off left a pitch playing that the host may show otherwise: it reads the values once.
+  if (kept)
+    InformHostOfParameterValuesChange();
 }
 
 void Vemlor::controllerChannelChanged(int cutoffParam, int channel)

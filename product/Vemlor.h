@@ -201,6 +201,14 @@ public:
   // Any thread: note-parameter consequences; work that belongs to the main thread waits for idle.
   void noteModeSwitchedOn(int cutoffParam) override;
   void controllerChannelChanged(int cutoffParam, int channel) override;
+  void playedCutoffKept(int cutoffParam, double hz) override;
+  // Main thread: the pitch each cutoff that follows notes plays, and the pitch a note switch's off left
+  // playing, reach the cutoff parameters whether or not the editor is open (stored as the played pitch
+  // always was: no host edit, no undo step, no mark); after an off the host is told once to read the
+  // values when it shows others. Run from the idle function and before a host's main-thread call.
+  void storePlayedCutoffs();
+  // What the audio path applies, for a look at what plays.
+  const zarvo::AudioPath& audioPath() const { return mAudioPath; }
 
   // Main thread.
   const plugkit::IParam* ccModParam(int index) const override;

@@ -56,6 +56,8 @@ void Vemlor::OnIdle()
     mMorphEditor.markControlsDirty();
   }
 
+  // What plays reaches the parameters, window or not.
+  storePlayedCutoffs();
   mMorph->syncControls();
   if (mMediator.OnIdle())
     readCutoffControllerNumbers();

@@ -60,7 +60,7 @@ void Vemlor::OnParamChange(int paramIdx, EParamSource source, int)
   }
 
   if (const int stage = zarvo::NoteModeController::stageOfCutoff(paramIdx); stage >= 0)
-    mNoteMode.dropRestoredCutoff(stage);
+    mNoteMode.cutoffSet(stage);
 
   // A host automating a cutoff takes it off the played note.
   if (source == EParamSource::kHost)

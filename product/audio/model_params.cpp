@@ -249,11 +249,11 @@ ModelParamUpdater::ModelParamUpdater(VemlorModel& model, NoteModeController& not
   clearModulationCache();
 }
 
-NoteModeController::CutoffRamps ModelParamUpdater::stageCutoffRamps(const ParamSnapshot& snap, double ticks)
+NoteModeController::CutoffRamps ModelParamUpdater::stageCutoffRamps(ParamSnapshot& snap, double ticks)
 {
   using namespace ramp;
   return {{&mCur[kMainCutoff], &mCur[kPreAFreq], &mCur[kPreBFreq]},
-          {snap[kMainCutoff], snap[kPreAFreq], snap[kPreBFreq]},
+          {&snap[kMainCutoff], &snap[kPreAFreq], &snap[kPreBFreq]},
           ticks};
 }
 

@@ -169,7 +169,7 @@ public:
 
   // The cutoff ramps of main, A and B towards the snapshot over `ticks` ticks, for the note-mode
   // controller, which reads and writes where they stand.
-  NoteModeController::CutoffRamps stageCutoffRamps(const ParamSnapshot& snap, double ticks);
+  NoteModeController::CutoffRamps stageCutoffRamps(ParamSnapshot& snap, double ticks);
   // After a change of host rate: every modulated value is handed to the model again.
   void clearModulationCache();
   // Ramps towards the snapshot over `ticks` ticks.

@@ -47,10 +47,24 @@ bool NoteModeController::onParamChanged(int param, double value)
   switch ((param - first) % kParamsPerStage)
   {
   case 0:
-    live.on.store(value != 0.0, relaxed);
-    if (value != 0.0 && mListener)
+  {
+    const bool on = value != 0.0;
+    const bool was = live.on.exchange(on, std::memory_order_acq_rel);
+    if (on && !was)
+      live.generation.fetch_add(kSwitchOn, std::memory_order_acq_rel);
+    else if (!on && was)
+    {
+      Stage& s = mStages[static_cast<size_t>(stage)];
+      live.setsAtOff.store(s.cutoffSets.load(std::memory_order_acquire), std::memory_order_release);
+      // The pitch is the stage's no more: a block that began with the switch on may still publish it,
+      // under the generation it began with.
+      s.published.store(-1.0, relaxed);
+      s.noteHeld.store(false, relaxed);
+    }
+    if (on && mListener)
       mListener->noteModeSwitchedOn(cutoff);
     break;
+  }
   case 1: live.noteChannel.store(truncated(value), relaxed); break;
   case 2: live.octave.store(truncated(value), relaxed); break;
   case 3: live.semitone.store(truncated(value), relaxed); break;
@@ -76,6 +90,37 @@ void NoteModeController::restartAtRestoredCutoff(int stage, double cutoffHz)
   // filter plays then, which the morph field or the host may have moved since.
   const bool on = s.live.on.load(std::memory_order_relaxed);
   s.restoredCutoff.store(on ? cutoffHz : -1.0, std::memory_order_release);
+  // A pitch a block published from before the restore is not stored over the restored cutoff.
+  s.live.generation.fetch_add(1, std::memory_order_acq_rel);
+  mChanges.fetch_add(1, std::memory_order_release);
+}
+
+void NoteModeController::cutoffSet(int stage)
+{
+  Stage& s = mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))];
+  s.cutoffSets.fetch_add(1, std::memory_order_acq_rel);
+  s.restoredCutoff.store(-1.0, std::memory_order_release);
+}
+
+std::optional<double> NoteModeController::playedCutoff(int stage) const
+{
+  const Stage& s = stageAt(stage);
+  // The generation first: a pitch read after it is of that generation or a later block's.
+  const uint64_t publishedBy = s.publishedGeneration.load(std::memory_order_acquire);
+  const double hz = s.published.load(std::memory_order_relaxed);
+  if (!s.live.on.load(std::memory_order_acquire) || publishedBy != s.live.generation.load(std::memory_order_acquire) ||
+      !(hz > 0.0))
+    return std::nullopt;
+  return hz;
+}
+
+std::optional<double> NoteModeController::takeKeptCutoff(int stage)
+{
+  Stage& s = mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))];
+  const double hz = s.kept.exchange(-1.0, std::memory_order_acq_rel);
+  if (!(hz > 0.0) || s.keptSets.load(std::memory_order_acquire) != s.cutoffSets.load(std::memory_order_acquire))
+    return std::nullopt;
+  return hz;
 }
 
 bool NoteModeController::isCutoffNoteModeOn(int param) const
@@ -100,6 +145,8 @@ void NoteModeController::takeSnapshots(const ParamModulator& modulator)
     snap.legatoOnly = !live.glideAlways.load(relaxed);
     snap.ccChannel = live.ccChannel.load(relaxed);
     snap.fieldShifts = false;
+    snap.fieldCutoff = false;
+    snap.generation = live.generation.load(std::memory_order_acquire);
   }
 }
 
@@ -112,19 +159,36 @@ void NoteModeController::beginBlock(double osRate, const CutoffRamps& ramps)
     const NoteModeSnapshot& snap = mSnapshots[static_cast<size_t>(s)];
     const NoteModeSnapshot& prev = stage.previous;
     double& cutoff = *ramps.current[static_cast<size_t>(s)];
+    double& target = *ramps.target[static_cast<size_t>(s)];
     const double restored = stage.restoredCutoff.exchange(-1.0, std::memory_order_acq_rel);
+    // Off and on again since the last block counts as much as a switch-on a block saw: the pitch from
+    // before the off is no longer the stage's.
+    const bool switchedOn = snap.on && (!prev.on || switchOns(snap.generation) != switchOns(prev.generation));
     bool restartedAtTarget = false;
     if (snap.on && restored > 0.0 && stage.glider.heldCount() == 0)
       stage.glider.restartAt(restored);
-    else if (snap.on && !prev.on)
+    else if (switchedOn)
     {
       // Not where the ramp stood: with no block since an edit, or with the edit in this block, that is
       // the cutoff from before it.
-      stage.glider.restartAt(ramps.target[static_cast<size_t>(s)], cutoff, ramps.ticks);
+      stage.glider.restartAt(target, cutoff, ramps.ticks);
       restartedAtTarget = true;
     }
     else if (!snap.on && prev.on)
+    {
       cutoff = stage.glider.frequency(); // later ramps start from the last played pitch
+      // The filter stays there until the parameter holds it, unless the cutoff was set since the switch
+      // went off or the field blends it.
+      const uint32_t sets = stage.cutoffSets.load(std::memory_order_acquire);
+      if (!snap.fieldCutoff && stage.live.setsAtOff.load(std::memory_order_acquire) == sets)
+      {
+        target = cutoff;
+        stage.keptSets.store(sets, std::memory_order_relaxed);
+        stage.kept.store(cutoff, std::memory_order_release);
+        if (mListener)
+          mListener->playedCutoffKept(kStageCutoffParam[static_cast<size_t>(s)], cutoff);
+      }
+    }
     // Shifts and a glide time changed along with the switch are for the notes to come: the glide
     // rests at the cutoff set.
     if (snap.on && !restartedAtTarget)
@@ -204,6 +268,7 @@ void NoteModeController::publish()
       continue;
     Stage& stage = mStages[static_cast<size_t>(s)];
     stage.published.store(stage.glider.frequency(), std::memory_order_relaxed);
+    stage.publishedGeneration.store(mSnapshots[static_cast<size_t>(s)].generation, std::memory_order_release);
     stage.noteHeld.store(stage.glider.heldCount() > 0, std::memory_order_relaxed);
   }
 }
@@ -223,12 +288,9 @@ void NoteModeController::syncUI(const EditorView& view)
   for (int s = 0; s < kNumStages; ++s)
   {
     const Stage& stage = mStages[static_cast<size_t>(s)];
-    plugkit::IParam* cutoff = view.cutoffs[static_cast<size_t>(s)];
-    const double played = stage.published.load(std::memory_order_relaxed);
-    if (!cutoff || !stage.live.on.load(std::memory_order_relaxed) || !(played > 0.0))
+    const plugkit::IParam* cutoff = view.cutoffs[static_cast<size_t>(s)];
+    if (!cutoff || !stage.live.on.load(std::memory_order_relaxed))
       continue;
-    // The host hears nothing of it: the played pitch is not an edit.
-    cutoff->Set(played);
     const double normalized = std::clamp(cutoff->GetNormalized(), 0.0, 1.0);
     view.g.ForControlWithParam(kStageCutoffParam[static_cast<size_t>(s)], [&](plugkit::gfx::IControl* c) {
       const auto* learnable = dynamic_cast<const midi_cc::IControllable*>(c);

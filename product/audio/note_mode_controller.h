@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "IPlugin/IMidiMsg.h"
@@ -41,6 +42,9 @@ struct NoteModeSnapshot
   bool legatoOnly = false;
   int ccChannel = 0;
   bool fieldShifts = false; // the morph field set the shifts
+  bool fieldCutoff = false; // the morph field set the stage's cutoff
+  // Switch-ons (high 32 bits) and restores (low) of the live settings when the block took them.
+  uint64_t generation = 0;
 
   bool operator==(const NoteModeSnapshot&) const = default;
 };
@@ -238,6 +242,9 @@ public:
   virtual void noteModeSwitchedOn(int cutoffParam) = 0;
   // A stage's controller channel changed; the controller map follows on the main thread.
   virtual void controllerChannelChanged(int cutoffParam, int channel) = 0;
+  // Audio thread: a stage switched off goes on playing its last pitch (Hz) as its cutoff, which
+  // nothing set since the switch went off.
+  virtual void playedCutoffKept(int cutoffParam, double hz) = 0;
 
 protected:
   ~NoteModeListener() = default;
@@ -284,16 +291,18 @@ public:
   Snapshots& snapshots() { return mSnapshots; }
   const Snapshots& snapshots() const { return mSnapshots; }
   // The stages' cutoff ramps as a block starts: where each stands (Hz; written when the stage stops
-  // following notes), where it heads in this block (its target, with the block's own changes), and
-  // in how many ticks the ramps get there.
+  // following notes), where it heads in this block (its target, with the block's own changes; written
+  // when the stage stops following notes and keeps its pitch), and in how many ticks the ramps get there.
   struct CutoffRamps
   {
     std::array<double*, kNumStages> current;
-    std::array<double, kNumStages> target;
+    std::array<double*, kNumStages> target;
     double ticks;
   };
-  // Switching on and off, changed shifts and glide times against the previous block. A stage that
-  // switches on rests at its ramp's target, reached from where the ramp stands as the ramp would.
+  // Switching on and off, changed shifts and glide times against the previous block. A stage switched
+  // on since the previous block (off and on again between two blocks too) rests at its ramp's target,
+  // reached from where the ramp stands as the ramp would. A stage switched off stays at the pitch it
+  // played, unless its cutoff was set since the switch went off or the morph field blends it.
   void beginBlock(double osRate, const CutoffRamps& ramps);
   // A note-on or note-off message, for every stage whose block snapshot is on.
   void handleNoteMessage(const plugkit::IMidiMsg& msg, double osRate);
@@ -315,6 +324,13 @@ public:
 
   // The last played frequency of the stage (Hz), or -1 before any.
   double publishedFrequency(int stage) const { return stageAt(stage).published.load(std::memory_order_relaxed); }
+  // Main thread: the pitch (Hz) the stage plays now while it follows notes; none before a block has
+  // played since the stage was switched on or a state restored, so no pitch from before reaches the
+  // cutoff.
+  std::optional<double> playedCutoff(int stage) const;
+  // Main thread, once: the pitch (Hz) a switch-off left playing as the stage's cutoff; none when
+  // nothing was left or the cutoff was set since.
+  std::optional<double> takeKeptCutoff(int stage);
   bool noteHeld(int stage) const { return stageAt(stage).noteHeld.load(std::memory_order_relaxed); }
   int controllerNumber(int stage) const { return stageAt(stage).ccNumber.load(std::memory_order_relaxed); }
   void setControllerNumber(int stage, int number)
@@ -326,12 +342,9 @@ public:
   // rests at the restored cutoff (Hz) from the next block on, and the editor shows that cutoff, not
   // the pitch played before the restore, until a block has played again. A held note keeps its pitch.
   void restartAtRestoredCutoff(int stage, double cutoffHz);
-  // Any thread: the cutoff changed after the restore; the glide goes on as it would without one.
-  void dropRestoredCutoff(int stage)
-  {
-    mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))].restoredCutoff.store(-1.0,
-                                                                                            std::memory_order_release);
-  }
+  // Any thread: the stage's cutoff parameter changed (not by the played pitch itself): the glide goes on
+  // as it would without a restore, and a pitch a switch-off left playing gives way to it.
+  void cutoffSet(int stage);
 
   // Stage index of a cutoff parameter, or -1.
   static int stageOfCutoff(int param);
@@ -341,13 +354,14 @@ public:
   struct EditorView
   {
     plugkit::gfx::IGfx& g;
-    std::array<plugkit::IParam*, kNumStages> cutoffs;
+    std::array<const plugkit::IParam*, kNumStages> cutoffs;
     const midi_cc::Mapper& map;
     const CCModSettings& ccMod;
   };
-  // Main thread, while the editor is open: a stage that follows notes shows the pitch it plays in its
-  // cutoff's controls (a control in a depth gesture keeps its value), and every stage its controller
-  // number in its controller displays. Controls are marked dirty only when what they show changed.
+  // Main thread, while the editor is open: a stage that follows notes shows its cutoff, which holds the
+  // pitch it plays, in its cutoff's controls (a control in a depth gesture keeps its value), and every
+  // stage its controller number in its controller displays. Controls are marked dirty only when what
+  // they show changed.
   void syncUI(const EditorView& view);
   // The label of a cutoff's controller display: "--" without a controller, "#cc abs" while the
   // controller sets the value, "#cc" while it modulates.
@@ -364,6 +378,8 @@ private:
     std::atomic<double> glideMs{0.0};
     std::atomic<bool> glideAlways{false};
     std::atomic<int> ccChannel{0};
+    std::atomic<uint64_t> generation{0}; // kSwitchOn per switch-on, 1 per restore
+    std::atomic<uint32_t> setsAtOff{0};  // cutoffSets when the switch last went off
   };
 
   struct ModSmoother
@@ -380,10 +396,17 @@ private:
     NoteGlider<double> glider;
     ModSmoother smoother;
     std::atomic<double> published{-1.0};
-    std::atomic<double> restoredCutoff{-1.0}; // Hz, taken by the next block; -1 none
+    std::atomic<uint64_t> publishedGeneration{0}; // of the block that published
+    std::atomic<uint32_t> cutoffSets{0};          // changes of the cutoff parameter from anywhere
+    std::atomic<double> kept{-1.0};               // Hz a switch-off left playing, for the main thread; -1 none
+    std::atomic<uint32_t> keptSets{0};            // cutoffSets when it was left
+    std::atomic<double> restoredCutoff{-1.0};     // Hz, taken by the next block; -1 none
     std::atomic<bool> noteHeld{false};
     std::atomic<int> ccNumber{-1};
   };
+
+  static constexpr uint64_t kSwitchOn = uint64_t{1} << 32;
+  static uint32_t switchOns(uint64_t generation) { return static_cast<uint32_t>(generation >> 32); }
 
   const Stage& stageAt(int stage) const { return mStages[static_cast<size_t>(std::clamp(stage, 0, kNumStages - 1))]; }
 

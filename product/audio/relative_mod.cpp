@@ -92,6 +92,8 @@ void applyMorphedValue(ParamSnapshot& snap, OutputStage& out, std::array<NoteMod
   }
 
   using namespace ramp;
+  if (const int stage = NoteModeController::stageOfCutoff(param); stage >= 0)
+    notes[static_cast<size_t>(stage)].fieldCutoff = true;
   switch (param)
   {
   case par_preFlt_A_hz: snap[kPreAFreq] = value; break;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "IGfx/IGfx.h"
 #include "IPlugin/IPluginThreadRole.h"
@@ -209,10 +210,12 @@ void Vemlor::refreshFreqNoteDisplays()
         return;
       int mode = vemlor::ui::FreqKnobControl::kDisplayFrequency;
       std::string text;
-      if (following && mNoteMode.noteHeld(s))
+      // Only a pitch played since the stage was last switched on or restored.
+      const std::optional<double> played = following ? mNoteMode.playedCutoff(s) : std::nullopt;
+      if (played && mNoteMode.noteHeld(s))
       {
         mode = vemlor::ui::FreqKnobControl::kDisplayFixed;
-        text = vemlor::ui::cutoffNoteText(mNoteMode.publishedFrequency(s), 20.0);
+        text = vemlor::ui::cutoffNoteText(*played, 20.0);
       }
       else if (anchored)
       {

@@ -1320,6 +1320,12 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         glideKeys.clear();
       followedAtBlock = following;
     };
+    // A note switch off ends the keys the glide holds, whether or not a block saw it: the next switch-on
+    // starts the glide anew.
+    const auto keysEndWithAnOff = [&] {
+      if (!follows())
+        glideKeys.clear();
+    };
     const auto expectHeldNote = [&](const char* when) {
       if (!glideKeys.empty() && follows())
       {
@@ -1329,6 +1335,7 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     const auto undoOrRedo = [&](int zone) {
       const char* when = zone == PresetStripControl::kUndo ? "undo" : "redo";
       e.pressStrip(zone);
+      keysEndWithAnOff();
       expectHad(had, e, when);
       if (glideKeys.empty())
         return;
@@ -1417,7 +1424,10 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       }
       case kDragCursor: ASSERT_NO_FATAL_FAILURE(e.dragBlendCursor()); break;
       case kDragPoint: ASSERT_NO_FATAL_FAILURE(e.dragPoint()); break;
-      case kClickNoteSwitch: e.clickNoteSwitch(); break;
+      case kClickNoteSwitch:
+        e.clickNoteSwitch();
+        keysEndWithAnOff();
+        break;
       case kUndo: ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kUndo)); break;
       case kRedo: ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kRedo)); break;
       case kMapDrive:
@@ -1444,6 +1454,7 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         if (hostChanges[how] != &MorphEditor::hostWrites)
           blockFollowing(action == kHostNoteSwitch ? value > 0.5 : follows());
         ASSERT_NO_FATAL_FAILURE((e.*hostChanges[how])(param, value));
+        keysEndWithAnOff();
         expectHeldNote("a block");
         break;
       }
@@ -1525,6 +1536,7 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       e.switchMorph();
     had.add(e.values());
     e.clickNoteSwitch();
+    keysEndWithAnOff();
     had.add(e.values());
     ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kUndo));
     ASSERT_NO_FATAL_FAILURE(undoOrRedo(PresetStripControl::kRedo));

@@ -254,7 +254,7 @@ std::vector<Case> patchCases()
                      }
                    }});
   // The main filter follows notes with a glide, pre-filter A jumps to them; later the main filter
-  // lets go and its ramps start from the last played pitch.
+  // lets go and stays at the last played pitch until its cutoff is set.
   cases.push_back({"note_mode",
                    [](PluginInstance& p) {
                      heavy(p);

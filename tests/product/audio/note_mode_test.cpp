@@ -1,11 +1,14 @@
 // Notes steering a filter stage's cutoff: glide, legato, release order, channel filter, shifts, chords.
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "product/audio/note_mode_controller.h"
+#include "product/audio/relative_mod.h"
 #include "tests/product/audio/fake_host.h"
 
 namespace zarvo {
@@ -128,7 +131,8 @@ TEST_P(GlideTest, FollowsTheScript)
   test::FakeHost host;
   NoteModeController notes;
   double cutoff = 440.0;
-  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {cutoff, cutoff, cutoff}, 60.0};
+  double target = cutoff;
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {&target, &target, &target}, 60.0};
   notes.onParamChanged(par_main_glide_ms, c.settings.glideMs);
   notes.onParamChanged(par_main_glide_always, c.settings.always ? 1.0 : 0.0);
   notes.onParamChanged(par_main_midi_note_channel, c.settings.noteChannel);
@@ -173,6 +177,8 @@ struct Recorder final : NoteModeListener
 {
   void noteModeSwitchedOn(int cutoffParam) override { switchedOn.push_back(cutoffParam); }
   void controllerChannelChanged(int cutoffParam, int channel) override { channels.push_back({cutoffParam, channel}); }
+  void playedCutoffKept(int cutoffParam, double hz) override { kept.push_back({cutoffParam, hz}); }
+  std::vector<std::pair<int, double>> kept;
   std::vector<int> switchedOn;
   std::vector<std::pair<int, int>> channels;
 };
@@ -221,7 +227,8 @@ TEST(NoteModeBlocks, SwitchingOffLeavesTheCutoffAtTheLastPlayedPitch)
   test::FakeHost host;
   NoteModeController notes;
   double main = 1000.0, a = 1000.0, b = 1000.0;
-  const NoteModeController::CutoffRamps ramps{{&main, &a, &b}, {main, a, b}, 60.0};
+  std::array<double, 3> targets = {main, a, b};
+  const NoteModeController::CutoffRamps ramps{{&main, &a, &b}, {&targets[0], &targets[1], &targets[2]}, 60.0};
   notes.onParamChanged(par_main_midi_note_on, 1.0);
   notes.takeSnapshots(host);
   notes.beginBlock(kOsRate, ramps);
@@ -282,8 +289,9 @@ TEST(NoteModeBlocks, AStageSwitchedOnRestsAtItsRampsTarget)
       test::FakeHost host;
       NoteModeController notes;
       std::array<double, 3> current = {r.from, r.from, r.from};
+      std::array<double, 3> targets = current;
       NoteModeController::CutoffRamps ramps{
-        {&current[0], &current[1], &current[2]}, {r.from, r.from, r.from}, kRampTicks};
+        {&current[0], &current[1], &current[2]}, {&targets[0], &targets[1], &targets[2]}, kRampTicks};
       const auto block = [&] {
         notes.takeSnapshots(host);
         notes.beginBlock(kOsRate, ramps);
@@ -292,7 +300,7 @@ TEST(NoteModeBlocks, AStageSwitchedOnRestsAtItsRampsTarget)
         notes.onParamChanged(first, 1.0);
       block();
 
-      ramps.target[static_cast<size_t>(stage)] = r.to;
+      targets[static_cast<size_t>(stage)] = r.to;
       notes.onParamChanged(first, 1.0);
       if (r.along == Along::kOctaveShift)
         notes.onParamChanged(first + 2, 1.0);
@@ -325,7 +333,8 @@ TEST(NoteModeBlocks, AShiftSetAlongWithTheSwitchMovesTheNextNote)
   test::FakeHost host;
   NoteModeController notes;
   double cutoff = 352.3;
-  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {cutoff, cutoff, cutoff}, 60.0};
+  double target = cutoff;
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {&target, &target, &target}, 60.0};
   notes.takeSnapshots(host);
   notes.beginBlock(kOsRate, ramps);
   notes.onParamChanged(par_main_midi_note_on, 1.0);
@@ -335,6 +344,176 @@ TEST(NoteModeBlocks, AShiftSetAlongWithTheSwitchMovesTheNextNote)
   EXPECT_EQ(notes.glider(0).current(), NoteGlider<double>::noteOf(352.3));
   notes.handleNoteMessage(noteMsg(true, 60, 1), kOsRate); // glide 0: a jump
   EXPECT_EQ(notes.glider(0).current(), 72.0);
+}
+
+// A stage that followed notes to 880 Hz, switched off and on again with its cutoff set to 352.3 Hz
+// between: the glide rests at the cutoff set whether or not a block saw the off, and the pitch from
+// before the off never reaches the cutoff, not even from a block that began with the switch on.
+TEST(NoteModeBlocks, EverySwitchOnRestartsAtTheCutoffSetAndNoPitchFromBeforeIsStored)
+{
+  enum class Way
+  {
+    kNoBlockBetween,    // off, edit and on while no block runs (a stopped host)
+    kBlockSeesTheOff,   // a block runs between the off and the on
+    kPublishAfterTheOff // a block that began with the switch on publishes after the off, edit and on
+  };
+  struct Row
+  {
+    const char* name;
+    Way way;
+  };
+  const Row rows[] = {
+    {"NoBlockBetween", Way::kNoBlockBetween},
+    {"ABlockSeesTheOff", Way::kBlockSeesTheOff},
+    {"ABlockThatBeganOnPublishesAfterTheOffAndOn", Way::kPublishAfterTheOff},
+  };
+  constexpr double kSet = 352.3;
+  for (const Row& r : rows)
+  {
+    for (int stage = 0; stage < NoteModeController::kNumStages; ++stage)
+    {
+      SCOPED_TRACE(std::string(r.name) + ", stage " + std::to_string(stage));
+      const int first = NoteModeController::kStageFirstParam[static_cast<size_t>(stage)];
+      test::FakeHost host;
+      Recorder recorder;
+      NoteModeController notes(&recorder);
+      std::array<double, 3> current = {1000.0, 1000.0, 1000.0};
+      std::array<double, 3> targets = current;
+      const NoteModeController::CutoffRamps ramps{
+        {&current[0], &current[1], &current[2]}, {&targets[0], &targets[1], &targets[2]}, 1.0};
+      const auto block = [&] {
+        notes.takeSnapshots(host);
+        notes.beginBlock(kOsRate, ramps);
+        notes.advanceTick(stage);
+        notes.publish();
+      };
+      notes.onParamChanged(first, 1.0);
+      block();
+      notes.handleNoteMessage(noteMsg(true, 81, 1), kOsRate); // 880 Hz, no glide
+      block();
+      ASSERT_EQ(notes.playedCutoff(stage), std::optional<double>(880.0));
+
+      if (r.way == Way::kPublishAfterTheOff)
+      {
+        notes.takeSnapshots(host); // the block begins with the switch on
+        notes.beginBlock(kOsRate, ramps);
+        notes.advanceTick(stage);
+      }
+      notes.onParamChanged(first, 0.0);
+      EXPECT_EQ(notes.playedCutoff(stage), std::nullopt) << "the pitch is forgotten at the off";
+      if (r.way == Way::kBlockSeesTheOff)
+        block();
+      notes.cutoffSet(stage);
+      targets[static_cast<size_t>(stage)] = kSet;
+      notes.onParamChanged(first, 1.0);
+      if (r.way == Way::kPublishAfterTheOff)
+        notes.publish();
+      EXPECT_EQ(notes.playedCutoff(stage), std::nullopt) << "no block has played since the switch-on";
+
+      block();
+      EXPECT_EQ(notes.glider(stage).target(), NoteGlider<double>::noteOf(kSet));
+      EXPECT_EQ(notes.glider(stage).heldCount(), 0) << "the switch-on let go of the key";
+      EXPECT_NEAR(notes.playedCutoff(stage).value_or(0.0), kSet, 1e-9 * kSet);
+    }
+  }
+}
+
+// A stage switched off goes on playing the pitch it played: its ramp's target becomes that pitch and
+// the plug-in is asked to keep it, unless the cutoff was set since the switch went off or the morph
+// field blends the cutoff.
+TEST(NoteModeBlocks, ASwitchOffKeepsThePitchThatPlayedUnlessTheCutoffWasSetSince)
+{
+  enum class Since
+  {
+    kNothing,
+    kCutoffSetAfterTheOff,
+    kCutoffSetBeforeTheOff, // while the stage followed notes: the pitch played over it
+    kFieldBlendsTheCutoff,
+  };
+  struct Row
+  {
+    const char* name;
+    Since since;
+    bool kept;
+  };
+  const Row rows[] = {
+    {"Nothing", Since::kNothing, true},
+    {"CutoffSetAfterTheOff", Since::kCutoffSetAfterTheOff, false},
+    {"CutoffSetBeforeTheOff", Since::kCutoffSetBeforeTheOff, true},
+    {"FieldBlendsTheCutoff", Since::kFieldBlendsTheCutoff, false},
+  };
+  constexpr double kSet = 1000.0;
+  for (const Row& r : rows)
+  {
+    for (int stage = 0; stage < NoteModeController::kNumStages; ++stage)
+    {
+      SCOPED_TRACE(std::string(r.name) + ", stage " + std::to_string(stage));
+      const int first = NoteModeController::kStageFirstParam[static_cast<size_t>(stage)];
+      const int cutoffParam = NoteModeController::kStageCutoffParam[static_cast<size_t>(stage)];
+      test::FakeHost host;
+      Recorder recorder;
+      NoteModeController notes(&recorder);
+      std::array<double, 3> current = {kSet, kSet, kSet};
+      std::array<double, 3> targets = current;
+      const NoteModeController::CutoffRamps ramps{
+        {&current[0], &current[1], &current[2]}, {&targets[0], &targets[1], &targets[2]}, 60.0};
+      const auto block = [&] {
+        notes.takeSnapshots(host);
+        if (r.since == Since::kFieldBlendsTheCutoff)
+        {
+          ParamSnapshot snap;
+          OutputStage out;
+          applyMorphedValue(snap, out, notes.snapshots(), host, cutoffParam, kSet);
+        }
+        notes.beginBlock(kOsRate, ramps);
+      };
+      notes.onParamChanged(first, 1.0);
+      block();
+      notes.handleNoteMessage(noteMsg(true, 81, 1), kOsRate); // 880 Hz, no glide
+      notes.advanceTick(stage);
+      if (r.since == Since::kCutoffSetBeforeTheOff)
+        notes.cutoffSet(stage);
+      notes.onParamChanged(first, 0.0);
+      if (r.since == Since::kCutoffSetAfterTheOff)
+        notes.cutoffSet(stage);
+      block();
+
+      const size_t s = static_cast<size_t>(stage);
+      EXPECT_NEAR(current[s], 880.0, 1e-9) << "the ramp starts at the played pitch";
+      if (r.kept)
+      {
+        EXPECT_NEAR(targets[s], 880.0, 1e-9) << "and stays there";
+        EXPECT_EQ(recorder.kept, (std::vector<std::pair<int, double>>{{cutoffParam, 880.0}}));
+        EXPECT_NEAR(notes.takeKeptCutoff(stage).value_or(0.0), 880.0, 1e-9);
+      }
+      else
+      {
+        EXPECT_EQ(targets[s], kSet) << "it heads for the cutoff set";
+        EXPECT_TRUE(recorder.kept.empty());
+        EXPECT_EQ(notes.takeKeptCutoff(stage), std::nullopt);
+      }
+      EXPECT_EQ(notes.takeKeptCutoff(stage), std::nullopt) << "taken once";
+    }
+  }
+}
+
+// The plug-in's main thread stores a kept pitch only while nothing set the cutoff since.
+TEST(NoteModeBlocks, AKeptPitchGivesWayToACutoffSetBeforeTheMainThreadTakesIt)
+{
+  test::FakeHost host;
+  NoteModeController notes;
+  double cutoff = 1000.0, target = 1000.0;
+  const NoteModeController::CutoffRamps ramps{{&cutoff, &cutoff, &cutoff}, {&target, &target, &target}, 60.0};
+  notes.onParamChanged(par_main_midi_note_on, 1.0);
+  notes.takeSnapshots(host);
+  notes.beginBlock(kOsRate, ramps);
+  notes.handleNoteMessage(noteMsg(true, 81, 1), kOsRate);
+  notes.advanceTick(0);
+  notes.onParamChanged(par_main_midi_note_on, 0.0);
+  notes.takeSnapshots(host);
+  notes.beginBlock(kOsRate, ramps);
+  notes.cutoffSet(0); // a host's write lands before the idle tick
+  EXPECT_EQ(notes.takeKeptCutoff(0), std::nullopt);
 }
 
 } // namespace
