@@ -56,7 +56,9 @@ void Vemlor::OnIdle()
     mMorphEditor.markControlsDirty();
   }
 
-  mMorph->syncControls();
+  StoreWhatPlays();
+  if (editorOpen())
+    mMorph->showFieldControls();
   if (mMediator.OnIdle())
     readCutoffControllerNumbers();
   // After the controller's own edits above have told the host theirs.
@@ -66,6 +68,12 @@ void Vemlor::OnIdle()
   refreshEditorDisplays();
   // Last: the help bubble follows whatever this tick changed under the mouse.
   updateHelpTooltip();
+}
+
+void Vemlor::StoreWhatPlays()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  mMorph->storeFieldValues();
 }
 
 void Vemlor::announceMorphOff()

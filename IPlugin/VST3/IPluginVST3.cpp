@@ -284,6 +284,7 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
   if (DoesMIDIOut())
     addEventOutput(STR16("MIDI Output"), 1, kMain, BusInfo::kDefaultActive)->setActive(true);
 
+  StoreWhatPlays();
   Initialize(*this, *this, GetPlugType() == kPlugTypeInstrument, DoesMIDIIn());
   // A host reads the values its parameter objects hold now.
   TakeHostNews();
@@ -433,6 +434,7 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
   PLUGKIT_ASSERT_MAIN_THREAD();
   HandlingScope handling(HostCallHandler());
   PollIdle();
+  StoreWhatPlays();
   if (!state)
     return kInvalidArgument;
   IByteChunk chunk(IByteChunk::kDefaultGrowStep);
@@ -515,6 +517,7 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
 tresult IPluginVST3::RestoreHostState(IBStream* state)
 {
   PollIdle();
+  StoreWhatPlays();
   if (!state)
     return kInvalidArgument;
 
@@ -611,6 +614,8 @@ tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo
 ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 {
   const bool framework = tag < static_cast<ParamID>(NParams());
+  if (OnMainThread())
+    StoreWhatPlays();
   // Read while the host takes in an announcement of the values: what plays. The host's own writes
   // reach the parameters with the blocks that carry them, and the controller's objects only later.
   if (mRestarts.ReadsWhatPlays() && framework)
@@ -627,6 +632,9 @@ ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
   HandlingScope handling(HostCallHandler());
+  // What the write lands on is what plays.
+  if (OnMainThread())
+    StoreWhatPlays();
   if (mEditInFlight.paramIdx >= 0 && tag == static_cast<ParamID>(mEditInFlight.paramIdx))
   {
     const bool editors = mEditInFlight.paramIdx == mEditorEdit;

@@ -283,17 +283,11 @@ struct HeldSession : OwnInstance
       return ardour->shown(hostId(param));
     return static_cast<float>(plugin->controller()->getParamNormalized(hostId(param)));
   }
-  // Names of the parameters the host shows otherwise than they play, the values the morph field drove
-  // included.
+  // Names of the parameters the host shows otherwise than the blocks play them, the values the morph
+  // field drives included.
   std::string shownOtherwise()
   {
-    std::string names;
-    for (int i = 0; i < kNumParams; ++i)
-    {
-      if (shown(i) != static_cast<float>(plug->GetParam(i)->GetNormalized()))
-        names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
-    }
-    return names;
+    return plugin_it::shownOtherwise(*plug, [this](int param) { return shown(param); });
   }
   // Names of the parameters that hold what the morph field drove them to, never told to the host.
   std::string fieldRows()
