@@ -295,7 +295,8 @@ std::optional<double> Vemlor::playedValue(int param) const
   if (stage >= 0 && mNoteMode.isCutoffNoteModeOn(param) && mNoteMode.publishedFrequency(stage) > 0.0)
     return mNoteMode.publishedFrequency(stage);
   const int row = zarvo::morph::rowOf(param);
-  if (row >= 0 && (mMorphApplied || mHoldingMorphBlend) && !mCCMod.held(param) &&
+  if (row >= 0 && ((mMorphApplied && mMorph->morphOn()) || (mHoldingMorphBlend && mMorph->blendHeldAtOff())) &&
+      !mCCMod.held(param) &&
       !mMorph->keepsRestoredValue(static_cast<size_t>(row)))
     return mMorph->engine().lastBlockBlend().plain[static_cast<size_t>(row)];
   return mBlockRecord.plainValue(param);

@@ -202,8 +202,9 @@ public:
   void dispatchController(const plugkit::IMidiMsg& msg) override;
 
   // While no block runs (tests): the plain value the blocks play for a parameter: a cutoff's played
-  // pitch while its filter follows notes, the morph field's value for a row it lays over the blocks,
-  // else the value the audio path's record holds; none for a parameter the record does not hold.
+  // pitch while its filter follows notes, the morph field's value of the last block for a row it lays
+  // over them (morphing, or held after a MORPH off), else the value the audio path's record holds; none
+  // for a parameter the record does not hold.
   std::optional<double> playedValue(int param) const;
 
   // Any thread: note-parameter consequences; work that belongs to the main thread waits for idle.

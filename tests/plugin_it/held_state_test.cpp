@@ -8,6 +8,7 @@
 // (qtractor after every restart) changes nothing.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -666,7 +667,13 @@ TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothi
         ASSERT_TRUE(reopened.start()) << reopened.error;
         ASSERT_TRUE(reopened.plugin->setState(*savedAfter));
         reopened.pass();
-        EXPECT_EQ(reopened.values(), plays) << "what the reopened session plays";
+        // The field's blend of the points as the state holds them (single precision).
+        const Patch reopenedPlays = reopened.values();
+        for (size_t i = 0; i < plays.size(); ++i)
+        {
+          EXPECT_NEAR(reopenedPlays[i], plays[i], 1e-6 * std::max(1.0, std::abs(plays[i])))
+            << "what the reopened session plays: " << paramName(static_cast<int>(i));
+        }
       }
     }
   }

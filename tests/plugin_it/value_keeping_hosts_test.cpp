@@ -422,9 +422,9 @@ TEST(ValueKeepingHosts, WhatTheFieldDroveSurvivesTheHostsRoundTrips)
     for (int i = 0; i < kNumParams; ++i)
     {
       SCOPED_TRACE(paramName(i));
-      // The field's blend of the points as the state holds them, to the last bits.
+      // The field's blend of the points as the state holds them (single precision).
       const double want = expected[static_cast<size_t>(i)];
-      EXPECT_NEAR(reopened.instance.plug->GetParam(i)->Value(), want, 1e-9 * std::max(1.0, std::abs(want)))
+      EXPECT_NEAR(reopened.instance.plug->GetParam(i)->Value(), want, 1e-6 * std::max(1.0, std::abs(want)))
         << "what the reopened session plays";
     }
   }

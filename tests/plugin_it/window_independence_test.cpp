@@ -133,6 +133,8 @@ struct RowRun : HostedField
     case Start::kMidiController:
       plugin->addParameterChange(ccId(kXCC), 0, kToX);
       plugin->addParameterChange(ccId(kYCC), 0, kToY);
+      // A controller takes effect at its tick inside the block: the next block blends there.
+      block();
       block();
       return;
     default: return;

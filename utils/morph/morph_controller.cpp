@@ -57,7 +57,7 @@ void MorphController::mirrorMorphParams()
   mMorphY = morphYParam();
   publish();
   mMorphOn = mParams.param(mTable.morphActive).Value() > 0.5;
-  mStoresBlend = mMorphOn;
+  mStoresBlend = mMorphOn.load();
 }
 
 bool MorphController::turnOffPending() const

@@ -440,9 +440,9 @@ private:
   std::atomic<double> mStoredX{std::numeric_limits<double>::quiet_NaN()};
   std::atomic<double> mStoredY{std::numeric_limits<double>::quiet_NaN()};
   std::atomic<bool> mHeldAtOff{false};
-  // Main thread: the rows the field sets play its blend (morphing with no point focused), or did up to a
-  // MORPH off that no bake, restore or preset wrote the sound at.
-  bool mStoresBlend = false;
+  // The rows the field sets play its blend (morphing with no point focused), or did up to a MORPH off
+  // that no bake, restore or preset wrote the sound at. Written by the main thread.
+  std::atomic<bool> mStoresBlend{false};
   static MorphValues unsetRows()
   {
     MorphValues rows{};

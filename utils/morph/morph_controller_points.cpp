@@ -325,7 +325,7 @@ void MorphController::storeFieldValues()
   // played last goes on playing, unless a bake or a restore wrote the sound.
   const double x = mEngine.positionX();
   const double y = mEngine.positionY();
-  if (std::exchange(mStoresBlend, false) && storeBlend(blendAt(x, y)))
+  if (mStoresBlend.exchange(false) && storeBlend(blendAt(x, y)))
     mOffToAnnounce = true;
   mStoredX.store(x, std::memory_order_relaxed);
   mStoredY.store(y, std::memory_order_release);
@@ -335,6 +335,9 @@ void MorphController::storeFieldValues()
 bool MorphController::holdBlendAtOff()
 {
   PLUGKIT_ASSERT_AUDIO_THREAD();
+  // A bake, a restore or a focused point put what plays next into the parameters.
+  if (!mStoresBlend.load(std::memory_order_relaxed))
+    return false;
   const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
   const double y = mStoredY.load(std::memory_order_acquire);
   const double x = mStoredX.load(std::memory_order_relaxed);

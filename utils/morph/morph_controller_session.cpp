@@ -66,7 +66,8 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
     // A restore tells the host of the values it brings itself, and they are what plays next.
     const bool restored = source == plugkit::EParamSource::kPresetRecall || source == plugkit::EParamSource::kReset;
     mOffToAnnounce = mOffToAnnounce || !restored;
-    mStoresBlend = mStoresBlend && !restored;
+    if (restored)
+      mStoresBlend = false;
   }
   else
     mTurnOffPending = true;
@@ -130,7 +131,7 @@ void MorphController::applyMorphModeParams(double on, double x, double y)
   mParams.param(mTable.morphX).Set(x);
   mParams.param(mTable.morphY).Set(y);
   mMorphOn = on > 0.5;
-  mStoresBlend = mMorphOn;
+  mStoresBlend = mMorphOn.load();
   mMorphX = morphXParam();
   mMorphY = morphYParam();
   publish();
@@ -168,7 +169,7 @@ void MorphController::restartSessionAfterRestore()
   mTurnOffPending = false;
   mKeptRows.store(0, std::memory_order_relaxed);
   // The restored patch plays from here on; morphing, the field's blend at the restored cursor.
-  mStoresBlend = mMorphOn;
+  mStoresBlend = mMorphOn.load();
   if (mSession.active())
     mSession.endByRestore();
   // Morphing on, the session starts from the restored patch now, not at the next idle tick.
