@@ -127,6 +127,7 @@ void IPluginVST3::BeginInformHostOfParamChange(int paramIdx)
 void IPluginVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  NoteStateChange();
   // The controller's own parameter holds what the host is told, whatever changed it (the editor, a
   // mapped MIDI controller drained on idle, the plug-in itself): getParamNormalized answers the same.
   const double inUse = TakeValueInUse(paramIdx, normalizedValue);
@@ -182,6 +183,7 @@ void IPluginVST3::InformHostOfParameterDetailsChange()
 int IPluginVST3::InformHostOfParameterValuesChange()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  NoteStateChange();
   const int stale = UpdateParams(*this);
   // Restoring a state the host set: the restore decides once it is complete.
   if (mStaleInHostState >= 0)
@@ -258,6 +260,7 @@ void IPluginVST3::DirtyParametersFromUI()
 void IPluginVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  NoteStateChange();
   TakeValueInUse(paramIdx, normalizedValue);
   const int outer = std::exchange(mEditorEdit, paramIdx);
   IPluginAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
@@ -449,6 +452,9 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
   written = 0;
   if (state->write(const_cast<uint8*>(bypassBytes.data()), 4, &written) != kResultOk || written != 4)
     return kResultFalse;
+  mGivenState.assign(chunk.GetData(), chunk.GetData() + chunk.Size());
+  mGivenState.insert(mGivenState.end(), bypassBytes.begin(), bypassBytes.end());
+  mGivenAtChange = mStateChanges;
   return kResultOk;
 }
 
@@ -472,9 +478,16 @@ bool IPluginVST3::HoldsState(const IByteChunk& stream) const
   IByteChunk current(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(current))
     return false;
-  if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0 || current.Size() != stream.Size())
+  if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0)
     return false;
-  return std::memcmp(current.GetData(), stream.GetData(), static_cast<size_t>(current.Size())) == 0;
+  const auto same = [&stream](const uint8* data, size_t size) {
+    return size == static_cast<size_t>(stream.Size()) && std::memcmp(data, stream.GetData(), size) == 0;
+  };
+  if (same(current.GetData(), static_cast<size_t>(current.Size())))
+    return true;
+  // What the host last got, written back while blocks moved what plays (qtractor's engine runs between
+  // its getState and setState): still the state the plug-in holds.
+  return mGivenAtChange == mStateChanges && !mGivenState.empty() && same(mGivenState.data(), mGivenState.size());
 }
 
 int IPluginVST3::CatchUpWithWhatPlays()
@@ -555,6 +568,7 @@ tresult IPluginVST3::RestoreHostState(IBStream* state)
 
   // Positions are counted from where the stream stood when the restore began. Changes the restore
   // reports meanwhile are counted, not sent: the host hears once, below.
+  NoteStateChange();
   mStaleInHostState = 0;
   const int pos = UnserializeState(chunk, 0);
   if (pos < 0)
@@ -664,6 +678,8 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
     }
   }
   const bool taken = SetParamNormalized(*this, tag, value);
+  if (taken)
+    NoteStateChange();
   if (taken && tag == kBypassParamId)
     NoteHostBypassSwitch(value > 0.5);
   if (taken && tag < static_cast<ParamID>(NParams()))

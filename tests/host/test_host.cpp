@@ -644,7 +644,11 @@ void Plugin::setHabit(HostHabit habit)
     }
     handler.whileRestarting = [this, writesBack](int32) {
       if (const std::optional<std::vector<uint8_t>> state = getState())
+      {
+        if (betweenReloadReads)
+          betweenReloadReads();
         setState(*state);
+      }
       if (writesBack)
         readValuesIntoCopy(true);
     };

@@ -4,6 +4,7 @@
 // mapped to MORPH and the product's editor on the headless backend.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -150,13 +151,17 @@ struct HostedField : OwnInstance
     plugin->addParameterChange(paramId(param), 0, value);
   }
   void writeMorph(double value) { hostWrites(par_morph_active, value); }
-  // The host sends a note on, and its engine runs long enough for any glide to end.
+  // The host sends a note on, and its engine runs until the main stage's glide (and the cutoff's ramp of
+  // 10 ms) has ended.
   void playNote(Steinberg::int16 pitch)
   {
+    constexpr int32 kNoteBlock = 512;
+    const double glideMs = plug->GetParam(par_main_glide_ms)->Value() + 20.0;
+    const int blocks = static_cast<int>(std::ceil(glideMs * 1e-3 * plugin->config().sampleRate / kNoteBlock)) + 2;
     plugin->addEvent(testhost::noteOnEvent(0, pitch, 1.0f));
-    for (int block = 0; block < 256; ++block)
+    for (int block = 0; block < blocks; ++block)
     {
-      EXPECT_TRUE((ardour ? ardour->block(512) : plugin->process(512)).clean());
+      EXPECT_TRUE((ardour ? ardour->block(kNoteBlock) : plugin->process(kNoteBlock)).clean());
     }
     pass();
   }

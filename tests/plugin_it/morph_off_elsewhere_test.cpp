@@ -142,6 +142,7 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     bool drag;          // the blend cursor dragged after the note switch
     bool blockOnly;     // the off in a block only (an automation lane), else through the control too
     Then then;
+    bool dragFirst = false; // the drag before the note switch, no block between them
   };
   const Row rows[] = {
     {"an ordinary host whose first block carries the off", OffHost::kOrdinary, false, false, false, Then::kNothing},
@@ -162,6 +163,8 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     {"Ardour, the window closed right after the off", OffHost::kArdour, true, false, false, Then::kWindowCloses},
     {"Ardour, a drag in between, the window closed right after an automated off", OffHost::kArdour, true, true, true,
      Then::kWindowCloses},
+    {"Ardour with its window open, a drag and then the note switch with no block between",
+     OffHost::kArdourWindowOpen, false, true, false, Then::kNothing, true},
   };
   for (const Row& row : rows)
   {
@@ -175,9 +178,13 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     f.pass();
     ASSERT_TRUE(f.plug->morphController().morphOn()) << "a new instance morphs";
     ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+    if (row.dragFirst)
+    {
+      ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+    }
     f.clickNoteSwitch();
     ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
-    if (row.drag)
+    if (row.drag && !row.dragFirst)
     {
       ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
     }

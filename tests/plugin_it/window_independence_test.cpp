@@ -310,5 +310,51 @@ TEST(WindowIndependence, AMorphOffElsewherePlaysOnWhatPlayedAndTheHostReadsAndSa
   }
 }
 
+// qtractor answers a restart (an oversampling change from the host) with getState and setState of the
+// bytes it got, while its engine's blocks run on: an X/Y lane moves the cursor between the two calls, so
+// the field's values and the cursor the plug-in holds are no longer those bytes. The write-back is still
+// the state the plug-in holds: the history, the identity and what plays stay, and the host reads it.
+TEST(WindowIndependence, AStateWrittenBackAsTheHostGotItStaysHeldThoughBlocksMovedTheCursorMeanwhile)
+{
+  const NamedRow<Window> windows[] = {
+    {"the window never opened", Window::kNeverOpened},
+    {"the window open", Window::kOpen},
+  };
+  for (const NamedRow<Window>& window : windows)
+  {
+    SCOPED_TRACE(window.name);
+    RowRun f(Habit::kQtractor, window.value);
+    ASSERT_TRUE(f.plugin) << f.error;
+    ASSERT_NO_FATAL_FAILURE(f.start());
+    ASSERT_NO_FATAL_FAILURE(f.useWindow());
+    // Something to keep: an undo step of new sounds for the points.
+    f.plug->randomize();
+    f.pass();
+    const size_t undo = f.presets().undoStack().size();
+    ASSERT_GT(undo, 0u);
+    const PatchIdentity identity = f.presets().patchIdentity();
+
+    f.plugin->betweenReloadReads = [&] {
+      for (int step = 1; step <= 2; ++step)
+      {
+        f.plugin->addParameterChange(paramId(par_morph_x), 0, kToX * step / 2.0);
+        f.block();
+      }
+    };
+    const plugkit::IParam& oversampling = *f.plug->GetParam(par_oversampling);
+    f.hostWrites(par_oversampling, oversampling.ToNormalized(oversampling.Value() == 2.0 ? 1.0 : 2.0));
+    f.pass();
+    f.plugin->betweenReloadReads = nullptr;
+    f.pass();
+
+    EXPECT_EQ(f.presets().undoStack().size(), undo) << "the history";
+    EXPECT_EQ(f.presets().patchIdentity(), identity);
+    EXPECT_TRUE(f.plug->morphController().morphOn());
+    EXPECT_EQ(static_cast<float>(f.plug->GetParam(par_morph_x)->GetNormalized()), static_cast<float>(kToX))
+      << "the cursor the lane moved";
+    EXPECT_EQ(f.shownOtherwise(), "") << "the host reads what plays";
+  }
+}
+
 } // namespace
 } // namespace vemlor::plugin_it
