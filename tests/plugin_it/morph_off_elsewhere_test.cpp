@@ -180,7 +180,10 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
     if (row.dragFirst)
     {
-      ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
+      // No idle tick either before the switch.
+      const double x = f.plug->GetParam(par_morph_x)->Value();
+      ASSERT_TRUE(dragPadCursor(f.G()));
+      ASSERT_NE(f.plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
     }
     f.clickNoteSwitch();
     ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
