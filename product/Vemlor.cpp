@@ -296,8 +296,7 @@ std::optional<double> Vemlor::playedValue(int param) const
     return mNoteMode.publishedFrequency(stage);
   const int row = zarvo::morph::rowOf(param);
   if (row >= 0 && ((mMorphApplied && mMorph->morphOn()) || (mHoldingMorphBlend && mMorph->blendHeldAtOff())) &&
-      !mCCMod.held(param) &&
-      !mMorph->keepsRestoredValue(static_cast<size_t>(row)))
+      !mCCMod.held(param) && !mMorph->keepsRestoredValue(static_cast<size_t>(row)))
     return mMorph->engine().lastBlockBlend().plain[static_cast<size_t>(row)];
   return mBlockRecord.plainValue(param);
 }

@@ -232,8 +232,8 @@ struct HostedField : OwnInstance
   // Ardour shows the MORPH switch it wrote itself, whatever its controller holds.
   std::string shownOtherwise()
   {
-    return plugin_it::shownOtherwise(*plug, [this](int param) { return shown(param); },
-                                     ardour ? -1 : zarvo::par_morph_active);
+    return plugin_it::shownOtherwise(
+      *plug, [this](int param) { return shown(param); }, ardour ? -1 : zarvo::par_morph_active);
   }
 
   // From here on restarts are counted.

@@ -163,8 +163,8 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     {"Ardour, the window closed right after the off", OffHost::kArdour, true, false, false, Then::kWindowCloses},
     {"Ardour, a drag in between, the window closed right after an automated off", OffHost::kArdour, true, true, true,
      Then::kWindowCloses},
-    {"Ardour with its window open, a drag and then the note switch with no block between",
-     OffHost::kArdourWindowOpen, false, true, false, Then::kNothing, true},
+    {"Ardour with its window open, a drag and then the note switch with no block between", OffHost::kArdourWindowOpen,
+     false, true, false, Then::kNothing, true},
   };
   for (const Row& row : rows)
   {

@@ -175,7 +175,8 @@ TEST(PluginPresets, NewInstancesStartOnARandomStarterPreset)
     {
       if (morph::rowOf(static_cast<int>(i)) < 0)
       {
-        EXPECT_NEAR(host[i], match->normalized[i], 1e-12) << "the host reads the starter's " << paramName(static_cast<int>(i));
+        EXPECT_NEAR(host[i], match->normalized[i], 1e-12)
+          << "the host reads the starter's " << paramName(static_cast<int>(i));
       }
     }
     seen.insert(match->slot);

@@ -22,12 +22,12 @@ using namespace hosted_field;
 // What moved the field's sound before MORPH goes off.
 enum class Start
 {
-  kNewInstance,     // nothing: the points a new instance is seeded with, at the starting cursor
-  kRandomized,      // the randomizer gave the points new sounds
-  kReopened,        // a session saved by an instance whose window never opened, reopened
-  kLane,            // an X/Y lane moved the cursor: blocks only, the last with no main-thread call after it
-  kHostControl,     // the host's controller moved it (and its next block)
-  kMidiController,  // controllers mapped to X and Y moved it in the blocks
+  kNewInstance,    // nothing: the points a new instance is seeded with, at the starting cursor
+  kRandomized,     // the randomizer gave the points new sounds
+  kReopened,       // a session saved by an instance whose window never opened, reopened
+  kLane,           // an X/Y lane moved the cursor: blocks only, the last with no main-thread call after it
+  kHostControl,    // the host's controller moved it (and its next block)
+  kMidiController, // controllers mapped to X and Y moved it in the blocks
   // Rows of a cutoff that follows notes, with notes played, join here.
 };
 
@@ -74,10 +74,7 @@ struct RowRun : HostedField
   }
 
   // One block with whatever was written or queued for it, and no main-thread call.
-  void block()
-  {
-    EXPECT_TRUE((ardour ? ardour->block(kOffBlock) : plugin->process(kOffBlock)).clean());
-  }
+  void block() { EXPECT_TRUE((ardour ? ardour->block(kOffBlock) : plugin->process(kOffBlock)).clean()); }
   void start()
   {
     ASSERT_TRUE(plugin->startProcessing({})) << plugin->lastError();
@@ -303,7 +300,8 @@ TEST(WindowIndependence, AMorphOffElsewherePlaysOnWhatPlayedAndTheHostReadsAndSa
         }
         for (size_t k = 0; k + 1 < runs.size(); ++k)
         {
-          EXPECT_LE(maxDifference(heard[k], heard.back()), 1e-3) << windows[k].name << ": the output with the window open";
+          EXPECT_LE(maxDifference(heard[k], heard.back()), 1e-3)
+            << windows[k].name << ": the output with the window open";
         }
       }
     }
