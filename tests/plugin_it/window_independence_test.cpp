@@ -224,6 +224,7 @@ TEST(WindowIndependence, AMorphOffElsewherePlaysOnWhatPlayedAndTheHostReadsAndSa
     {"MORPH off through the controller", OffWay::kControllerWrite},
     {"MORPH off through a block alone", OffWay::kAutomation},
     {"MORPH off from a mapped controller", OffWay::kMidiController},
+    // A note switch off joins the ways here, with the rows of a cutoff that follows notes.
   };
   const NamedRow<Habit> habits[] = {
     {"an ordinary host", Habit::kOrdinary},
