@@ -317,6 +317,8 @@ void MorphController::storeFieldValues()
     // A focused point's sound is in the parameters and plays wherever the cursor is.
     mStoredX.store(x, std::memory_order_relaxed);
     mStoredY.store(y, std::memory_order_release);
+    // Morphing again, the blocks blend: nothing is held from an earlier off.
+    mHeldAtOff.store(false, std::memory_order_release);
     return;
   }
   if (!mHeldAtOff.load(std::memory_order_acquire))
