@@ -56,6 +56,10 @@ public:
   // Main thread: whether the value the parameter holds now is the plug-in's own, kept from the host:
   // never announced to it, though what it reads. None by default.
   virtual bool KeepsValueFromHost(int /*paramIdx*/) const { return false; }
+  // Main thread: what plays that the plug-in sets itself, told to no host (a blend it drives while
+  // playing), goes into the parameters. The binding calls it first in every host call that reads,
+  // saves or writes values, so the host finds there what plays. Nothing by default.
+  virtual void StoreWhatPlays() {}
   // Main thread: the open editor's graphics context, if any; none without the graphics layer.
   virtual void* GetAAXViewInterface();
   // Main thread: called by the idle timer after the queues towards the editor are drained.

@@ -16,6 +16,7 @@
 #include "product/VemlorConfig.h"
 #include "product/VemlorEditorModel.h"
 #include "product/dsp/morph_pass_shapes.h"
+#include "product/params/morph_param_table.h"
 #include "product/params/param_init.h"
 #include "product/params/params.h"
 #include "product/params/rig_param_naming.h"
@@ -274,7 +275,11 @@ bool Vemlor::refreshMorph(const zarvo::ParamModulator& modulation)
   const bool on = mMorph->morphOn();
   const bool switched = on != mMorphApplied;
   mMorphApplied = on;
-  return (on && zarvo::updateMorphBlend(*mMorph, modulation)) || switched;
+  // Switched off where the parameters do not hold the last blend (the main thread has not stored it):
+  // its values play on until they do.
+  const bool held = mHoldingMorphBlend;
+  mHoldingMorphBlend = !on && (switched ? mMorph->holdBlendAtOff() : held && mMorph->blendHeldAtOff());
+  return (on && zarvo::updateMorphBlend(*mMorph, modulation)) || switched || held != mHoldingMorphBlend;
 }
 
 void Vemlor::applyMorph(const zarvo::ModulationView& modulation, zarvo::ParamSnapshot& snap, zarvo::OutputStage& out,
@@ -282,6 +287,20 @@ void Vemlor::applyMorph(const zarvo::ModulationView& modulation, zarvo::ParamSna
 {
   if (mMorphApplied)
     zarvo::applyMorphBlend(*mMorph, modulation, snap, out, notes);
+  else if (mHoldingMorphBlend)
+    zarvo::applyMorphRows(*mMorph, modulation, snap, out, notes);
+}
+
+std::optional<double> Vemlor::playedValue(int param) const
+{
+  const int stage = zarvo::NoteModeController::stageOfCutoff(param);
+  if (stage >= 0 && mNoteMode.isCutoffNoteModeOn(param) && mNoteMode.publishedFrequency(stage) > 0.0)
+    return mNoteMode.publishedFrequency(stage);
+  const int row = zarvo::morph::rowOf(param);
+  if (row >= 0 && ((mMorphApplied && mMorph->morphOn()) || (mHoldingMorphBlend && mMorph->blendHeldAtOff())) &&
+      !mCCMod.held(param) && !mMorph->keepsRestoredValue(static_cast<size_t>(row)))
+    return mMorph->engine().lastBlockBlend().plain[static_cast<size_t>(row)];
+  return mBlockRecord.plainValue(param);
 }
 
 void Vemlor::dispatchController(const plugkit::IMidiMsg& msg)

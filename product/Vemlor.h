@@ -137,6 +137,9 @@ public:
 
   // Every 20 ms, with or without an editor.
   void OnIdle() override;
+  // Before every host call that reads, saves or writes values, and at every idle tick: what plays goes
+  // into the parameters (the morph field's values at its cursor), the window open or not.
+  void StoreWhatPlays() override;
   // Tags 7777 to 7788: the controller map and the controller modulation settings.
   bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* pData) override;
   // Drops every controller assignment and modulation setting, as one undo step.
@@ -197,6 +200,12 @@ public:
   void applyMorph(const zarvo::ModulationView& modulation, zarvo::ParamSnapshot& snap, zarvo::OutputStage& out,
                   zarvo::NoteModeController::Snapshots& notes) override;
   void dispatchController(const plugkit::IMidiMsg& msg) override;
+
+  // While no block runs (tests): the plain value the blocks play for a parameter: a cutoff's played
+  // pitch while its filter follows notes, the morph field's value of the last block for a row it lays
+  // over them (morphing, or held after a MORPH off), else the value the audio path's record holds; none
+  // for a parameter the record does not hold.
+  std::optional<double> playedValue(int param) const;
 
   // Any thread: note-parameter consequences; work that belongs to the main thread waits for idle.
   void noteModeSwitchedOn(int cutoffParam) override;
@@ -385,8 +394,9 @@ private:
   // Per slot: the last controller value received (data 2 / 127).
   std::array<std::atomic<double>, zarvo::mod::kNumModSlots> mModCCValue{};
   std::atomic<uint64_t> mModCCValueChanges{0};
-  // Audio thread: the morph field was laid over the last block.
+  // Audio thread: the morph field was laid over the last block; its values were, after MORPH off.
   bool mMorphApplied = false;
+  bool mHoldingMorphBlend = false;
   zarvo::CCModSettings mCCMod{*this};
   // The plain value each parameter had at its previous change; the largest finite double after a reset.
   std::array<std::atomic<double>, zarvo::kNumParams> mLastParamValue;

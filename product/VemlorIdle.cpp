@@ -56,18 +56,26 @@ void Vemlor::OnIdle()
     mMorphEditor.markControlsDirty();
   }
 
-  // What plays reaches the parameters, window or not.
-  storePlayedCutoffs();
-  mMorph->syncControls();
+  StoreWhatPlays();
+  if (editorOpen())
+    mMorph->showFieldControls();
   if (mMediator.OnIdle())
     readCutoffControllerNumbers();
-  // After the controller's own edits above have told the host theirs.
-  announceMorphOff();
   mCCMod.rederiveHeld();
   refreshModDepths();
   refreshEditorDisplays();
+  // After the controller's own edits above have told the host theirs, and after every value that plays
+  // is in the parameters (the open editor's displays put a followed cutoff's pitch there).
+  announceMorphOff();
   // Last: the help bubble follows whatever this tick changed under the mouse.
   updateHelpTooltip();
+}
+
+void Vemlor::StoreWhatPlays()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  storePlayedCutoffs();
+  mMorph->storeFieldValues();
 }
 
 void Vemlor::announceMorphOff()

@@ -127,6 +127,7 @@ void IPluginVST3::BeginInformHostOfParamChange(int paramIdx)
 void IPluginVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  NoteStateChange();
   // The controller's own parameter holds what the host is told, whatever changed it (the editor, a
   // mapped MIDI controller drained on idle, the plug-in itself): getParamNormalized answers the same.
   const double inUse = TakeValueInUse(paramIdx, normalizedValue);
@@ -184,6 +185,7 @@ void IPluginVST3::InformHostOfParameterDetailsChange()
 int IPluginVST3::InformHostOfParameterValuesChange()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  NoteStateChange();
   const int stale = UpdateParams(*this);
   // Restoring a state the host set: the restore decides once it is complete.
   if (mStaleInHostState >= 0)
@@ -260,6 +262,7 @@ void IPluginVST3::DirtyParametersFromUI()
 void IPluginVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
+  NoteStateChange();
   TakeValueInUse(paramIdx, normalizedValue);
   const int outer = std::exchange(mEditorEdit, paramIdx);
   IPluginAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
@@ -286,6 +289,7 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
   if (DoesMIDIOut())
     addEventOutput(STR16("MIDI Output"), 1, kMain, BusInfo::kDefaultActive)->setActive(true);
 
+  StoreWhatPlays();
   Initialize(*this, *this, GetPlugType() == kPlugTypeInstrument, DoesMIDIIn());
   // A host reads the values its parameter objects hold now.
   TakeHostNews();
@@ -435,6 +439,7 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
   PLUGKIT_ASSERT_MAIN_THREAD();
   HandlingScope handling(HostCallHandler());
   PollIdle();
+  StoreWhatPlays();
   if (!state)
     return kInvalidArgument;
   IByteChunk chunk(IByteChunk::kDefaultGrowStep);
@@ -449,6 +454,9 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
   written = 0;
   if (state->write(const_cast<uint8*>(bypassBytes.data()), 4, &written) != kResultOk || written != 4)
     return kResultFalse;
+  mGivenState.assign(chunk.GetData(), chunk.GetData() + chunk.Size());
+  mGivenState.insert(mGivenState.end(), bypassBytes.begin(), bypassBytes.end());
+  mGivenAtChange = mStateChanges;
   return kResultOk;
 }
 
@@ -472,9 +480,16 @@ bool IPluginVST3::HoldsState(const IByteChunk& stream) const
   IByteChunk current(IByteChunk::kDefaultGrowStep);
   if (!SerializeState(current))
     return false;
-  if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0 || current.Size() != stream.Size())
+  if (current.PutBytes(bypass.data(), static_cast<int>(bypass.size())) == 0)
     return false;
-  return std::memcmp(current.GetData(), stream.GetData(), static_cast<size_t>(current.Size())) == 0;
+  const auto same = [&stream](const uint8* data, size_t size) {
+    return size == static_cast<size_t>(stream.Size()) && std::memcmp(data, stream.GetData(), size) == 0;
+  };
+  if (same(current.GetData(), static_cast<size_t>(current.Size())))
+    return true;
+  // What the host last got, written back while blocks moved what plays (qtractor's engine runs between
+  // its getState and setState): still the state the plug-in holds.
+  return mGivenAtChange == mStateChanges && !mGivenState.empty() && same(mGivenState.data(), mGivenState.size());
 }
 
 int IPluginVST3::CatchUpWithWhatPlays()
@@ -517,6 +532,7 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
 tresult IPluginVST3::RestoreHostState(IBStream* state)
 {
   PollIdle();
+  StoreWhatPlays();
   if (!state)
     return kInvalidArgument;
 
@@ -554,6 +570,7 @@ tresult IPluginVST3::RestoreHostState(IBStream* state)
 
   // Positions are counted from where the stream stood when the restore began. Changes the restore
   // reports meanwhile are counted, not sent: the host hears once, below.
+  NoteStateChange();
   mStaleInHostState = 0;
   const int pos = UnserializeState(chunk, 0);
   if (pos < 0)
@@ -612,6 +629,9 @@ tresult PLUGIN_API IPluginVST3::getParameterInfo(int32 paramIndex, ParameterInfo
 
 ParamValue PLUGIN_API IPluginVST3::getParamNormalized(ParamID tag)
 {
+  // Whatever the host reads finds what plays in the parameters.
+  if (OnMainThread())
+    StoreWhatPlays();
   if (tag >= static_cast<ParamID>(NParams()))
   {
     HandlingScope handling(HostCallHandler());
@@ -644,6 +664,9 @@ double IPluginVST3::ValueForHostRead(int paramIdx)
 tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
   HandlingScope handling(HostCallHandler());
+  // What the write lands on is what plays.
+  if (OnMainThread())
+    StoreWhatPlays();
   if (mEditInFlight.paramIdx >= 0 && tag == static_cast<ParamID>(mEditInFlight.paramIdx))
   {
     const bool editors = mEditInFlight.paramIdx == mEditorEdit;
@@ -673,6 +696,8 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(ParamID tag, ParamValue value
     }
   }
   const bool taken = SetParamNormalized(*this, HostValues(), tag, value);
+  if (taken)
+    NoteStateChange();
   if (taken && tag == kBypassParamId)
     NoteHostBypassSwitch(value > 0.5);
   if (taken && tag < static_cast<ParamID>(NParams()))

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "IGfx/IGfxEditorDelegate.h"
 #include "IPlugin/IPluginAPIBase.h"
@@ -195,8 +196,12 @@ private:
   BypassWord CurrentBypassWord() const;
   // Main thread: the host switched bypass through the controller.
   void NoteHostBypassSwitch(bool on);
-  // Main thread: whether the stream's bytes are exactly what getState would write now.
+  // Main thread: whether the stream's bytes are exactly what getState would write now, or what it last
+  // wrote with nothing changed since but what plays moving by itself (blocks, the morph field).
   bool HoldsState(const IByteChunk& stream) const;
+  // Main thread: a change of the state that is not what plays moving by itself (a host's write, an
+  // edit, a restore, the plug-in's own changes it tells the host of).
+  void NoteStateChange() { ++mStateChanges; }
   // Main thread: the parameter objects the host reads take what plays (the bypass object the bypass
   // word). Returns how many held another value the host must be told of, which count as heard from
   // then on; values the plug-in keeps from the host are not counted.
@@ -209,6 +214,10 @@ private:
   // Main thread: setState as the host asked for it, with restarts handled as above.
   Steinberg::tresult RestoreHostState(Steinberg::IBStream* state);
 
+  // Main thread: the bytes getState last wrote, and the count of state changes then.
+  std::vector<Steinberg::uint8> mGivenState;
+  uint64_t mGivenAtChange = 0;
+  uint64_t mStateChanges = 0;
   // The host's last bypass switch through the controller since the last restore (main thread).
   std::optional<bool> mHostBypassSwitch;
   // While a state the host set is restored: how many objects the restore changed; -1 otherwise.

@@ -67,8 +67,8 @@ bool updateMorphBlend(morph::MorphController& morph, const ParamModulator& modul
   return true;
 }
 
-void applyMorphBlend(const morph::MorphController& morph, const ModulationView& modulation, ParamSnapshot& snap,
-                     OutputStage& out, NoteModeController::Snapshots& notes)
+void applyMorphRows(const morph::MorphController& morph, const ModulationView& modulation, ParamSnapshot& snap,
+                    OutputStage& out, NoteModeController::Snapshots& notes)
 {
   const morph::MorphEngine::BlockBlend& blend = morph.engine().blockBlend();
   for (size_t row = 0; row < morph::kNumMorphParams; ++row)
@@ -77,6 +77,13 @@ void applyMorphBlend(const morph::MorphController& morph, const ModulationView& 
     if (!modulation.held(param) && !morph.keepsRestoredValue(row))
       applyMorphedValue(snap, out, notes, modulation, param, blend.plain[row]);
   }
+}
+
+void applyMorphBlend(const morph::MorphController& morph, const ModulationView& modulation, ParamSnapshot& snap,
+                     OutputStage& out, NoteModeController::Snapshots& notes)
+{
+  applyMorphRows(morph, modulation, snap, out, notes);
+  const morph::MorphEngine::BlockBlend& blend = morph.engine().blockBlend();
   snap.setMainShape(
     {blend.mainShape[0], blend.mainShape[1], blend.mainShape[2], blend.mainShape[3], blend.mainShape[4]},
     blend.mainShape[5]);

@@ -50,6 +50,9 @@ bool updateMorphBlend(morph::MorphController& morph, const ParamModulator& modul
 // and its filter shapes.
 void applyMorphBlend(const morph::MorphController& morph, const ModulationView& modulation, ParamSnapshot& snap,
                      OutputStage& out, NoteModeController::Snapshots& notes);
+// Audio thread: the blend's values alone, without its filter shapes.
+void applyMorphRows(const morph::MorphController& morph, const ModulationView& modulation, ParamSnapshot& snap,
+                    OutputStage& out, NoteModeController::Snapshots& notes);
 
 // Owns the DSP model, the oversampler, the working buffers, the ramps and the output smoothers.
 // The host's buffers are only read (inputs) and written (outputs); processing happens in buffers

@@ -172,10 +172,21 @@ BlockParamRecord::BlockParamRecord()
 {
   for (auto& v : mValues)
     v.store(0.0, std::memory_order_relaxed);
+  for (auto& v : mPlain)
+    v.store(0.0, std::memory_order_relaxed);
+}
+
+std::optional<double> BlockParamRecord::plainValue(int param) const
+{
+  if (param < 0 || param >= kNumParams || (param != par_oversampling && conversionOf(param) == Conversion::None))
+    return std::nullopt;
+  return mPlain[static_cast<size_t>(param)].load(std::memory_order_relaxed);
 }
 
 bool BlockParamRecord::store(int param, double plainValue)
 {
+  if (param >= 0 && param < kNumParams)
+    mPlain[static_cast<size_t>(param)].store(plainValue, std::memory_order_relaxed);
   if (param == par_oversampling)
   {
     const double exponent = std::isnan(plainValue) ? 0.0 : std::clamp(std::trunc(plainValue), 0.0, 3.0);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "product/dsp/pass_types.h"
 #include "product/dsp/vemlor_model.h"
@@ -134,6 +135,9 @@ public:
   bool store(int param, double plainValue);
   // Any thread: the stored (converted) value.
   double value(int param) const { return mValues[static_cast<size_t>(param)].load(std::memory_order_relaxed); }
+  // Any thread: the plain value last stored for a parameter the audio path reads from here; none for
+  // others.
+  std::optional<double> plainValue(int param) const;
   // Any thread: moves after every store.
   uint64_t changes() const { return mChanges.load(std::memory_order_acquire); }
   // 2 to the power of the oversampling parameter: 1, 2, 4 or 8.
@@ -146,6 +150,7 @@ public:
 
 private:
   std::array<std::atomic<double>, kNumParams> mValues;
+  std::array<std::atomic<double>, kNumParams> mPlain;
   std::atomic<double> mOversampling{1.0};
   std::atomic<uint64_t> mChanges{0};
 };

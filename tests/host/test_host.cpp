@@ -655,7 +655,11 @@ void Plugin::setHabit(HostHabit habit)
     }
     handler.whileRestarting = [this, writes](int32) {
       if (const std::optional<std::vector<uint8_t>> state = getState())
+      {
+        if (betweenReloadReads)
+          betweenReloadReads();
         setState(*state);
+      }
       if (writes)
         readValuesIntoCopy(true);
     };

@@ -270,6 +270,10 @@ public:
   // time passes while a host reads: a test moves the plug-in's idle clock on there.
   std::function<void()> beforeEachReadUnderLock;
 
+  // Runs between the getState and the setState of a reloading habit's answer to a restart, as blocks
+  // of a running engine may (qtractor reads and writes the state on its main thread meanwhile).
+  std::function<void()> betweenReloadReads;
+
   // Main thread: the host takes on a habit from now on (kPolite at creation).
   void setHabit(HostHabit habit);
   HostHabit habit() const { return hostHabit; }

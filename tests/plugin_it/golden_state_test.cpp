@@ -1,14 +1,17 @@
 // States saved by an earlier build, kept as files: each loads and is written back byte for byte, so
 // a change that moves a byte of the state format fails here before a user's session does.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "product/params/morph_param_table.h"
 #include "tests/plugin_it/support.h"
 
 namespace vemlor::plugin_it {
@@ -21,6 +24,24 @@ std::vector<uint8_t> readFile(const fs::path& path)
 {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The state's bytes, with MORPH on the parameters the morph field sets left out: those take the field's
+// blend at the cursor, which is what plays, whatever an earlier build saved there.
+std::vector<uint8_t> withoutFieldRows(const std::vector<uint8_t>& state)
+{
+  std::optional<ParsedChunk> parsed = parseChunk(state);
+  if (!parsed)
+    return state;
+  Chunk& chunk = parsed->chunk;
+  if (chunk.param(par_morph_active) > 0.5)
+  {
+    for (const morph::MorphParamRow& row : morph::kMorphParams)
+      chunk.param(row.param) = 0.0;
+  }
+  std::vector<uint8_t> bytes = writeChunk(chunk);
+  bytes.insert(bytes.end(), state.begin() + static_cast<long>(std::min(bytes.size(), state.size())), state.end());
+  return bytes;
 }
 
 struct Fixture
@@ -88,10 +109,10 @@ TEST(GoldenState, EachSavedStateLoadsAndIsWrittenBackByteForByte)
     Instance instance;
     ASSERT_TRUE(instance) << instance.session.error;
     ASSERT_TRUE(instance.setState(saved));
-    EXPECT_EQ(instance.state(), saved);
+    EXPECT_EQ(withoutFieldRows(instance.state()), withoutFieldRows(saved));
     // Idle work after the load (latency report, committing the restored edits) changes nothing.
     instance.session.host.pump(20);
-    EXPECT_EQ(instance.state(), saved);
+    EXPECT_EQ(withoutFieldRows(instance.state()), withoutFieldRows(saved));
   }
 }
 

@@ -8,6 +8,7 @@
 // (qtractor after every restart) changes nothing.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -284,17 +285,11 @@ struct HeldSession : OwnInstance
       return ardour->shown(hostId(param));
     return static_cast<float>(plugin->controller()->getParamNormalized(hostId(param)));
   }
-  // Names of the parameters the host shows otherwise than they play, the values the morph field drove
-  // included.
+  // Names of the parameters the host shows otherwise than the blocks play them, the values the morph
+  // field drives included.
   std::string shownOtherwise()
   {
-    std::string names;
-    for (int i = 0; i < kNumParams; ++i)
-    {
-      if (shown(i) != static_cast<float>(plug->GetParam(i)->GetNormalized()))
-        names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
-    }
-    return names;
+    return plugin_it::shownOtherwise(*plug, [this](int param) { return shown(param); });
   }
   // Names of the parameters that hold what the morph field drove them to, never told to the host.
   std::string fieldRows()
@@ -678,7 +673,13 @@ TEST(HeldState, AnOversamplingChangeInAHostThatWritesBackWhatItReadsChangesNothi
           ASSERT_TRUE(reopened.start()) << reopened.error;
           ASSERT_TRUE(reopened.plugin->setState(*savedAfter));
           reopened.pass();
-          EXPECT_EQ(reopened.values(), plays) << "what the reopened session plays";
+          // The field's blend of the points as the state holds them (single precision).
+          const Patch reopenedPlays = reopened.values();
+          for (size_t i = 0; i < plays.size(); ++i)
+          {
+            EXPECT_NEAR(reopenedPlays[i], plays[i], 1e-6 * std::max(1.0, std::abs(plays[i])))
+              << "what the reopened session plays: " << paramName(static_cast<int>(i));
+          }
         }
       }
     }

@@ -471,7 +471,8 @@ TEST_P(UnderHabit, TheStateItHoldsWrittenBackChangesNothing)
 // values the host was never told of as edits. The host reads them as they play; it writes every value
 // back as it read it (a float of it, through the controller and a block), changes oversampling (a
 // restart, which the habit answers its way) and writes one of the field's rows: nothing changes but
-// what the host wrote, which stays and plays, with no undo step, no modified mark and the same identity.
+// the oversampling the host wrote; the field takes its row back, which plays the field's value all along;
+// no undo step, no modified mark and the same identity.
 TEST_P(UnderHabit, WhatTheFieldDroveIsReadWrittenBackAndWrittenOverWithNoStepOrMark)
 {
   MorphingSession s;
@@ -528,8 +529,7 @@ TEST_P(UnderHabit, WhatTheFieldDroveIsReadWrittenBackAndWrittenOverWithNoStepOrM
 
   Patch expected = played;
   expected[par_oversampling] = factor;
-  expected[static_cast<size_t>(row)] = step;
-  EXPECT_EQ(s.values(), expected) << "what plays";
+  EXPECT_EQ(s.values(), expected) << "what plays: the field takes its row back, window or not";
   EXPECT_EQ(s.undoDepth(), undo);
   EXPECT_EQ(s.redoDepth(), redo);
   EXPECT_EQ(s.presets().patchIdentity(), identity);

@@ -20,13 +20,13 @@
 #include "tests/gfx_harness/headless_platform.h"
 #include "tests/gfx_harness/input_driver.h"
 #include "tests/host/ardour_values.h"
-#include "tests/plugin_it/own_instance.h"
-#include "tests/plugin_it/pad_cursor_drag.h"
+#include "tests/plugin_it/hosted_field.h"
 
 namespace vemlor::plugin_it {
 namespace {
 
 using namespace zarvo;
+using namespace hosted_field;
 using plugkit::IPluginVST3ProcessorBase;
 using plugkit::gfx::IRECT;
 using plugkit::gfx::test::InputDriver;
@@ -36,31 +36,6 @@ using testhost::HandlerCall;
 using testhost::HostApplication;
 using testhost::HostHabit;
 
-constexpr int32 kValuesFlag = Steinberg::Vst::kParamValuesChanged;
-constexpr int32 kOffBlock = 64;
-constexpr uint64_t kOffIdleMs = plugkit::IPluginAPIBase::kIdleTimerIntervalMs;
-// The controller number mapped to MORPH in the rows that switch it with one.
-constexpr int kMorphCC = 20;
-
-ParamID paramId(int param) { return static_cast<ParamID>(param); }
-
-enum class OffHost
-{
-  kArdour,           // its own copy of the values, no run loop while the plug-in's window is closed
-  kArdourWindowOpen, // the same with the plug-in's window open: its run loop ticks
-  kOrdinary,         // reads the controller's values when told to
-  kReloading,        // as qtractor: answers every restart by writing back the state it reads
-  kEchoing,          // as JUCE-based hosts (DawDreamer): writes each edit back while it handles it
-};
-
-// How the host turns MORPH off (and, for a row that needs it, on again).
-enum class OffWay
-{
-  kControllerWrite, // the host's own control: Ardour's copy and next block, then its read of the value
-  kAutomation,      // only the process data of a block
-  kMidiController,  // a controller mapped to MORPH, in the process data
-};
-
 // What the field left before MORPH goes off.
 enum class FieldBefore
 {
@@ -68,231 +43,6 @@ enum class FieldBefore
   kNeverOpened,    // the instance's editor never opened: the field drove nothing
   kAnnouncedSince, // driven, then MORPH off and on again by the host, the editor closed: nothing since
 };
-
-bool isArdour(OffHost kind) { return kind == OffHost::kArdour || kind == OffHost::kArdourWindowOpen; }
-
-// A new instance, on its starter preset with MORPH on, in a host of that kind, a controller mapped to
-// MORPH; its editor opens on the headless backend when a test asks.
-struct HostedField : OwnInstance
-{
-  explicit HostedField(OffHost kind)
-    : OwnInstance(kind != OffHost::kArdour, isArdour(kind) ? HostApplication::kArdour : HostApplication::kName)
-  {
-    if (!plugin)
-      return;
-    if (isArdour(kind))
-      ardour = std::make_unique<testhost::ArdourValues>(host, *plugin, IPluginVST3ProcessorBase::kBypassParamId);
-    if (kind == OffHost::kReloading)
-      plugin->setHabit(HostHabit::kReloadOnRestart);
-    if (kind == OffHost::kEchoing)
-      plugin->setHabit(HostHabit::kEchoEdits);
-    plug->SetMakeGraphicsFunc([this] {
-      return std::make_unique<plugkit::gfx::test::HeadlessGfx>(*plug, platform, recorder, ui::kEditorWidth,
-                                                               plug->currentUIHeight(), 60, plug->takeEditorScale());
-    });
-    plug->ccMediator().mapper().addMapping(kMorphCC, par_morph_active);
-  }
-
-  // Blocks and idle ticks, as time passes with the engine running; idle ticks only while the host's
-  // engine has not started yet.
-  void pass(int ticks = 3)
-  {
-    for (int i = 0; i < ticks; ++i)
-    {
-      if (plugin->isProcessing())
-      {
-        EXPECT_TRUE((ardour ? ardour->block(kOffBlock) : plugin->process(kOffBlock)).clean());
-      }
-      idle(kOffIdleMs);
-    }
-  }
-
-  // The editor opens, the field drives the parameters for a while, and the editor closes.
-  void openAndCloseTheEditor()
-  {
-    plug->editorUI().currentTab = 0;
-    plug->OpenWindow(nullptr);
-    ASSERT_NE(plug->GetUI(), nullptr);
-    pass(5);
-    plug->CloseWindow();
-    pass();
-  }
-
-  // The editor open on the frequencies tab, where the main filter's note switch is.
-  void openTheEditor()
-  {
-    plug->editorUI().currentTab = 1;
-    plug->OpenWindow(nullptr);
-    ASSERT_NE(plug->GetUI(), nullptr);
-    pass();
-  }
-  plugkit::gfx::test::HeadlessGfx& G() { return *static_cast<plugkit::gfx::test::HeadlessGfx*>(plug->GetUI()); }
-  void settle()
-  {
-    platform.nowMs += 500.0;
-    pass();
-    G().Tick();
-  }
-  void clickNoteSwitch()
-  {
-    const IRECT r = G().GetControlWithParamIdx(par_main_midi_note_on)->GetRECT();
-    InputDriver(G()).Click(r.MW(), r.MH());
-    settle();
-  }
-  // The blend cursor dragged across the field.
-  void dragBlendCursor()
-  {
-    const double x = plug->GetParam(par_morph_x)->Value();
-    ASSERT_TRUE(dragPadCursor(G())) << "the editor shows the morph pad";
-    settle();
-    ASSERT_NE(plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
-  }
-  // The host writes a parameter through its control and sends it in its next block, without time
-  // passing.
-  void hostWrites(int param, double value)
-  {
-    if (ardour)
-    {
-      ardour->write(paramId(param), value);
-      ardour->read(paramId(param));
-      return;
-    }
-    plugin->controller()->setParamNormalized(paramId(param), value);
-    plugin->addParameterChange(paramId(param), 0, value);
-  }
-  void writeMorph(double value) { hostWrites(par_morph_active, value); }
-  // The host sends a note on, and its engine runs long enough for any glide to end.
-  void playNote(Steinberg::int16 pitch)
-  {
-    plugin->addEvent(testhost::noteOnEvent(0, pitch, 1.0f));
-    for (int block = 0; block < 256; ++block)
-    {
-      EXPECT_TRUE((ardour ? ardour->block(512) : plugin->process(512)).clean());
-    }
-    pass();
-  }
-  // The window's MORPH switch clicked.
-  void clickMorphSwitch()
-  {
-    const IRECT r = G().GetControlWithParamIdx(par_morph_active)->GetRECT();
-    InputDriver(G()).Click(r.MW(), r.MH());
-    settle();
-  }
-  // With the window open, MORPH off and on again from the window on a patch whose filter shapes are
-  // plain pass types (the host writes them so): the cursor sits on the teleport point, which holds that
-  // patch, so the window's next off goes at once, baking nothing.
-  void openASessionTheWindowEndsAtOnce()
-  {
-    if (plug->morphController().morphOn())
-      clickMorphSwitch();
-    ASSERT_FALSE(plug->morphController().morphOn());
-    for (int blendSwitch : {par_main_ub_on, par_preFlt_A_ub_on, par_preFlt_B_ub_on})
-      hostWrites(blendSwitch, 0.0);
-    pass();
-    clickMorphSwitch();
-    ASSERT_TRUE(plug->morphController().morphOn()) << "a session the window opened";
-    const morph::MorphController& field = plug->morphController();
-    constexpr double tolerance = morph::MorphController::kShapeTolerance;
-    ASSERT_FALSE(field.resolveBlendShapeView(tolerance).userBlend);
-    ASSERT_FALSE(field.resolvePreFltBlendShapeView(morph::kPreFltAShape, tolerance, nullptr).userBlend);
-    ASSERT_FALSE(field.resolvePreFltBlendShapeView(morph::kPreFltBShape, tolerance, nullptr).userBlend);
-  }
-
-  void setMorph(OffWay way, double value)
-  {
-    switch (way)
-    {
-    case OffWay::kControllerWrite:
-      if (ardour)
-      {
-        ardour->write(paramId(par_morph_active), value);
-        ardour->read(paramId(par_morph_active));
-      }
-      else
-      {
-        plugin->controller()->setParamNormalized(paramId(par_morph_active), value);
-        plugin->addParameterChange(paramId(par_morph_active), 0, value);
-      }
-      break;
-    case OffWay::kAutomation:
-      if (ardour)
-        ardour->write(paramId(par_morph_active), value);
-      else
-        plugin->addParameterChange(paramId(par_morph_active), 0, value);
-      break;
-    case OffWay::kMidiController:
-      plugin->addParameterChange(IPluginVST3ProcessorBase::kMidiCCParamStartId + kMorphCC, 0, value);
-      break;
-    }
-    pass();
-  }
-
-  // The value the host shows for a parameter: Ardour's copy, else what the controller answers.
-  float shown(int param)
-  {
-    if (ardour)
-      return ardour->shown(paramId(param));
-    return static_cast<float>(plugin->controller()->getParamNormalized(paramId(param)));
-  }
-  // What plays, as a host keeps values (Ardour writes back what it read, in single precision).
-  std::vector<float> playedNormalized()
-  {
-    std::vector<float> values;
-    for (int i = 0; i < kNumParams; ++i)
-      values.push_back(static_cast<float>(plug->GetParam(i)->GetNormalized()));
-    return values;
-  }
-  // The names of the parameters the host shows otherwise than the plug-in plays them. Another host than
-  // Ardour shows the MORPH switch it wrote itself, whatever its controller holds.
-  std::vector<std::string> shownOtherwise()
-  {
-    const std::vector<float> played = playedNormalized();
-    std::vector<std::string> names;
-    for (int i = 0; i < kNumParams; ++i)
-    {
-      if (!ardour && i == par_morph_active)
-        continue;
-      if (shown(i) != played[static_cast<size_t>(i)])
-        names.push_back(plug->GetParam(i)->GetName());
-    }
-    return names;
-  }
-
-  // From here on restarts are counted.
-  void mark()
-  {
-    host.handler().clearCalls();
-    host.handler().clearOffMainThreadRestartFlags();
-  }
-  // The values restarts since the mark: each on the main thread, and one for any off it (Ardour's
-  // engine thread, where it takes them unrecorded).
-  int valuesRestarts()
-  {
-    int count = 0;
-    for (const HandlerCall& call : host.handler().calls())
-      count += call.kind == HandlerCall::Kind::RestartComponent && (call.flags & kValuesFlag) ? 1 : 0;
-    return count + ((host.handler().offMainThreadRestartFlags() & kValuesFlag) ? 1 : 0);
-  }
-  int mainThreadRestarts()
-  {
-    int count = 0;
-    for (const HandlerCall& call : host.handler().calls())
-      count += call.kind == HandlerCall::Kind::RestartComponent ? 1 : 0;
-    return count;
-  }
-
-  std::unique_ptr<testhost::ArdourValues> ardour;
-  plugkit::gfx::test::HeadlessPlatform platform;
-  plugkit::gfx::test::DrawRecorder recorder;
-};
-
-std::string joined(const std::vector<std::string>& names)
-{
-  std::string text;
-  for (const std::string& name : names)
-    text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
 
 TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoStepOrMark)
 {
@@ -325,7 +75,7 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
         ASSERT_TRUE(f.plugin->startProcessing({})) << f.plugin->lastError();
         f.pass();
         ASSERT_TRUE(f.plug->morphController().morphOn()) << "a new instance morphs";
-        ASSERT_EQ(joined(f.shownOtherwise()), "") << "the host shows the new instance's values";
+        ASSERT_EQ(f.shownOtherwise(), "") << "the host shows the new instance's values";
 
         if (b.value != FieldBefore::kNeverOpened)
         {
@@ -333,7 +83,7 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
           // Another host reads what the field drove, though it was not told of it.
           if (f.ardour)
           {
-            ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
+            ASSERT_NE(f.shownOtherwise(), "") << "the field drove values the host was not told of";
           }
         }
         if (b.value == FieldBefore::kAnnouncedSince)
@@ -342,7 +92,7 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
           f.setMorph(w.value, 1.0);
           ASSERT_TRUE(f.plug->morphController().morphOn());
         }
-        const std::vector<float> played = f.playedNormalized();
+        const std::vector<float> played = playedNormalized(*f.plug);
         const size_t undoDepth = f.presets().undoStack().size();
         const PatchIdentity identity = f.presets().patchIdentity();
         f.mark();
@@ -353,10 +103,10 @@ TEST(MorphOffElsewhere, TheHostIsToldOnceToReadTheValuesTheFieldLeftWithNoUndoSt
         ASSERT_EQ(f.plug->GetParam(par_morph_active)->Value(), 0.0);
 
         EXPECT_EQ(f.valuesRestarts(), b.value == FieldBefore::kDriven ? 1 : 0);
-        EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+        EXPECT_EQ(f.shownOtherwise(), "") << "the host shows what plays";
         std::vector<float> expected = played;
         expected[par_morph_active] = 0.f;
-        EXPECT_EQ(f.playedNormalized(), expected) << "the field's values stay, nothing baked or reverted";
+        EXPECT_EQ(playedNormalized(*f.plug), expected) << "the field's values stay, nothing baked or reverted";
         EXPECT_EQ(f.presets().undoStack().size(), undoDepth);
         EXPECT_FALSE(f.presets().editPending());
         EXPECT_EQ(f.presets().patchIdentity().modified, identity.modified);
@@ -392,6 +142,7 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     bool drag;          // the blend cursor dragged after the note switch
     bool blockOnly;     // the off in a block only (an automation lane), else through the control too
     Then then;
+    bool dragFirst = false; // the drag before the note switch, no block between them
   };
   const Row rows[] = {
     {"an ordinary host whose first block carries the off", OffHost::kOrdinary, false, false, false, Then::kNothing},
@@ -412,6 +163,8 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     {"Ardour, the window closed right after the off", OffHost::kArdour, true, false, false, Then::kWindowCloses},
     {"Ardour, a drag in between, the window closed right after an automated off", OffHost::kArdour, true, true, true,
      Then::kWindowCloses},
+    {"Ardour with its window open, a drag and then the note switch with no block between", OffHost::kArdourWindowOpen,
+     false, true, false, Then::kNothing, true},
   };
   for (const Row& row : rows)
   {
@@ -425,9 +178,16 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
     f.pass();
     ASSERT_TRUE(f.plug->morphController().morphOn()) << "a new instance morphs";
     ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
+    if (row.dragFirst)
+    {
+      // No idle tick either before the switch.
+      const double x = f.plug->GetParam(par_morph_x)->Value();
+      ASSERT_TRUE(dragPadCursor(f.G()));
+      ASSERT_NE(f.plug->GetParam(par_morph_x)->Value(), x) << "the cursor moved";
+    }
     f.clickNoteSwitch();
     ASSERT_EQ(f.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
-    if (row.drag)
+    if (row.drag && !row.dragFirst)
     {
       ASSERT_NO_FATAL_FAILURE(f.dragBlendCursor());
     }
@@ -436,7 +196,7 @@ TEST(MorphOffElsewhere, ACutoffThatFollowsNotesKeepsWhatPlayedAndTheHostShowsIt)
       SCOPED_TRACE(when);
       const double cutoff = f.plug->GetParam(par_main_cutoff_hz)->Value();
       EXPECT_NEAR(cutoff, heard, 1e-6 * heard) << "the cutoff that played";
-      EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+      EXPECT_EQ(f.shownOtherwise(), "") << "the host shows what plays";
     };
     f.mark();
 
@@ -587,7 +347,7 @@ TEST(MorphOffElsewhere, NoMorphOffMovesACutoffThatFollowsNotesWhateverItsNoteShi
             ASSERT_NO_FATAL_FAILURE(f.openTheEditor());
           }
           EXPECT_NEAR(f.plug->GetParam(par_main_cutoff_hz)->Value(), heard, 1e-6 * heard) << "the pitch that played";
-          EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+          EXPECT_EQ(f.shownOtherwise(), "") << "the host shows what plays";
           if (off.value != OffBy::kWindowBaking)
           {
             EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
@@ -653,7 +413,7 @@ TEST(MorphOffElsewhere, TheWindowsOffAtOnceLeavesTheHostOnWhatPlays)
     // Ardour writes back the value it reads, in single precision.
     EXPECT_FLOAT_EQ(static_cast<float>(f.plug->GetParam(par_main_drive)->GetNormalized()), static_cast<float>(blend))
       << "the drive that played";
-    EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    EXPECT_EQ(f.shownOtherwise(), "") << "the host shows what plays";
     EXPECT_EQ(f.valuesRestarts(), 1) << "the host is told once to read the values";
     EXPECT_EQ(f.presets().undoStack().size(), undoDepth) << "nothing baked";
     EXPECT_FALSE(f.presets().editPending());
@@ -705,7 +465,7 @@ TEST(MorphOffElsewhere, TheBakeKeepsADriveAnUndoBroughtBack)
     f.pass(8);
     ASSERT_FALSE(f.plug->morphController().morphOn());
     EXPECT_EQ(f.plug->GetParam(par_main_drive)->Value(), stepped) << "the drive that played";
-    EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    EXPECT_EQ(f.shownOtherwise(), "") << "the host shows what plays";
     EXPECT_NEAR(f.chunk().param(par_main_drive), stepped, 1e-9) << "the saved state's drive";
   }
 }
@@ -757,7 +517,7 @@ TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
       ASSERT_NE(f.plug->GetUI(), nullptr);
       f.pass(5);
       ASSERT_TRUE(f.plug->morphController().morphOn());
-      ASSERT_NE(joined(f.shownOtherwise()), "") << "the field drove values the host was not told of";
+      ASSERT_NE(f.shownOtherwise(), "") << "the field drove values the host was not told of";
       f.ardour->write(paramId(par_morph_active), 0.0);
       if (row.announcing == Announcing::kMorphOffThroughItsControl)
         f.ardour->read(paramId(par_morph_active));
@@ -775,7 +535,7 @@ TEST(MorphOffElsewhere, AnAnnouncementKeepsAHostWriteMadeBeforeIt)
     EXPECT_EQ(f.ardour->shown(paramId(par_oversampling)), static_cast<float>(written)) << "what Ardour shows";
     EXPECT_EQ(oversampling.GetNormalized(), written) << "what plays";
     EXPECT_EQ(f.valuesRestarts(), 1);
-    EXPECT_EQ(joined(f.shownOtherwise()), "") << "the host shows what plays";
+    EXPECT_EQ(f.shownOtherwise(), "") << "the host shows what plays";
     EXPECT_EQ(f.plug->morphController().morphOn(), row.announcing == Announcing::kNewInstance);
     EXPECT_EQ(f.host.handler().frozenRestarts(), 0);
   }

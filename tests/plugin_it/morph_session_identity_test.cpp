@@ -253,19 +253,12 @@ struct MorphEditor : OwnInstance
     ASSERT_TRUE(plugin->process(64).clean());
     settle();
   }
-  // The names of the parameters the host shows otherwise than the plug-in plays them, as the host keeps
-  // values (in single precision).
+  // The names of the parameters the host shows otherwise than the blocks play them.
   std::string shownOtherwise()
   {
-    std::string names;
-    for (int i = 0; i < kNumParams; ++i)
-    {
-      const auto shown =
-        static_cast<float>(plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(i)));
-      if (shown != static_cast<float>(plug->GetParam(i)->GetNormalized()))
-        names += (names.empty() ? "" : ", ") + std::string(plug->GetParam(i)->GetName());
-    }
-    return names;
+    return plugin_it::shownOtherwise(*plug, [this](int param) {
+      return static_cast<float>(plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(param)));
+    });
   }
   // A block in which the host sends a note off.
   void releaseNote(Steinberg::int16 pitch)

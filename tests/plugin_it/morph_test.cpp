@@ -112,9 +112,10 @@ TEST(PluginMorph, APositionOnAPointPlaysThatPointsSound)
   }
 }
 
-// Host automation switching morph off takes effect in the same block and bakes nothing into the
-// parameters.
-TEST(PluginMorph, TheHostSwitchingMorphOffPlaysTheBasePatchAtOnce)
+// Host automation switching morph off takes effect in the same block and bakes nothing: the field's
+// values play on from that block (its filter shapes aside) and are what the parameters then hold, and
+// the points stay.
+TEST(PluginMorph, TheHostSwitchingMorphOffPlaysOnTheFieldsValuesAtOnce)
 {
   Instance instance;
   ASSERT_TRUE(instance) << instance.session.error;
@@ -128,7 +129,7 @@ TEST(PluginMorph, TheHostSwitchingMorphOffPlaysTheBasePatchAtOnce)
   const Stereo input = drumSignal(0.5);
   ASSERT_TRUE(instance.setChunk(chunk));
   ASSERT_TRUE(instance.restart());
-  const Stereo expected = render(instance.plugin(), input);
+  const Stereo unmorphed = render(instance.plugin(), input);
 
   chunk.param(par_morph_active) = 1.0;
   chunk.param(par_morph_x) = 0.45;
@@ -136,19 +137,23 @@ TEST(PluginMorph, TheHostSwitchingMorphOffPlaysTheBasePatchAtOnce)
   ASSERT_TRUE(instance.setChunk(chunk));
   ASSERT_TRUE(instance.restart());
   const Stereo morphed = render(instance.plugin(), input);
-  EXPECT_GT(maxDifference(morphed, expected), 1e-3) << "the blend sounds unlike the base patch";
+  EXPECT_GT(maxDifference(morphed, unmorphed), 1e-3) << "the blend sounds unlike the base patch";
 
   ASSERT_TRUE(instance.restart());
   const Stereo switchedOff = render(instance.plugin(), input, [&](int block) {
     if (block == 0)
       instance.plugin().addParameterChange(par_morph_active, 0, 0.0);
   });
-  EXPECT_LE(maxDifference(switchedOff, expected), 1e-9);
+  EXPECT_GT(maxDifference(switchedOff, unmorphed), 1e-3) << "the base patch does not come back";
 
   instance.session.host.pump(20);
-  Chunk after = instance.chunk().chunk;
-  after.param(par_morph_active) = 1.0;
-  EXPECT_EQ(after.params, chunk.params) << "the base patch is as it was";
+  const Chunk after = instance.chunk().chunk;
+  EXPECT_EQ(after.param(par_morph_active), 0.0);
+  EXPECT_EQ(after.morph.points, chunk.morph.points) << "the points are as they were";
+  ASSERT_TRUE(instance.setChunk(after));
+  ASSERT_TRUE(instance.restart());
+  EXPECT_LE(maxDifference(render(instance.plugin(), input), switchedOff), 1e-9)
+    << "the parameters hold what played from the off on";
 }
 
 // Two points that differ only in output gain: the gain the output shows along the path from one

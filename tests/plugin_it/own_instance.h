@@ -87,6 +87,33 @@ struct OwnInstance
   std::string error;
 };
 
+// The normalised value the blocks play of each parameter, as a host keeps values (single precision):
+// what the audio path applies where it reads the parameter (Vemlor::playedValue), else the parameter.
+inline std::vector<float> playedNormalized(const Vemlor& plug)
+{
+  std::vector<float> values;
+  for (int i = 0; i < zarvo::kNumParams; ++i)
+  {
+    const plugkit::IParam& p = *plug.GetParam(i);
+    values.push_back(static_cast<float>(p.ToNormalized(plug.playedValue(i).value_or(p.Value()))));
+  }
+  return values;
+}
+
+// The names of the parameters a host shows otherwise than the blocks play them; `shown` is what the
+// host shows of a parameter, and `leaveOut` one it shows its own way (-1: none).
+inline std::string shownOtherwise(const Vemlor& plug, const std::function<float(int)>& shown, int leaveOut = -1)
+{
+  const std::vector<float> played = playedNormalized(plug);
+  std::string names;
+  for (int i = 0; i < zarvo::kNumParams; ++i)
+  {
+    if (i != leaveOut && shown(i) != played[static_cast<size_t>(i)])
+      names += (names.empty() ? "" : ", ") + std::string(plug.GetParam(i)->GetName());
+  }
+  return names;
+}
+
 // A factory preset's sound other than the patch now loaded.
 inline int anotherFactoryEntry(OwnInstance& instance, int step = 7)
 {

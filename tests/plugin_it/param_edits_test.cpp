@@ -202,9 +202,10 @@ TEST(PluginParamEdits, AfterEveryChangeTheHostReadsAndTheAudioPlaysThePluginsOwn
     }
     for (int i = 0; i < kNumParams; ++i)
     {
+      // A read finds the morph field's values at its cursor in the parameters first.
+      const double read = a.plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(i));
       const double own = a.plug->GetParam(i)->GetNormalized();
-      EXPECT_EQ(a.plugin->controller()->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(i)), own)
-        << paramName(i);
+      EXPECT_EQ(read, own) << paramName(i);
       if (after[static_cast<size_t>(i)] == before[static_cast<size_t>(i)] || askedToReread)
         continue;
       bool edited = false;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "product/params/morph_param_table.h"
 #include "tests/plugin_it/support.h"
 #include "tests/support/users_run.h"
 
@@ -163,19 +164,22 @@ TEST(PluginPresets, NewInstancesStartOnARandomStarterPreset)
     Instance instance;
     ASSERT_TRUE(instance) << instance.session.error;
     const auto host = instance.hostValues();
+    const Identity identity = instance.chunk().chunk.identity;
     const Starter* match = nullptr;
     for (const Starter& s : starters)
-    {
-      bool same = true;
-      for (size_t i = 0; i < host.size(); ++i)
-        same = same && std::abs(host[i] - s.normalized[i]) <= 1e-12;
-      if (same)
-        match = &s;
-    }
-    ASSERT_NE(match, nullptr) << "the host's parameters are those of a starter preset";
-    seen.insert(match->slot);
-    const Identity identity = instance.chunk().chunk.identity;
+      match = s.slot == identity.index ? &s : match;
+    ASSERT_NE(match, nullptr) << "the instance names a starter preset";
     EXPECT_EQ(identity, (Identity{1, match->slot, 0, match->name}));
+    // The rows the morph field sets play its blend of the seeded points.
+    for (size_t i = 0; i < host.size(); ++i)
+    {
+      if (morph::rowOf(static_cast<int>(i)) < 0)
+      {
+        EXPECT_NEAR(host[i], match->normalized[i], 1e-12)
+          << "the host reads the starter's " << paramName(static_cast<int>(i));
+      }
+    }
+    seen.insert(match->slot);
   }
   EXPECT_GE(seen.size(), 2u);
 }

@@ -318,7 +318,9 @@ TEST(PluginState, StoredValuesOutsideTheirRangeAreReadAsSafeValues)
   };
   Instance source;
   ASSERT_TRUE(source) << source.session.error;
-  const Chunk base = source.chunk().chunk;
+  // MORPH off: morphing, the field's rows would take its blend.
+  Chunk base = source.chunk().chunk;
+  base.param(par_morph_active) = 0.0;
 
   for (const SafeValueCase& c : cases)
   {

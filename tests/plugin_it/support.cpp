@@ -131,7 +131,7 @@ Chunk richChunk(const Chunk& base)
   const std::pair<int, double> values[] = {
     {par_oversampling, 2},        {par_dry_wet, 0.75},       {par_main_gain, -3.5},       {par_break_character, 4.25},
     {par_main_cutoff_hz, 1234.5}, {par_main_resonance, 0.7}, {par_main_pass_type, 3},     {par_main_pt_depth, 0.625},
-    {par_main_pt_tilt, -0.25},    {par_preFlt_A_hz, 523.25}, {par_damping_thresh, -42.5}, {par_morph_active, 1},
+    {par_main_pt_tilt, -0.25},    {par_preFlt_A_hz, 523.25}, {par_damping_thresh, -42.5}, {par_morph_active, 0},
     {par_morph_x, 0.3},           {par_morph_y, 0.6},
   };
   for (const auto& [index, value] : values)

@@ -3,6 +3,8 @@
 // its copy from the controller. Such a host must be left alone while nothing changes, must keep an
 // edit made while it moves the state, must never lose a value it set, and changes nothing when it
 // writes back what the morph field drove.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,8 +99,13 @@ std::vector<uint8_t> steppedState(bool morph)
   OwnInstance source(true);
   Chunk chunk = source.chunk();
   chunk.param(par_morph_active) = morph ? 1.0 : 0.0;
+  // Every point holds them too, so that morphing, the field's blend is the same steps.
   for (const SteppedValue& v : kSteppedValues)
+  {
     chunk.param(v.index) = v.plain;
+    for (int point = 0; point < static_cast<int>(chunk.morph.points.size()); ++point)
+      chunk.pointValue(point, v.index) = paramTable().normalized(v.index, v.plain);
+  }
   return componentState(chunk);
 }
 
@@ -122,6 +129,8 @@ TEST(ValueKeepingHosts, TheControllerHoldsTheStepASteppedParameterPlays)
 {
   OwnInstance a(true);
   ASSERT_TRUE(a.plugin) << a.error;
+  // MORPH off: morphing, the field's blend is what the rows play.
+  ASSERT_EQ(a.plugin->controller()->setParamNormalized(id(par_morph_active), 0.0), Steinberg::kResultOk);
   for (const SteppedValue& v : kSteppedValues)
   {
     SCOPED_TRACE(paramName(v.index));
@@ -176,6 +185,9 @@ TEST(ValueKeepingHosts, AnEditInProgressSurvivesTheHostsStateRoundTrips)
     a.idle(keeper, 4);
     a.host.handler().clearCalls();
 
+    // Morphing, the drag edits the points' sound (all of them selected), which the field then plays.
+    if (morph)
+      a.plug->morphController().engine().edit({.selection = morph::kPointBits});
     // A knob drag in the editor, with the host moving the state twice while it lasts.
     const double first = paramTable().normalized(par_main_detune, 22);
     const double last = paramTable().normalized(par_main_detune, -6);
@@ -220,7 +232,10 @@ TEST(ValueKeepingHosts, AnEditSurvivesSavingAndReopeningTheSession)
         ASSERT_TRUE(keeper.open({componentState(session), {}}));
         a.idle(keeper, 4);
 
-        // A knob drag in the editor, then the session is saved.
+        // A knob drag in the editor (morphing, of the points' sound, all of them selected), then the
+        // session is saved.
+        if (morph)
+          a.plug->morphController().engine().edit({.selection = morph::kPointBits});
         a.plug->BeginInformHostOfParamChangeFromUI(par_main_detune);
         a.plug->SendParameterValueFromUI(par_main_detune, paramTable().normalized(par_main_detune, 22));
         a.idle(keeper, 1);
@@ -261,6 +276,8 @@ TEST(ValueKeepingHosts, AValueTheHostSentWithABlockIsNoNewsToIt)
   OwnInstance a(true);
   ASSERT_TRUE(a.plugin) << a.error;
   ASSERT_TRUE(a.startProcessing());
+  // MORPH off: morphing, the field plays its own mix.
+  a.plugin->controller()->setParamNormalized(id(par_morph_active), 0.0);
   a.host.pump(kIdleTickMs);
   a.host.handler().clearCalls();
   const double value = paramTable().normalized(par_dry_wet, 0.25);
@@ -405,7 +422,9 @@ TEST(ValueKeepingHosts, WhatTheFieldDroveSurvivesTheHostsRoundTrips)
     for (int i = 0; i < kNumParams; ++i)
     {
       SCOPED_TRACE(paramName(i));
-      EXPECT_EQ(reopened.instance.plug->GetParam(i)->Value(), expected[static_cast<size_t>(i)])
+      // The field's blend of the points as the state holds them (single precision).
+      const double want = expected[static_cast<size_t>(i)];
+      EXPECT_NEAR(reopened.instance.plug->GetParam(i)->Value(), want, 1e-6 * std::max(1.0, std::abs(want)))
         << "what the reopened session plays";
     }
   }

@@ -21,8 +21,14 @@ TEST(PluginPatch, ANewInstancePlaysAStarterPresetUnderItsSeededMorphField)
   const auto& starters = factory.starterIndices();
   const auto it = std::find(starters.begin(), starters.end(), p.presets().currentIndex());
   ASSERT_NE(it, starters.end()) << "current list entry " << p.presets().currentIndex();
+  // The rows the morph field sets hold its blend of the seeded points.
   for (const auto& [index, value] : factory.starterParams()[static_cast<size_t>(it - starters.begin())])
-    EXPECT_EQ(p.param(index).Value(), p.param(index).Constrain(value)) << "parameter " << index;
+  {
+    if (morph::rowOf(index) < 0)
+    {
+      EXPECT_EQ(p.param(index).Value(), p.param(index).Constrain(value)) << "parameter " << index;
+    }
+  }
   // The default patch before the starter is one undo step away.
   EXPECT_EQ(p.undoSteps(), 1u);
 

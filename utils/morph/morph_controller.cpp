@@ -57,6 +57,7 @@ void MorphController::mirrorMorphParams()
   mMorphY = morphYParam();
   publish();
   mMorphOn = mParams.param(mTable.morphActive).Value() > 0.5;
+  mStoresBlend = mMorphOn.load();
 }
 
 bool MorphController::turnOffPending() const

@@ -221,8 +221,20 @@ public:
   // identity of its own, a pending turn-off with it; morphing on, a session starts from the restored
   // patch and identity.
   void restartSessionAfterRestore();
-  // Every idle tick while the editor is open: the parameters and controls the field drives.
+  // Every idle tick: storeFieldValues, then, while the editor is open, showFieldControls.
   void syncControls();
+  // Every idle tick and before every host call: the field's values at the cursor go into the
+  // parameters of the rows it sets, as the audio thread plays them (no host edit, no undo step, no
+  // mark), the window open or not; after a MORPH off that baked nothing, the blend the blocks played
+  // last. The blend is made again only when the field or the cursor moved.
+  void storeFieldValues();
+  // Every idle tick while the editor is open: the controls of the rows the field drives.
+  void showFieldControls();
+  // Audio thread, at the first block that finds MORPH off after blending: true when the parameters may
+  // not hold the blend the blocks played last, which then plays on until blendHeldAtOff is false.
+  bool holdBlendAtOff();
+  // Audio thread: the blend held at MORPH off is not in the parameters yet.
+  bool blendHeldAtOff() const { return mHeldAtOff.load(std::memory_order_acquire); }
   // The field drives the parameters: morphing, and no point to edit.
   bool drivesParams() const;
   // The field drives this parameter and sets it again at the next idle tick: a value the editor sends
@@ -359,6 +371,10 @@ private:
   // Every idle tick: a kept row goes back to the field once a controller holds it, the field's blend
   // of it moved or morphing is off.
   void releaseKeptRows();
+  // The field's blend at a position, made again only when the field or the position moved.
+  const MorphValues& blendAt(double x, double y);
+  // The blend into the rows the field sets; true when a parameter took another value.
+  bool storeBlend(const MorphValues& blend);
   // A cutoff row whose filter follows notes: it plays the glide's pitch, never the field's blend.
   bool rowFollowsNotes(size_t r) const
   {
@@ -409,6 +425,24 @@ private:
   static_assert(kNumMorphParams <= 64);
   std::atomic<uint64_t> mKeptRows{0};
   MorphValues mKeptBlend{};
+  // The last blend made on the main thread: the edit of the field and the position it was made from.
+  struct BlendCache
+  {
+    bool valid = false;
+    uint64_t edits = 0;
+    double x = 0.0;
+    double y = 0.0;
+    MorphValues values{};
+  };
+  BlendCache mBlendCache;
+  // Where the parameters hold the field's blend (NaN: nowhere), read by the audio thread at MORPH off;
+  // raised by it when it plays on a blend they do not hold, lowered once they do.
+  std::atomic<double> mStoredX{std::numeric_limits<double>::quiet_NaN()};
+  std::atomic<double> mStoredY{std::numeric_limits<double>::quiet_NaN()};
+  std::atomic<bool> mHeldAtOff{false};
+  // The rows the field sets play its blend (morphing with no point focused), or did up to a MORPH off
+  // that no bake, restore or preset wrote the sound at. Written by the main thread.
+  std::atomic<bool> mStoresBlend{false};
   static MorphValues unsetRows()
   {
     MorphValues rows{};

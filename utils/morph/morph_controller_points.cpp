@@ -263,7 +263,7 @@ void MorphController::releaseKeptRows()
     kept = 0;
   else if (mEngine.editState().focus < 0)
   {
-    const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
+    const MorphValues& resolved = blendAt(morphXParam(), morphYParam());
     for (size_t r = 0; r < kNumMorphParams; ++r)
     {
       if (resolved[r] != mKeptBlend[r] || mParams.heldByController(mTable.rows[r].param))
@@ -273,29 +273,102 @@ void MorphController::releaseKeptRows()
   mKeptRows.store(kept, std::memory_order_relaxed);
 }
 
+const MorphValues& MorphController::blendAt(double x, double y)
+{
+  const uint64_t edits = mEngine.editCount();
+  BlendCache& c = mBlendCache;
+  if (!c.valid || c.edits != edits || c.x != x || c.y != y)
+    c = {true, edits, x, y, mEngine.resolvedAt(x, y)};
+  return c.values;
+}
+
+bool MorphController::storeBlend(const MorphValues& blend)
+{
+  bool moved = false;
+  for (size_t r = 0; r < kNumMorphParams; ++r)
+  {
+    if (!fieldSetsRow(r))
+      continue;
+    const int param = mTable.rows[r].param;
+    const double was = mParams.param(param).Value();
+    mParams.setFromField(param, plainOf(param, blend[r]));
+    moved = moved || mParams.param(param).Value() != was;
+    if (mMorphOn)
+      mFieldDriven[r] = currentNormalized(param);
+  }
+  return moved;
+}
+
+void MorphController::storeFieldValues()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  // The controller's own edits (a bake, a point applied) are what plays next.
+  if (mApplyingPoint)
+    return;
+  forgetRowsSetElsewhere();
+  releaseKeptRows();
+  if (mMorphOn)
+  {
+    mStoresBlend = fieldSetsRows();
+    const double x = morphXParam();
+    const double y = morphYParam();
+    if (mStoresBlend)
+      storeBlend(blendAt(x, y));
+    // A focused point's sound is in the parameters and plays wherever the cursor is.
+    mStoredX.store(x, std::memory_order_relaxed);
+    mStoredY.store(y, std::memory_order_release);
+    // Morphing again, the blocks blend: nothing is held from an earlier off.
+    mHeldAtOff.store(false, std::memory_order_release);
+    return;
+  }
+  if (!mHeldAtOff.load(std::memory_order_acquire))
+    return;
+  // Blocks switched MORPH off after they blended where the parameters do not hold it: the blend they
+  // played last goes on playing, unless a bake or a restore wrote the sound.
+  const double x = mEngine.positionX();
+  const double y = mEngine.positionY();
+  if (mStoresBlend.exchange(false) && storeBlend(blendAt(x, y)))
+    mOffToAnnounce = true;
+  mStoredX.store(x, std::memory_order_relaxed);
+  mStoredY.store(y, std::memory_order_release);
+  mHeldAtOff.store(false, std::memory_order_release);
+}
+
+bool MorphController::holdBlendAtOff()
+{
+  PLUGKIT_ASSERT_AUDIO_THREAD();
+  // A bake, a restore or a focused point put what plays next into the parameters.
+  if (!mStoresBlend.load(std::memory_order_relaxed))
+    return false;
+  const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+  const double y = mStoredY.load(std::memory_order_acquire);
+  const double x = mStoredX.load(std::memory_order_relaxed);
+  if (same(x, mEngine.positionX()) && same(y, mEngine.positionY()))
+    return false;
+  mHeldAtOff.store(true, std::memory_order_release);
+  return true;
+}
+
 void MorphController::syncControls()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  forgetRowsSetElsewhere();
-  releaseKeptRows();
-  if (!mEditor.editorOpen())
-    return;
-  const bool drive = drivesParams();
-  std::optional<MorphValues> resolved;
-  if (fieldSetsRows())
-    resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
+  storeFieldValues();
+  if (mEditor.editorOpen())
+    showFieldControls();
+}
 
+void MorphController::showFieldControls()
+{
+  PLUGKIT_ASSERT_MAIN_THREAD();
+  const bool drive = drivesParams();
+  const bool rowsSet = fieldSetsRows();
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
     const int param = mTable.rows[r].param;
     const bool held = mParams.heldByController(param);
     std::optional<double> shown;
-    if (resolved && fieldSetsRow(r))
-    {
-      mParams.setFromField(param, plainOf(param, (*resolved)[r]));
-      shown = (*resolved)[r];
-      mFieldDriven[r] = currentNormalized(param);
-    }
+    if (rowsSet && fieldSetsRow(r))
+      shown = blendAt(morphXParam(), morphYParam())[r];
     mEditor.driveControls(param, shown, !held && drive);
   }
 }

@@ -45,6 +45,7 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
     }
     publish();
     mMorphOn = true;
+    mStoresBlend = true;
     mEditor.raiseLayoutUpdate();
     return true;
   }
@@ -62,9 +63,11 @@ bool MorphController::onMetaParamChanged(int param, double value, plugkit::EPara
   {
     mKeptRows.store(0, std::memory_order_relaxed);
     mMorphOn = false;
-    // A restore tells the host of the values it brings itself.
-    mOffToAnnounce =
-      mOffToAnnounce || (source != plugkit::EParamSource::kPresetRecall && source != plugkit::EParamSource::kReset);
+    // A restore tells the host of the values it brings itself, and they are what plays next.
+    const bool restored = source == plugkit::EParamSource::kPresetRecall || source == plugkit::EParamSource::kReset;
+    mOffToAnnounce = mOffToAnnounce || !restored;
+    if (restored)
+      mStoresBlend = false;
   }
   else
     mTurnOffPending = true;
@@ -128,6 +131,7 @@ void MorphController::applyMorphModeParams(double on, double x, double y)
   mParams.param(mTable.morphX).Set(x);
   mParams.param(mTable.morphY).Set(y);
   mMorphOn = on > 0.5;
+  mStoresBlend = mMorphOn.load();
   mMorphX = morphXParam();
   mMorphY = morphYParam();
   publish();
@@ -164,6 +168,8 @@ void MorphController::restartSessionAfterRestore()
   // A bake after the restore would bake the restored blend into the restored patch.
   mTurnOffPending = false;
   mKeptRows.store(0, std::memory_order_relaxed);
+  // The restored patch plays from here on; morphing, the field's blend at the restored cursor.
+  mStoresBlend = mMorphOn.load();
   if (mSession.active())
     mSession.endByRestore();
   // Morphing on, the session starts from the restored patch now, not at the next idle tick.
@@ -269,6 +275,7 @@ void MorphController::commitTurningOffIfPending()
   const ParamEdits::Scope change(mParams.paramEdits(), plugkit::EParamSource::kPresetRecall);
   bakeMorphIntoBase();
   mKeptRows.store(0, std::memory_order_relaxed);
+  mStoresBlend = false;
   mMorphOn = false;
   clearSelectionAndFocus();
   // Closed with or without a manager, so that no later revert undoes the bake.
@@ -281,6 +288,7 @@ void MorphController::revertBaseToPreMorph()
   PLUGKIT_ASSERT_MAIN_THREAD();
   if (!mSession.record().preMorphValid)
     return;
+  mStoresBlend = false;
   const ParamEdits::Scope change(mParams.paramEdits(), plugkit::EParamSource::kPresetRecall);
   plugkit::IByteChunk morphState;
   plugkit::IByteChunk editorState;

@@ -88,6 +88,7 @@ void MorphEngine::edit(const Edit& e)
   take(mPadOption, e.padOption);
   take(mMoving, e.moving);
   take(mSelection, e.selection);
+  ++mEdits;
 }
 
 bool MorphEngine::blendBlock(double x, double y)

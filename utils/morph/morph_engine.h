@@ -100,6 +100,8 @@ public:
     PLUGKIT_ASSERT_MAIN_THREAD();
     return mEditState;
   }
+  // Main thread: moves with every edit, so that what is made of the edit state can be kept until then.
+  uint64_t editCount() const { return mEdits; }
   double pointScale() const // 1..2
   {
     PLUGKIT_ASSERT_MAIN_THREAD();
@@ -187,6 +189,8 @@ public:
     PLUGKIT_ASSERT_AUDIO_THREAD();
     return mBlockBlend;
   }
+  // Any thread while no block runs (tests): the last block's blend.
+  const BlockBlend& lastBlockBlend() const { return mBlockBlend; }
 
   // Audio thread, once per block: takes over a newer published field, records the position, and
   // when the field or the position changed since the last blend, blends anew: true then, and the
@@ -286,6 +290,7 @@ private:
   std::atomic<double> mPosX{0.5};
   std::atomic<double> mPosY{0.5};
   const MorphParamRows& mRows;
+  uint64_t mEdits = 0;         // main thread
   uint32_t mAudioSequence = 1; // the sequence audioState was copied at; odd: none yet
 };
 

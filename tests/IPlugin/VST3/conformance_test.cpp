@@ -315,8 +315,11 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, VST3ProcessingRun, ::testing::ValuesIn(
 TEST(VST3Conformance, FlushCallsWithoutAudioStillTakeParameterChanges)
 {
   constexpr ParamID kGain = 30;
+  constexpr ParamID kMorphSwitch = 56;
   HostSession s(VEMLOR_BUNDLE_PATH);
   ASSERT_TRUE(s) << s.error;
+  // MORPH off: morphing, the field sets the gain that plays.
+  ASSERT_EQ(s.plugin->controller()->setParamNormalized(kMorphSwitch, 0.0), kResultOk);
   ASSERT_TRUE(s.plugin->startProcessing({}));
   const auto before = s.plugin->getState();
 

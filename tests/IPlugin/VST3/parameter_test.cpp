@@ -470,6 +470,8 @@ TEST(VemlorParameters, HostWritesOfNormalisedValues)
   };
   HostSession s(VEMLOR_BUNDLE_PATH);
   ASSERT_TRUE(s) << s.error;
+  // MORPH off (id 56): morphing, the field sets the values of its rows (the gain, the mix).
+  ASSERT_EQ(s.controller().setParamNormalized(56, 0.0), kResultOk);
   for (const SetRow& row : rows)
   {
     SCOPED_TRACE(row.name);

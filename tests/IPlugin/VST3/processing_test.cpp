@@ -191,6 +191,8 @@ TEST(VemlorParameterChanges, ABlockKeepsTheLastPointOfEachQueue)
     HostSession s(VEMLOR_BUNDLE_PATH);
     ASSERT_TRUE(s) << s.error;
     ASSERT_TRUE(s.plugin->setState(patch));
+    // MORPH off (id 56): morphing, the field sets the gain that plays.
+    ASSERT_EQ(s.controller().setParamNormalized(56, 0.0), kResultOk);
     ProcessConfig config;
     config.maxBlockSize = 128;
     ASSERT_TRUE(s.plugin->startProcessing(config));
