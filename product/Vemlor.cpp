@@ -358,9 +358,9 @@ void Vemlor::storePlayedCutoffs()
     mBlockRecord.store(cutoff, param->Value());
     mLastParamValue[static_cast<size_t>(cutoff)].store(kUnseenValue, std::memory_order_relaxed);
   }
-  // A switch-off left a pitch playing that the host may show otherwise: it reads the values once.
-  if (kept)
-    InformHostOfParameterValuesChange();
+  // A switch-off left a pitch playing that the host may show otherwise: the idle has it read the values
+  // once, never from inside the host call this store may run in.
+  mKeptCutoffUnannounced = mKeptCutoffUnannounced || kept;
 }
 
 void Vemlor::controllerChannelChanged(int cutoffParam, int channel)

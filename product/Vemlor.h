@@ -213,8 +213,8 @@ public:
   void playedCutoffKept(int cutoffParam, double hz) override;
   // Main thread: the pitch each cutoff that follows notes plays, and the pitch a note switch's off left
   // playing, reach the cutoff parameters whether or not the editor is open (stored as the played pitch
-  // always was: no host edit, no undo step, no mark); after an off the host is told once to read the
-  // values when it shows others. Run from the idle function and before a host's main-thread call.
+  // always was: no host edit, no undo step, no mark); after an off the idle tells the host once to read
+  // the values when it shows others. Run from the idle function and before a host's main-thread call.
   void storePlayedCutoffs();
   // What the audio path applies, for a look at what plays.
   const zarvo::AudioPath& audioPath() const { return mAudioPath; }
@@ -360,8 +360,8 @@ private:
   void reportLatencyAndTail();
   // Any thread: the latency of the oversampling factor the blocks run at.
   int blockLatency() const;
-  // Main thread: after a MORPH off that baked nothing, a host that shows other values than play is told
-  // once to read every value.
+  // Main thread: after a MORPH off that baked nothing, or a note switch's off that left its pitch
+  // playing, a host that shows other values than play is told once to read every value.
   void announceMorphOff();
   // Main thread: what decides the tail, at its worst over what notes, controllers and the morph
   // field can move while playing.
@@ -396,6 +396,8 @@ private:
   std::atomic<uint64_t> mModCCValueChanges{0};
   // Audio thread: the morph field was laid over the last block; its values were, after MORPH off.
   bool mMorphApplied = false;
+  // Main thread: a note switch's off left its pitch in the cutoff; the idle tells the host.
+  bool mKeptCutoffUnannounced = false;
   bool mHoldingMorphBlend = false;
   zarvo::CCModSettings mCCMod{*this};
   // The plain value each parameter had at its previous change; the largest finite double after a reset.

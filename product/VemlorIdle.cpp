@@ -2,6 +2,7 @@
 #include "product/Vemlor.h"
 
 #include <cstring>
+#include <utility>
 
 #include "IPlugin/IPluginThreadRole.h"
 #include "product/params/params.h"
@@ -65,7 +66,7 @@ void Vemlor::OnIdle()
   refreshModDepths();
   refreshEditorDisplays();
   // After the controller's own edits above have told the host theirs, and after every value that plays
-  // is in the parameters (the open editor's displays put a followed cutoff's pitch there).
+  // is in the parameters.
   announceMorphOff();
   // Last: the help bubble follows whatever this tick changed under the mouse.
   updateHelpTooltip();
@@ -81,7 +82,8 @@ void Vemlor::StoreWhatPlays()
 void Vemlor::announceMorphOff()
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
-  if (mMorph->takeUnbakedMorphOff())
+  const bool cutoffKept = std::exchange(mKeptCutoffUnannounced, false);
+  if (mMorph->takeUnbakedMorphOff() || cutoffKept)
     InformHostOfParameterValuesChange();
 }
 
