@@ -298,6 +298,31 @@ struct MorphEditor : OwnInstance
     ASSERT_TRUE(plug->morphController().session().active);
   }
   int undoDepth() { return static_cast<int>(presets().undoStack().size()); }
+  // Morphing off and the named factory preset loaded; the editor stays closed.
+  void startOnFactoryPreset(const std::string& name)
+  {
+    Chunk start = chunk();
+    start.param(par_morph_active) = 0.0;
+    ASSERT_TRUE(setChunk(start));
+    int entry = -1;
+    for (int k = 0; k < presets().factoryCount() && entry < 0; ++k)
+      entry = presets().identityForListIndex(k).name == name ? k : -1;
+    ASSERT_GE(entry, 0) << name;
+    presets().navigateTo(entry);
+    idle(20);
+    ASSERT_FALSE(plug->morphController().morphOn());
+  }
+  // The engine runs a few blocks, past a cutoff ramp.
+  void runBlocks(int count = 8)
+  {
+    if (!plugin->isProcessing())
+    {
+      ASSERT_TRUE(plugin->startProcessing({})) << plugin->lastError();
+    }
+    for (int block = 0; block < count; ++block)
+      ASSERT_TRUE(plugin->process(64).clean());
+    settle();
+  }
 
   Seen seen()
   {
@@ -1103,6 +1128,65 @@ TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
   }
 }
 
+// MORPH switched on elsewhere than the window while the window is open, then off in the window,
+// which bakes: Undo lands on the patch from before MORPH went on, whatever the field wrote into the
+// parameters before the session began, and Redo on the bake. (CLEAN VOSK: main cutoff 20,000 Hz and
+// gain 8, neither the field's.)
+TEST(MorphSessionIdentity, UndoPastTheBakeOfASessionSwitchedOnElsewhereLandsOnThePatchFromBeforeIt)
+{
+  struct Case
+  {
+    const char* name;
+    bool noteOn; // the main cutoff follows notes
+    std::function<void(MorphEditor&)> switchOn;
+  };
+  const auto controller = [](MorphEditor& e) { e.controllerSwitchesMorph(1.0); };
+  const auto hostBoth = [](MorphEditor& e) { e.hostWritesWithABlock(par_morph_active, 1.0); };
+  const auto hostBlock = [](MorphEditor& e) { e.hostAutomates(par_morph_active, 1.0); };
+  const Case cases[] = {
+    {"NOTE on, a mapped controller", true, controller},
+    {"NOTE on, the host's control and a block", true, hostBoth},
+    {"NOTE on, the host in a block", true, hostBlock},
+    {"NOTE off, a mapped controller", false, controller},
+    {"NOTE off, the host's control and a block", false, hostBoth},
+    {"NOTE off, the host in a block", false, hostBlock},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_NO_FATAL_FAILURE(e.startOnFactoryPreset("CLEAN VOSK"));
+    ASSERT_TRUE(e.openEditor(1));
+    e.settle();
+    if (c.noteOn)
+      e.clickNoteSwitch();
+    ASSERT_NO_FATAL_FAILURE(e.runBlocks());
+    const Patch before = e.values();
+    ASSERT_EQ(before[par_main_midi_note_on], c.noteOn ? 1.0 : 0.0);
+
+    ASSERT_NO_FATAL_FAILURE(c.switchOn(e));
+    ASSERT_NO_FATAL_FAILURE(e.runBlocks());
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    ASSERT_NE(e.plug->GetParam(par_main_gain)->Value(), before[par_main_gain]) << "the field drives gain";
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().morphOn());
+    const Patch baked = e.values();
+
+    e.pressStrip(PresetStripControl::kUndo);
+    const Patch undone = withoutCursor(e.values());
+    for (size_t i = 0; i < undone.size(); ++i)
+      EXPECT_TRUE(sameValue(undone[i], withoutCursor(before)[i]))
+        << "undo: " << paramName(static_cast<int>(i)) << " " << undone[i] << ", before the session "
+        << withoutCursor(before)[i];
+    e.pressStrip(PresetStripControl::kRedo);
+    const Patch redone = withoutCursor(e.values());
+    for (size_t i = 0; i < redone.size(); ++i)
+      EXPECT_TRUE(sameValue(redone[i], withoutCursor(baked)[i]))
+        << "redo: " << paramName(static_cast<int>(i)) << " " << redone[i] << ", baked " << withoutCursor(baked)[i];
+  }
+}
+
 // Random sessions on a factory preset, opened in the editor or found on in an instance reopened from a
 // state saved with MORPH on: the editor turns the main note switch or presses Undo, the host writes
 // pre-filter A's note switch, drive and the main note switch through the controller or in the process
@@ -1551,3 +1635,4 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
 
 } // namespace
 } // namespace vemlor::plugin_it
+

@@ -283,7 +283,10 @@ void MorphController::syncControls()
   const bool drive = drivesParams();
   std::optional<MorphValues> resolved;
   if (fieldSetsRows())
+  {
+    adoptSessionBeforeFieldWrites();
     resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
+  }
 
   for (size_t r = 0; r < kNumMorphParams; ++r)
   {
