@@ -889,7 +889,8 @@ TEST(MorphSessionIdentity, UndoPastTheFirstMorphOffOfANewOrReopenedInstanceShows
     ASSERT_EQ(start.identity.kind, 1) << "a factory preset";
     ASSERT_FALSE(start.identity.modified);
     start.strip = stripText(start.identity);
-    start.values = e.values();
+    // The preset's own patch: morphing, the parameters may hold the field's blend instead.
+    start.values = presetSound(start.identity.name.c_str());
     start.values[par_morph_active] = 0.0;
     const int depth = e.undoDepth();
 
