@@ -1613,7 +1613,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         break;
       }
       case kNoteOffEditOn:
-        // The main note switch turned, its cutoff dragged and the switch turned back, no block between.
+        // The main note switch turned, its cutoff dragged and the switch turned back, no block between:
+        // the switch was off on the way, and a stage switched on again starts with no key held.
+        glideKeys.clear();
         e.clickNoteSwitch();
         had.add(e.values());
         ASSERT_NO_FATAL_FAILURE(e.dragKnob(par_main_cutoff_hz));
@@ -1671,6 +1673,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       }
       default: break;
       }
+      // A switch turned off forgets the keys its glide held, whether or not a block saw it off.
+      if (!follows())
+        glideKeys.clear();
       had.add(e.values());
     }
     if (sessionMismatch)
