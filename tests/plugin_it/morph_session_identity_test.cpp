@@ -1427,6 +1427,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     PatchesHad had;
     ASSERT_NO_FATAL_FAILURE(had.addHistory(e));
     had.addBase(e.values());
+    // The preset's own patch, which the parameters may not hold while morphing (the field's blend).
+    if (const PatchIdentity identity = e.presets().patchIdentity(); identity.kind == 1 && !identity.modified)
+      had.addBase(presetSound(identity.name.c_str()));
     ASSERT_TRUE(e.openEditor(1));
     e.settle();
     had.add(e.values());
