@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <random>
@@ -291,6 +292,31 @@ struct MorphEditor : OwnInstance
     ASSERT_TRUE(plug->morphController().session().active);
   }
   int undoDepth() { return static_cast<int>(presets().undoStack().size()); }
+  // Morphing off and the named factory preset loaded; the editor stays closed.
+  void startOnFactoryPreset(const std::string& name)
+  {
+    Chunk start = chunk();
+    start.param(par_morph_active) = 0.0;
+    ASSERT_TRUE(setChunk(start));
+    int entry = -1;
+    for (int k = 0; k < presets().factoryCount() && entry < 0; ++k)
+      entry = presets().identityForListIndex(k).name == name ? k : -1;
+    ASSERT_GE(entry, 0) << name;
+    presets().navigateTo(entry);
+    idle(20);
+    ASSERT_FALSE(plug->morphController().morphOn());
+  }
+  // The engine runs a few blocks, past a cutoff ramp.
+  void runBlocks(int count = 8)
+  {
+    if (!plugin->isProcessing())
+    {
+      ASSERT_TRUE(plugin->startProcessing({})) << plugin->lastError();
+    }
+    for (int block = 0; block < count; ++block)
+      ASSERT_TRUE(plugin->process(64).clean());
+    settle();
+  }
 
   Seen seen()
   {
@@ -357,17 +383,26 @@ bool samePatch(const Seen& a, const Seen& b)
 
 // The patches a user has had, to tell an Undo or Redo that lands on another. Parameters the host or
 // a controller wrote are left out of the comparison, as are the MORPH switch and cursor: Undo past a
-// session brings back its patch with MORPH off.
+// session brings back its patch with MORPH off. A patch had only while MORPH was on (the field's blend
+// written into the parameters) is no patch to land on with MORPH off: the base patch under it was
+// another.
 struct PatchesHad
 {
-  std::vector<Patch> patches;
+  struct Had
+  {
+    Patch patch;
+    bool morphing = false;
+  };
+  std::vector<Had> patches;
   std::array<bool, kNumParams> outside = [] {
     std::array<bool, kNumParams> morph{};
     morph[par_morph_active] = true;
     return morph;
   }();
 
-  void add(const Patch& patch) { patches.push_back(withoutCursor(patch)); }
+  void add(const Patch& patch) { patches.push_back({withoutCursor(patch), patch[par_morph_active] > 0.5}); }
+  // A base patch: the one an instance starts or reopens on, whatever its MORPH switch.
+  void addBase(const Patch& patch) { patches.push_back({withoutCursor(patch), false}); }
   // Every patch the history holds: the user had them before.
   void addHistory(MorphEditor& e)
   {
@@ -379,7 +414,7 @@ struct PatchesHad
       Patch patch{};
       for (int i = 0; i < kNumParams; ++i)
         patch[static_cast<size_t>(i)] = parsed->chunk.param(i);
-      add(patch);
+      addBase(patch);
     }
   }
   void setElsewhere(int param) { outside[static_cast<size_t>(param)] = true; }
@@ -388,19 +423,26 @@ struct PatchesHad
   std::string differenceFrom(const Patch& now) const
   {
     const Patch p = withoutCursor(now);
+    const bool morphing = now[par_morph_active] > 0.5;
     std::string nearest = "no patch";
     size_t fewest = kNumParams + 1;
-    for (const Patch& had : patches)
+    bool hadWhileMorphing = false;
+    for (const Had& had : patches)
     {
       std::string text;
       size_t count = 0;
       for (size_t i = 0; i < p.size(); ++i)
       {
-        if (outside[i] || sameValue(p[i], had[i]))
+        if (outside[i] || sameValue(p[i], had.patch[i]))
           continue;
         ++count;
         text += " " + std::string(paramName(static_cast<int>(i))) + " " + std::to_string(p[i]) + " (had " +
-                std::to_string(had[i]) + ")";
+                std::to_string(had.patch[i]) + ")";
+      }
+      if (had.morphing && !morphing)
+      {
+        hadWhileMorphing = hadWhileMorphing || count == 0;
+        continue;
       }
       if (count == 0)
         return {};
@@ -410,7 +452,7 @@ struct PatchesHad
         nearest = text;
       }
     }
-    return nearest;
+    return hadWhileMorphing ? "had only while morphing; with MORPH off:" + nearest : nearest;
   }
 };
 
@@ -840,7 +882,8 @@ TEST(MorphSessionIdentity, UndoPastTheFirstMorphOffOfANewOrReopenedInstanceShows
     ASSERT_EQ(start.identity.kind, 1) << "a factory preset";
     ASSERT_FALSE(start.identity.modified);
     start.strip = stripText(start.identity);
-    start.values = e.values();
+    // The preset's own patch: morphing, the parameters may hold the field's blend instead.
+    start.values = presetSound(start.identity.name.c_str());
     start.values[par_morph_active] = 0.0;
     const int depth = e.undoDepth();
 
@@ -1096,6 +1139,65 @@ TEST(MorphSessionIdentity, UndoAndRedoLandOnAPatchTheUserHad)
   }
 }
 
+// MORPH switched on elsewhere than the window while the window is open, then off in the window,
+// which bakes: Undo lands on the patch from before MORPH went on, whatever the field wrote into the
+// parameters before the session began, and Redo on the bake. (CLEAN VOSK: main cutoff 20,000 Hz and
+// gain 8, neither the field's.)
+TEST(MorphSessionIdentity, UndoPastTheBakeOfASessionSwitchedOnElsewhereLandsOnThePatchFromBeforeIt)
+{
+  struct Case
+  {
+    const char* name;
+    bool noteOn; // the main cutoff follows notes
+    std::function<void(MorphEditor&)> switchOn;
+  };
+  const auto controller = [](MorphEditor& e) { e.controllerSwitchesMorph(1.0); };
+  const auto hostBoth = [](MorphEditor& e) { e.hostWritesWithABlock(par_morph_active, 1.0); };
+  const auto hostBlock = [](MorphEditor& e) { e.hostAutomates(par_morph_active, 1.0); };
+  const Case cases[] = {
+    {"NOTE on, a mapped controller", true, controller},
+    {"NOTE on, the host's control and a block", true, hostBoth},
+    {"NOTE on, the host in a block", true, hostBlock},
+    {"NOTE off, a mapped controller", false, controller},
+    {"NOTE off, the host's control and a block", false, hostBoth},
+    {"NOTE off, the host in a block", false, hostBlock},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_NO_FATAL_FAILURE(e.startOnFactoryPreset("CLEAN VOSK"));
+    ASSERT_TRUE(e.openEditor(1));
+    e.settle();
+    if (c.noteOn)
+      e.clickNoteSwitch();
+    ASSERT_NO_FATAL_FAILURE(e.runBlocks());
+    const Patch before = e.values();
+    ASSERT_EQ(before[par_main_midi_note_on], c.noteOn ? 1.0 : 0.0);
+
+    ASSERT_NO_FATAL_FAILURE(c.switchOn(e));
+    ASSERT_NO_FATAL_FAILURE(e.runBlocks());
+    ASSERT_TRUE(e.plug->morphController().morphOn());
+    ASSERT_NE(e.plug->GetParam(par_main_gain)->Value(), before[par_main_gain]) << "the field drives gain";
+    e.switchMorph();
+    ASSERT_FALSE(e.plug->morphController().morphOn());
+    const Patch baked = e.values();
+
+    e.pressStrip(PresetStripControl::kUndo);
+    const Patch undone = withoutCursor(e.values());
+    for (size_t i = 0; i < undone.size(); ++i)
+      EXPECT_TRUE(sameValue(undone[i], withoutCursor(before)[i]))
+        << "undo: " << paramName(static_cast<int>(i)) << " " << undone[i] << ", before the session "
+        << withoutCursor(before)[i];
+    e.pressStrip(PresetStripControl::kRedo);
+    const Patch redone = withoutCursor(e.values());
+    for (size_t i = 0; i < redone.size(); ++i)
+      EXPECT_TRUE(sameValue(redone[i], withoutCursor(baked)[i]))
+        << "redo: " << paramName(static_cast<int>(i)) << " " << redone[i] << ", baked " << withoutCursor(baked)[i];
+  }
+}
+
 // Random sessions on a factory preset, opened in the editor or found on in an instance reopened from a
 // state saved with MORPH on: the editor turns the main note switch or presses Undo, the host writes
 // pre-filter A's note switch, drive and the main note switch through the controller or in the process
@@ -1134,7 +1236,8 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
     ASSERT_TRUE(e.plug->morphController().morphOn());
     PatchesHad had;
     ASSERT_NO_FATAL_FAILURE(had.addHistory(e));
-    had.add(before.values);
+    // The patch the instance started or was reopened on.
+    had.addBase(before.values);
     had.add(e.values());
     const int actions = std::uniform_int_distribution<int>(1, 10)(random);
     std::string trace;
@@ -1210,17 +1313,21 @@ TEST(MorphSessionIdentity, RandomSessionsKeepOnlyTheEditorsEdits)
   }
 }
 
-// Random sessions of a new instance on its starter preset, or of one reopened from a state saved with
-// MORPH on, through the editor on the frequencies tab: MORPH switched off and on, the blend cursor and
-// points dragged, the note switch turned, Undo and Redo, a controller mapped to drive or resonance
-// (directly or by loading a map file, which is a step of its own) and the mapping forgotten again; the
-// host writes the note switches, the note shifts and drive through the controller, in the process data
-// or both, switches MORPH through its control and a block, holds and releases keys in its events, and
-// stops its engine (it starts again with the next block); a MIDI controller mapped to MORPH switches it.
-// Every Undo and Redo lands on a patch the user had, and a key the main filter's glide holds keeps its
-// note through them (the main cutoff's knob shows it). After every MORPH off, the host's, the
-// controller's or the window's (at once or baking), every value the host shows is what plays, and a
-// main cutoff that follows notes, or any after an off that bakes nothing, keeps the pitch that played.
+// Random sessions of a new instance on its starter preset, of one reopened from a state saved with
+// MORPH on, or of a factory preset a mapped MIDI controller switches to MORPH with the window open,
+// through the editor on the frequencies tab: MORPH switched off and on, the blend cursor and points
+// dragged, the note switch turned, the main cutoff dragged, the note switch turned off, the cutoff
+// dragged and the switch turned on again with no block between, Undo and Redo, a controller mapped to
+// drive or resonance (directly or by loading a map file, which is a step of its own) and the mapping
+// forgotten again; the host writes the note switches, the note shifts and drive through the
+// controller, in the process data or both, switches MORPH through its control and a block, holds and
+// releases keys in its events, and stops its engine (it starts again with the next block); a MIDI
+// controller mapped to MORPH switches it, after blocks or in the first block since the last action,
+// and the window switches it with no block before. Every Undo and Redo lands on a patch the user had
+// (with MORPH off, one had with MORPH off), and a key the main filter's glide holds keeps its note
+// through them (the main cutoff's knob shows it). After every MORPH off, the host's, the controller's
+// or the window's (at once or baking), every value the host shows is what plays, and a main cutoff that
+// follows notes, or any after an off that bakes nothing, keeps the pitch that played.
 // VEMLOR_RANDOM_SESSIONS sets how many sequences of each start run (20 by default).
 TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
 {
@@ -1259,47 +1366,71 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     kHostShift,
     kControllerMorph,
     kEngineStops,
+    kNoteOffEditOn,
+    kDragCutoff,
+    kControllerMorphAtOnce,
+    kWindowMorphAtOnce,
     kActions
   };
   // How often each action is drawn: the ones that open, close and step through sessions most.
-  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1, 2, 2, 1};
+  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1, 2, 2, 1, 2, 2, 2, 2};
   constexpr const char* kNames[kActions] = {
     "morph",     "drag-cursor",    "drag-point",       "click",       "undo",
     "redo",      "map-drive",      "map-resonance",    "map-file",    "forget-mapping",
     "host-note", "host-preA-note", "host-drive",       "host-morph",  "key-down",
-    "key-up",    "host-shift",     "controller-morph", "engine-stops"};
+    "key-up",    "host-shift",     "controller-morph", "engine-stops", "note-off-edit-on",
+    "drag-cutoff", "controller-morph-at-once", "morph-at-once"};
   // The note shifts the host writes.
   constexpr std::array<int, 4> kShifts = {par_main_note_oct_shift, par_main_note_semi_shift, par_preA_note_oct_shift,
                                           par_preA_note_semi_shift};
   const HostChange hostChanges[] = {&MorphEditor::hostWrites, &MorphEditor::hostAutomates,
                                     &MorphEditor::hostWritesWithABlock};
   constexpr const char* kHostNames[] = {"(controller)", "(block)", "(both)"};
+  // The three starts: a new instance, one reopened from a state saved with MORPH on, and a factory
+  // preset the seed picks, switched to MORPH by a mapped controller with the window open.
+  constexpr int kStarts = 3;
+  constexpr const char* kStartNames[kStarts] = {"a new instance", "reopened with MORPH on",
+                                                "a factory preset, MORPH on from a controller"};
   // Per start, the sessions in which a MORPH off moved the main cutoff or left the host showing another
-  // value than plays.
-  std::array<int, 2> offMismatches{};
+  // value than plays, and those in which an Undo or Redo landed on a patch the user never had.
+  std::array<int, kStarts> offMismatches{};
+  std::array<int, kStarts> neverHad{};
 
-  for (int run = 0; run < 2 * sequences; ++run)
+  for (int run = 0; run < kStarts * sequences; ++run)
   {
-    const unsigned seed = static_cast<unsigned>(run / 2 + 1);
-    const bool reopened = run % 2 == 1;
-    SCOPED_TRACE("seed " + std::to_string(seed) + (reopened ? ", reopened with MORPH on" : ", a new instance"));
+    const unsigned seed = static_cast<unsigned>(run / kStarts + 1);
+    const int start = run % kStarts;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + kStartNames[start]);
     std::mt19937 random(seed);
     MorphEditor e;
     ASSERT_TRUE(e.plugin) << e.error;
-    if (reopened)
+    if (start == 1)
     {
       ASSERT_NO_FATAL_FAILURE(e.reopenSavedWithMorphOn());
     }
+    else if (start == 2)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.startOnFactoryPreset(
+        e.presets().identityForListIndex(static_cast<int>(seed) % e.presets().factoryCount()).name));
+    }
     else
       e.idle(20);
-    ASSERT_TRUE(e.plug->morphController().morphOn());
+    ASSERT_EQ(e.plug->morphController().morphOn(), start != 2);
     // The patch the instance started on, which the field drives once the editor is open.
     PatchesHad had;
     ASSERT_NO_FATAL_FAILURE(had.addHistory(e));
-    had.add(e.values());
+    had.addBase(e.values());
+    // The preset's own patch, which the parameters may not hold while morphing (the field's blend).
+    if (const PatchIdentity identity = e.presets().patchIdentity(); identity.kind == 1 && !identity.modified)
+      had.addBase(presetSound(identity.name.c_str()));
     ASSERT_TRUE(e.openEditor(1));
     e.settle();
     had.add(e.values());
+    if (start == 2)
+    {
+      ASSERT_NO_FATAL_FAILURE(e.controllerSwitchesMorph(1.0));
+      had.add(e.values());
+    }
 
     // The keys the host holds, and those the main filter's glide holds: pressed while it followed notes
     // on their channel, since it last started following (which starts it with none).
@@ -1325,11 +1456,13 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         EXPECT_TRUE(e.mainCutoffShowsAHeldNote()) << when << ": the held key's note";
       }
     };
+    bool sessionNeverHad = false;
     const auto undoOrRedo = [&](int zone) {
       const char* when = zone == PresetStripControl::kUndo ? "undo" : "redo";
       e.pressStrip(zone);
       keysEndWithAnOff();
       expectHad(had, e, when);
+      sessionNeverHad = sessionNeverHad || !had.differenceFrom(e.values()).empty();
       if (glideKeys.empty())
         return;
       // A block after it: the glide goes on holding its keys.
@@ -1348,7 +1481,7 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     };
     // Just before a MORPH off: an engine that runs has run since the user's last action, longer than a
     // cutoff ramp's 10 ms, which a stage switched on to follow notes glides over. The main cutoff then
-    // heard, and whether a key held may still be gliding.
+    // heard, and whether it may still be gliding (a key held, or no block since the last action).
     struct BeforeOff
     {
       double heard = 0.0;
@@ -1399,7 +1532,7 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       trace += std::string(" ") + kNames[action] + (hostChange ? kHostNames[how] : "");
       SCOPED_TRACE("actions:" + trace);
       const bool blockNeeded = action == kKeyDown || action == kKeyUp || action == kControllerMorph ||
-                               action == kHostMorph ||
+                               action == kControllerMorphAtOnce || action == kHostMorph ||
                                ((hostChange || action == kHostShift) && hostChanges[how] != &MorphEditor::hostWrites);
       if (blockNeeded)
       {
@@ -1486,6 +1619,36 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
         expectHeldNote("a block");
         break;
       }
+      case kNoteOffEditOn:
+        // The main note switch turned, its cutoff dragged and the switch turned back, no block between:
+        // the switch was off on the way, and a stage switched on again starts with no key held.
+        glideKeys.clear();
+        e.clickNoteSwitch();
+        had.add(e.values());
+        ASSERT_NO_FATAL_FAILURE(e.dragKnob(par_main_cutoff_hz));
+        had.add(e.values());
+        e.clickNoteSwitch();
+        break;
+      case kDragCutoff: ASSERT_NO_FATAL_FAILURE(e.dragKnob(par_main_cutoff_hz)); break;
+      case kControllerMorphAtOnce:
+      {
+        // No block since the last action but the controller's own.
+        const BeforeOff before{e.plug->GetParam(par_main_cutoff_hz)->Value(), true};
+        blockFollowing(follows());
+        ASSERT_NO_FATAL_FAILURE(e.controllerSwitchesMorph(morphing ? 0.0 : 1.0));
+        expectHeldNote("a block");
+        if (morphing)
+          afterOff(before, false);
+        break;
+      }
+      case kWindowMorphAtOnce:
+      {
+        const BeforeOff before{e.plug->GetParam(par_main_cutoff_hz)->Value(), true};
+        e.switchMorph();
+        if (morphing)
+          afterOff(before, true);
+        break;
+      }
       case kEngineStops:
         e.plugin->stopProcessing();
         glideKeys.clear();
@@ -1517,10 +1680,13 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
       }
       default: break;
       }
+      // A switch turned off forgets the keys its glide held, whether or not a block saw it off.
+      if (!follows())
+        glideKeys.clear();
       had.add(e.values());
     }
     if (sessionMismatch)
-      ++offMismatches[reopened ? 1 : 0];
+      ++offMismatches[static_cast<size_t>(start)];
     // Then the session closed, the main note switch turned and the turn undone and redone; and in a
     // new session a controller mapped to gain, the blend cursor dragged twice, pre-filter A's note
     // switch turned, two Undos and two Redos.
@@ -1547,12 +1713,22 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     for (int zone :
          {PresetStripControl::kUndo, PresetStripControl::kUndo, PresetStripControl::kRedo, PresetStripControl::kRedo})
       ASSERT_NO_FATAL_FAILURE(undoOrRedo(zone));
+    if (sessionNeverHad)
+      ++neverHad[static_cast<size_t>(start)];
   }
-  EXPECT_EQ(offMismatches[0] + offMismatches[1], 0)
-    << "sessions in which a MORPH off moved the main cutoff or the host showed another value than plays: "
-    << offMismatches[0] << " of " << sequences << " from a new instance, " << offMismatches[1] << " of " << sequences
-    << " reopened";
+  std::string counts;
+  for (int start = 0; start < kStarts; ++start)
+    counts += std::string("\n  ") + kStartNames[start] + ": " + std::to_string(offMismatches[static_cast<size_t>(start)]) +
+              " and " + std::to_string(neverHad[static_cast<size_t>(start)]) + " of " + std::to_string(sequences);
+  EXPECT_EQ(std::accumulate(offMismatches.begin(), offMismatches.end(), 0) +
+              std::accumulate(neverHad.begin(), neverHad.end(), 0),
+            0)
+    << "sessions in which a MORPH off moved the main cutoff or the host showed another value than plays, and "
+       "those in which an Undo or Redo landed on a patch the user never had:"
+    << counts;
 }
 
 } // namespace
 } // namespace vemlor::plugin_it
+
+

@@ -360,6 +360,9 @@ private:
   void editPlain(int param, double plain);
   void pushParamsIfEditorOpen();
   void clearSelectionAndFocus();
+  // Morphing with no session open: the session starts from the patch as it is, before the field's
+  // blend is written into it.
+  void adoptSessionBeforeFieldWrites();
   // Every idle tick: a row whose parameter moved since the field drove it is no longer the field's.
   void forgetRowsSetElsewhere();
   // The field's blend goes into its rows (at every tick while the editor is open): morphing, no point

@@ -309,6 +309,7 @@ void MorphController::storeFieldValues()
   releaseKeptRows();
   if (mMorphOn)
   {
+    adoptSessionBeforeFieldWrites();
     mStoresBlend = fieldSetsRows();
     const double x = morphXParam();
     const double y = morphYParam();

@@ -96,6 +96,7 @@ void MorphController::noteHistoryRestored()
   // one a controller took since (the step's copy of it is from before the field's value).
   if (!mMorphOn || !mEditor.editorOpen() || mEngine.editState().focus >= 0 || mPointEditGestureOpen)
     return;
+  adoptSessionBeforeFieldWrites();
   const MorphValues resolved = mEngine.resolvedAt(morphXParam(), morphYParam());
   const bool drive = drivesParams();
   uint64_t kept = mKeptRows.load(std::memory_order_relaxed);
@@ -145,8 +146,7 @@ void MorphController::reconcileSession()
   if (mMorphOn)
   {
     publish();
-    if (!mSession.active())
-      mSession.adopt(snapshotPatchMorphOff(), patchValues());
+    adoptSessionBeforeFieldWrites();
     return;
   }
   if (!mSession.active() || mTurnOffPending)
@@ -160,6 +160,15 @@ void MorphController::reconcileSession()
   else
     mSession.closeDiscarded(patchValues());
   clearSelectionAndFocus();
+}
+
+void MorphController::adoptSessionBeforeFieldWrites()
+{
+  // Morphing switched on elsewhere (the host, a controller) is found here first or by the first write
+  // of the field's blend, whichever comes first: a session adopted after that write would take the
+  // blend for the patch from before it, and Undo past its bake would land there.
+  if (mMorphOn && !mSession.active())
+    mSession.adopt(snapshotPatchMorphOff(), patchValues());
 }
 
 void MorphController::restartSessionAfterRestore()
