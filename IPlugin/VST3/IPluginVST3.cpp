@@ -289,7 +289,6 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
   if (DoesMIDIOut())
     addEventOutput(STR16("MIDI Output"), 1, kMain, BusInfo::kDefaultActive)->setActive(true);
 
-  StoreWhatPlays();
   Initialize(*this, *this, GetPlugType() == kPlugTypeInstrument, DoesMIDIIn());
   // A host reads the values its parameter objects hold now.
   TakeHostNews();

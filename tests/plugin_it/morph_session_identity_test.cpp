@@ -1373,13 +1373,20 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
     kActions
   };
   // How often each action is drawn: the ones that open, close and step through sessions most.
-  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1, 1, 2, 2, 1, 2, 2, 1, 2, 2, 2, 2};
-  constexpr const char* kNames[kActions] = {
-    "morph",     "drag-cursor",    "drag-point",       "click",       "undo",
-    "redo",      "map-drive",      "map-resonance",    "map-file",    "forget-mapping",
-    "host-note", "host-preA-note", "host-drive",       "host-morph",  "key-down",
-    "key-up",    "host-shift",     "controller-morph", "engine-stops", "note-off-edit-on",
-    "drag-cutoff", "controller-morph-at-once", "morph-at-once"};
+  constexpr std::array<double, kActions> kWeights = {3, 3, 1, 3, 3, 2, 2, 2, 1, 2, 3, 1,
+                                                     1, 2, 2, 1, 2, 2, 1, 2, 2, 2, 2};
+  constexpr const char* kNames[kActions] = {"morph",        "drag-cursor",
+                                            "drag-point",   "click",
+                                            "undo",         "redo",
+                                            "map-drive",    "map-resonance",
+                                            "map-file",     "forget-mapping",
+                                            "host-note",    "host-preA-note",
+                                            "host-drive",   "host-morph",
+                                            "key-down",     "key-up",
+                                            "host-shift",   "controller-morph",
+                                            "engine-stops", "note-off-edit-on",
+                                            "drag-cutoff",  "controller-morph-at-once",
+                                            "morph-at-once"};
   // The note shifts the host writes.
   constexpr std::array<int, 4> kShifts = {par_main_note_oct_shift, par_main_note_semi_shift, par_preA_note_oct_shift,
                                           par_preA_note_semi_shift};
@@ -1718,8 +1725,9 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
   }
   std::string counts;
   for (int start = 0; start < kStarts; ++start)
-    counts += std::string("\n  ") + kStartNames[start] + ": " + std::to_string(offMismatches[static_cast<size_t>(start)]) +
-              " and " + std::to_string(neverHad[static_cast<size_t>(start)]) + " of " + std::to_string(sequences);
+    counts += std::string("\n  ") + kStartNames[start] + ": " +
+              std::to_string(offMismatches[static_cast<size_t>(start)]) + " and " +
+              std::to_string(neverHad[static_cast<size_t>(start)]) + " of " + std::to_string(sequences);
   EXPECT_EQ(std::accumulate(offMismatches.begin(), offMismatches.end(), 0) +
               std::accumulate(neverHad.begin(), neverHad.end(), 0),
             0)
@@ -1730,5 +1738,3 @@ TEST(MorphSessionIdentity, RandomSessionsUndoAndRedoLandOnAPatchTheUserHad)
 
 } // namespace
 } // namespace vemlor::plugin_it
-
-
