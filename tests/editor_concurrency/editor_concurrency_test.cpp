@@ -3,8 +3,10 @@
 // from a thread of its own, blocks there, then set back), and the main thread meanwhile steps
 // presets, opens the browser, undoes and redoes, switches the morph field, drags on the pad, restores
 // a state and closes and reopens the editor, with real pointer and key input. Built and run under
-// ThreadSanitizer (build-tsan), where any data race between the threads fails the program;
-// VEMLOR_CONCURRENCY_SECONDS bounds the run.
+// ThreadSanitizer (build-tsan), where any data race between the threads fails the program.
+// VEMLOR_CONCURRENCY_ROUNDS sets the length of the run in rounds of every kind of action (a reopen
+// each), not in time, so a loaded machine that runs it slower still does all of it;
+// VEMLOR_CONCURRENCY_CEILING_SECONDS ends a run that has not done them by then, which then fails.
 #include "tests/editor_e2e/e2e_fixture.h"
 
 #include <unistd.h>
@@ -28,11 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 using Steinberg::Vst::ParamID;
 
-double runSeconds()
+int runRounds()
 {
-  const char* text = std::getenv("VEMLOR_CONCURRENCY_SECONDS");
+  const char* text = std::getenv("VEMLOR_CONCURRENCY_ROUNDS");
+  const int rounds = text ? std::atoi(text) : 0;
+  return rounds > 0 ? rounds : 10;
+}
+
+double ceilingSeconds()
+{
+  const char* text = std::getenv("VEMLOR_CONCURRENCY_CEILING_SECONDS");
   const double seconds = text ? std::atof(text) : 0.0;
-  return seconds > 0.0 ? seconds : 30.0;
+  return seconds > 0.0 ? seconds : 600.0;
 }
 
 // The host's side: every block, a change for every parameter (each sweeping at a rate of its own,
@@ -169,14 +178,27 @@ TEST(EditorConcurrency, MainThreadWorksTheEditorWhileTheHostAutomatesEveryParame
 
   std::mt19937 random(7);
   auto at = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(runSeconds());
+  constexpr int kKinds = 9;
+  const int rounds = runRounds();
+  const auto start = std::chrono::steady_clock::now();
+  const auto ceiling = start + std::chrono::duration<double>(ceilingSeconds());
   int actions = 0, reopened = 0;
+  bool pastCeiling = false;
   {
     Automation host(*s.session.plugin, ids);
-    for (; std::chrono::steady_clock::now() < deadline; ++actions)
+    // Done when every round has run and the host's thread has frozen and kept processing alongside.
+    const auto done = [&] {
+      return actions >= kKinds * rounds && reopened >= rounds && host.freezes() >= 1 && host.blocks() > actions;
+    };
+    for (; !done(); ++actions)
     {
+      if (std::chrono::steady_clock::now() >= ceiling)
+      {
+        pastCeiling = true;
+        break;
+      }
       const auto click = [&](const Rect& r) { return s.input().click(r.cx(), r.cy()); };
-      switch (actions % 9)
+      switch (actions % kKinds)
       {
       case 0: EXPECT_TRUE(click(stripZone(kZoneNext))); break;
       case 1: EXPECT_TRUE(click(stripZone(kZonePrevious))); break;
@@ -206,13 +228,16 @@ TEST(EditorConcurrency, MainThreadWorksTheEditorWhileTheHostAutomatesEveryParame
       s.settle(1);
     }
     host.stop();
+    EXPECT_FALSE(pastCeiling) << "the run reached its ceiling of " << ceilingSeconds() << " s before its " << rounds
+                              << " rounds were done";
     EXPECT_GT(host.blocks(), actions) << "the host thread kept processing";
     EXPECT_GE(host.freezes(), 1);
-    std::printf("%d actions on the main thread (%d reopenings), %lld blocks and %d freezes on the host's\n", actions,
-                reopened, static_cast<long long>(host.blocks()), host.freezes());
+    std::printf("%d actions on the main thread (%d reopenings), %lld blocks and %d freezes on the host's, in %.0f s\n",
+                actions, reopened, static_cast<long long>(host.blocks()), host.freezes(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  EXPECT_GE(actions, 9) << "every kind of action ran at least once";
-  EXPECT_GE(reopened, 1);
+  EXPECT_GE(actions, kKinds * rounds) << "every kind of action ran in every round";
+  EXPECT_GE(reopened, rounds);
   // Still a working instance: its state reads back and restores.
   EXPECT_TRUE(s.setState(s.state()));
   s.screenshot("editor_concurrency_end");

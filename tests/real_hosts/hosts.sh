@@ -420,38 +420,5 @@ insert_vemlor_ardour() {
 }
 
 # qtractor_state SESSION: identity=KIND,INDEX,MODIFIED,NAME morph=M of the Vemlor state in a saved
-# qtractor session: its <config key="state">, qCompress'd (a 4-byte length, then zlib) and base64,
-# holds the component's state, which ends with the identity record and a bypass word
-qtractor_state() {
-  python3 - "$1" <<'PY'
-import base64, re, struct, sys, zlib
-xml = open(sys.argv[1]).read()
-m = re.search(r'<config key="state">([^<]+)</config>', xml)
-if not m:
-    print("no state saved"); sys.exit()
-state = zlib.decompress(base64.b64decode("".join(m.group(1).split()))[4:])
-def fnv(text):
-    h = 0x811C9DC5
-    for c in text.encode():
-        h = ((h ^ c) * 0x01000193) & 0xFFFFFFFF
-    return h
-ident = None
-for p in range(len(state) - 24, 4, -1):
-    one, n = struct.unpack_from("<ii", state, p - 4)
-    if one == 1 and n == 3:
-        kind, index, modified, length = struct.unpack_from("<iiii", state, p + 4)
-        if 0 <= kind <= 2 and modified in (0, 1) and p + 20 + length + 4 == len(state):
-            ident = "%d,%d,%d,%s" % (kind, index, modified, state[p + 20:p + 20 + length].decode())
-            break
-# the morph switch in the section of values by stable id (79 of them, a count as a double first)
-morph = "?"
-at = state.find(struct.pack("<d", 79.0))
-while at >= 0:
-    ids = [struct.unpack_from("<I", state, at + 8 + 12 * k)[0] for k in range(79)]
-    if fnv("par_morph_active") in ids and fnv("par_main_cutoff_hz") in ids:
-        morph = int(struct.unpack_from("<d", state, at + 8 + 12 * ids.index(fnv("par_morph_active")) + 4)[0] > 0.5)
-        break
-    at = state.find(struct.pack("<d", 79.0), at + 1)
-print("identity=%s morph=%s" % (ident, morph))
-PY
-}
+# qtractor session (qtractor-state show)
+qtractor_state() { "$HARNESS_DIR/qtractor-state" show "$1"; }
