@@ -25,16 +25,7 @@
 namespace vemlor::plugin_it {
 namespace {
 
-using namespace zarvo;
-using namespace hosted_field;
-using plugkit::IPluginVST3ProcessorBase;
-using plugkit::gfx::IRECT;
-using plugkit::gfx::test::InputDriver;
-using Steinberg::int32;
-using Steinberg::Vst::ParamID;
-using testhost::HandlerCall;
-using testhost::HostApplication;
-using testhost::HostHabit;
+using namespace hosted_field; // and the names it uses
 
 // What the field left before MORPH goes off.
 enum class FieldBefore
