@@ -48,6 +48,9 @@ void Vemlor::OnIdle()
       mPresetManager->commitDirtyEdit();
   }
 
+  // A session that closes here captures the patch for the next undo step: with the pitch a followed
+  // cutoff played up to a MORPH off, not the value its parameter held while morphing.
+  storePlayedCutoffs();
   mMorph->reconcileSession();
 
   const int learning = mMorph->xyLearnPending();

@@ -1198,6 +1198,47 @@ TEST(MorphSessionIdentity, UndoPastTheBakeOfASessionSwitchedOnElsewhereLandsOnTh
   }
 }
 
+// MORPH on from a controller, the main note switch turned on in the window with no block since, then
+// MORPH off with no bake in a block, which plays the glide's pitch: the session closes on that pitch,
+// not on the value the parameter held while morphing. The note switch turned off and the turn undone
+// land on it.
+TEST(MorphSessionIdentity, UndoAfterAnUnbakedMorphOffKeepsThePitchTheCutoffPlayed)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(MorphEditor&)> switchOff;
+  };
+  const Case cases[] = {
+    {"a mapped controller", [](MorphEditor& e) { e.controllerSwitchesMorph(0.0); }},
+    {"the host in a block", [](MorphEditor& e) { e.hostAutomates(par_morph_active, 0.0); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MorphEditor e;
+    ASSERT_TRUE(e.plugin) << e.error;
+    ASSERT_NO_FATAL_FAILURE(e.startOnFactoryPreset("CLEAN VOSK"));
+    ASSERT_TRUE(e.openEditor(1));
+    e.settle();
+    ASSERT_NO_FATAL_FAILURE(e.controllerSwitchesMorph(1.0));
+    const double whileMorphing = e.plug->GetParam(par_main_cutoff_hz)->Value();
+    e.clickNoteSwitch();
+    ASSERT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+
+    ASSERT_NO_FATAL_FAILURE(c.switchOff(e));
+    ASSERT_FALSE(e.plug->morphController().morphOn());
+    const double played = e.plug->GetParam(par_main_cutoff_hz)->Value();
+    ASSERT_NE(played, whileMorphing) << "the glide played another pitch than the parameter held";
+
+    e.clickNoteSwitch();
+    e.pressStrip(PresetStripControl::kUndo);
+    EXPECT_EQ(e.plug->GetParam(par_main_midi_note_on)->Value(), 1.0);
+    EXPECT_NEAR(e.plug->GetParam(par_main_cutoff_hz)->Value(), played, 1e-6 * played)
+      << "held while morphing " << whileMorphing;
+  }
+}
+
 // Random sessions on a factory preset, opened in the editor or found on in an instance reopened from a
 // state saved with MORPH on: the editor turns the main note switch or presses Undo, the host writes
 // pre-filter A's note switch, drive and the main note switch through the controller or in the process
