@@ -221,11 +221,16 @@ void Vemlor::takeFieldValue(int paramIdx)
 {
   PLUGKIT_ASSERT_MAIN_THREAD();
   const double value = GetParam(paramIdx)->Value();
-  mBlockRecord.store(paramIdx, value);
+  playsFromNowOn(paramIdx, value);
   // The note settings keep a copy of their own: the shifts and glides the field set play on after it.
   mNoteMode.onParamChanged(paramIdx, value);
   if (const int stage = zarvo::NoteModeController::stageOfCutoff(paramIdx); stage >= 0)
     mNoteMode.cutoffSet(stage);
+}
+
+void Vemlor::playsFromNowOn(int paramIdx, double plain)
+{
+  mBlockRecord.store(paramIdx, plain);
   mLastParamValue[static_cast<size_t>(paramIdx)].store(kUnseenValue, std::memory_order_relaxed);
 }
 
@@ -332,8 +337,7 @@ void Vemlor::playedCutoffKept(int cutoffParam, double hz)
   PLUGKIT_ASSERT_AUDIO_THREAD();
   // What plays from now on, until the main thread stores it in the parameter; the next change of the
   // cutoff from anywhere is news, whatever value it had before.
-  mBlockRecord.store(cutoffParam, hz);
-  mLastParamValue[static_cast<size_t>(cutoffParam)].store(kUnseenValue, std::memory_order_relaxed);
+  playsFromNowOn(cutoffParam, hz);
 }
 
 void Vemlor::storePlayedCutoffs()
@@ -355,8 +359,7 @@ void Vemlor::storePlayedCutoffs()
     param->Set(*hz);
     if (param->Value() == before)
       continue;
-    mBlockRecord.store(cutoff, param->Value());
-    mLastParamValue[static_cast<size_t>(cutoff)].store(kUnseenValue, std::memory_order_relaxed);
+    playsFromNowOn(cutoff, param->Value());
   }
   // A switch-off left a pitch playing that the host may show otherwise: the idle has it read the values
   // once, never from inside the host call this store may run in.

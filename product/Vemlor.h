@@ -387,6 +387,9 @@ private:
   // path keeps it for when the field no longer blends it (MORPH off by the host, no bake), and the
   // next change of it from anywhere is news.
   void takeFieldValue(int paramIdx);
+  // Any thread: the audio path plays a value the plug-in set itself (not the host), and the next change
+  // of the parameter from anywhere is news, whatever value it had before.
+  void playsFromNowOn(int paramIdx, double plain);
   double nowMs() const { return mClock(); }
 
   // Per modulation slot: its parameter's shape is not linear, so modulation acts on the normalised value.
